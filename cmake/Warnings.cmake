@@ -1,0 +1,11 @@
+# Warnings on and clean everywhere; sanitizers for the asan preset.
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+if(SIGHTLINE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+find_program(SIGHTLINE_CCACHE ccache)
+if(SIGHTLINE_CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${SIGHTLINE_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${SIGHTLINE_CCACHE})
+endif()

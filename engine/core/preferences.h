@@ -1,0 +1,62 @@
+// The persistent store of integers, floats and strings (progress and settings). One store per process,
+// in memory until open() gives it a folder (the runner's --data-dir; tests use a temporary folder).
+// A value set is durable by the end of its frame: the world calls saveIfChanged() once per frame, and
+// every save is atomic (temporary file, flush, rename over the old one), so a kill at any moment leaves
+// either the old file or the new one. A damaged file is moved aside, with one log line, and the store
+// starts from the defaults. Main thread only.
+// Depends on: the standard library only.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace sl {
+
+class Preferences {
+public:
+    using Value = std::variant<int, float, std::string>;
+
+    static Preferences& store();
+
+    // Loads <directory>/prefs.json (creating the folder if needed). False only when the folder cannot be
+    // made; a missing file is a fresh install, a damaged one is moved aside.
+    bool open(const std::string& directory);
+    // Saves what changed and goes back to an in-memory store with no values.
+    void close();
+    const std::string& filePath() const { return path_; }
+
+    int getInt(std::string_view key, int fallback = 0) const;
+    float getFloat(std::string_view key, float fallback = 0.f) const;
+    std::string getString(std::string_view key, const std::string& fallback = {}) const;
+    void setInt(std::string_view key, int value) { set(key, value); }
+    void setFloat(std::string_view key, float value) { set(key, value); }
+    void setString(std::string_view key, std::string value) { set(key, std::move(value)); }
+    bool hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+    void deleteKey(std::string_view key);
+    void deleteAll();
+
+    // Writes now if anything changed since the last write. False when the write failed (logged).
+    bool save();
+    void saveIfChanged() {
+        if (dirty_) save();
+    }
+    bool hasUnsavedChanges() const { return dirty_; }
+    const std::map<std::string, Value, std::less<>>& values() const { return values_; }
+
+    // Tests: called after the temporary file is written and flushed, before the rename.
+    std::function<void()> afterTemporaryWritten;
+
+private:
+    void set(std::string_view key, Value value);
+    void load();
+
+    std::map<std::string, Value, std::less<>> values_;
+    std::string directory_;
+    std::string path_;
+    bool dirty_ = false;
+};
+
+}  // namespace sl

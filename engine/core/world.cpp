@@ -1,0 +1,487 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+#include "engine/core/preferences.h"
+#include "engine/core/scene_builder.h"
+
+namespace sl {
+namespace {
+World* g_current = nullptr;
+// Physics catches up by at most this much scaled time per frame, so a stall cannot spiral.
+constexpr double kMaxPhysicsCatchUp = 0.25;
+}  // namespace
+
+World* World::current() { return g_current; }
+
+World::World(WorldConfig config) : config_(std::move(config)), random_(config_.seed), routines_(clock_) {
+    g_current = this;
+    components_.reserve(1024);
+    pendingStarts_.reserve(256);
+    startsScratch_.reserve(256);
+}
+
+World::~World() {
+    // Tear everything down with the usual hooks so components release what they hold.
+    routines_.setRefusingStarts(true);
+    std::vector<GameObject*> roots = roots_;
+    for (GameObject* r : roots) markDestroyed(*r);
+    for (GameObject* r : roots) tearDown(*r);
+    routines_.clear();
+    systems_.clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+// --- the frame -------------------------------------------------------------------------------------
+
+void World::step(double realSeconds) {
+    g_current = this;
+    clock_.beginFrame(realSeconds);
+    for (auto& s : systems_) s->beginFrame(*this);
+    runStarts();
+    fixedSteps();
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = componentSlots().get(components_[i]);
+        if (c && c->started_ && c->enabledCalled_) c->onUpdate();
+    }
+    routines_.resumeTimed();
+    const size_t lateCount = components_.size();
+    for (size_t i = 0; i < lateCount; ++i) {
+        Component* c = componentSlots().get(components_[i]);
+        if (c && c->started_ && c->enabledCalled_) c->onLateUpdate();
+    }
+    for (auto& s : systems_) s->lateFrame(*this);
+    routines_.resumeEndOfFrame();
+    processDestroys();
+    processSceneLoad();
+    compactComponents();
+    Preferences::store().saveIfChanged();
+    for (auto& s : systems_) s->endFrame(*this);
+}
+
+void World::run(double seconds, double frameSeconds) {
+    const double end = clock_.realtime() + seconds - 1e-9;
+    while (clock_.realtime() < end) step(frameSeconds);
+}
+
+void World::runStarts() {
+    startsScratch_.clear();
+    std::swap(startsScratch_, pendingStarts_);
+    for (SlotId id : startsScratch_) {
+        Component* c = componentSlots().get(id);
+        if (c && !c->started_ && c->enabledCalled_) {
+            c->started_ = true;
+            c->onStarted();
+        }
+    }
+}
+
+void World::fixedSteps() {
+    if (clock_.activeTimeScale() <= 0) return;
+    const double step = clock_.activeFixedStep();
+    clock_.physicsAccumulator += clock_.deltaTime();
+    if (clock_.physicsAccumulator > kMaxPhysicsCatchUp) clock_.physicsAccumulator = kMaxPhysicsCatchUp;
+    while (clock_.physicsAccumulator + 1e-9 >= step) {
+        clock_.physicsAccumulator -= step;
+        clock_.setInFixedStep(true);
+        const size_t count = components_.size();
+        for (size_t i = 0; i < count; ++i) {
+            Component* c = componentSlots().get(components_[i]);
+            if (c && c->started_ && c->enabledCalled_) c->onFixedUpdate();
+        }
+        for (auto& s : systems_) s->physicsStep(*this, step);
+        clock_.setInFixedStep(false);
+    }
+}
+
+void World::compactComponents() {
+    if (!needsCompaction_) return;
+    needsCompaction_ = false;
+    std::erase_if(components_, [](SlotId id) { return componentSlots().getEvenIfDead(id) == nullptr; });
+    std::erase_if(owned_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+    for (size_t i = 0; i < owned_.size(); ++i) owned_[i]->ownedIndex_ = i;
+}
+
+// --- objects ---------------------------------------------------------------------------------------
+
+GameObject& World::makeObject(std::string name, GameObject* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& go = *object;
+    go.slot_ = objectSlots().add(&go);
+    go.ownedIndex_ = owned_.size();
+    owned_.push_back(std::move(object));
+    ++objectCount_;
+    if (parent) {
+        go.transform_.parent_ = &parent->transform_;
+        parent->transform_.children_.push_back(&go.transform_);
+    } else {
+        roots_.push_back(&go);
+    }
+    return go;
+}
+
+GameObject& World::createObject(std::string name, GameObject* parent) {
+    GameObject& go = makeObject(std::move(name), parent);
+    if (!building_) refreshActivation(go);
+    return go;
+}
+
+void World::registerComponent(GameObject& object, Component& c) {
+    c.object_ = &object;
+    c.slot_ = componentSlots().add(&c);
+    components_.push_back(c.slot_);
+    if (!building_ && object.activeInHierarchy_) activateComponent(c);
+}
+
+void World::rootsChanged(GameObject& object) {
+    bool isRoot = object.transform_.parent_ == nullptr;
+    auto it = std::find(roots_.begin(), roots_.end(), &object);
+    if (isRoot && it == roots_.end()) roots_.push_back(&object);
+    if (!isRoot && it != roots_.end()) roots_.erase(it);
+}
+
+void World::activateComponent(Component& c) {
+    if (c.destroyed_) return;
+    if (!c.created_) {
+        c.created_ = true;
+        c.onCreated();
+    }
+    if (c.enabled_ && !c.enabledCalled_ && !c.destroyed_ && c.object_->activeInHierarchy_) {
+        c.enabledCalled_ = true;
+        c.onEnabled();
+        if (!c.started_) pendingStarts_.push_back(c.slot_);
+    }
+}
+
+void World::deactivateComponent(Component& c) {
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.onDisabled();
+    }
+    routines_.stopAll(c.slot_);
+    routines_.cancelInvoke(c.slot_, {});
+}
+
+void World::componentEnabledChanged(Component& c) {
+    if (c.destroyed_ || !c.object_->activeInHierarchy_) return;
+    if (c.enabled_ && !c.enabledCalled_) {
+        c.enabledCalled_ = true;
+        c.onEnabled();
+        if (!c.started_) pendingStarts_.push_back(c.slot_);
+    } else if (!c.enabled_ && c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.onDisabled();
+    }
+}
+
+void World::refreshActivation(GameObject& go) {
+    if (building_) return;
+    const Transform* parent = go.transform_.parent_;
+    const bool should = go.activeSelf_ && !go.destroyRequested_ && (!parent || parent->owner_->activeInHierarchy_);
+    if (should == go.activeInHierarchy_) return;
+    go.activeInHierarchy_ = should;
+    for (size_t i = 0; i < go.components_.size(); ++i) {
+        // A hook may flip the object again; the nested refresh then did the rest.
+        if (go.activeInHierarchy_ != should) return;
+        Component& c = *go.components_[i];
+        if (should) activateComponent(c);
+        else deactivateComponent(c);
+    }
+    std::vector<Transform*> children = go.transform_.children_;
+    for (Transform* child : children)
+        if (child->parent_ == &go.transform_ && go.activeInHierarchy_ == should) refreshActivation(*child->owner_);
+}
+
+void World::keepAcrossLoads(GameObject& object) {
+    GameObject* root = &object.transform_.root().gameObject();
+    root->persistent_ = true;
+}
+
+void World::destroy(GameObject& object, double delay) {
+    if (object.destroyRequested_) return;
+    if (delay > 0) {
+        delayedDestroy_.push_back({ObjectRef(&object), clock_.time() + delay});
+        return;
+    }
+    markDestroyed(object);
+    pendingDestroy_.push_back(object.slot_);
+}
+
+void World::destroy(Component& c) {
+    if (c.destroyed_) return;
+    c.destroyed_ = true;
+    componentSlots().markDead(c.slot_);
+    pendingComponentDestroy_.push_back(c.slot_);
+}
+
+void World::markDestroyed(GameObject& go) {
+    if (go.destroyRequested_) return;
+    go.destroyRequested_ = true;
+    objectSlots().markDead(go.slot_);
+    for (auto& c : go.components_) {
+        c->destroyed_ = true;
+        componentSlots().markDead(c->slot_);
+    }
+    for (Transform* child : go.transform_.children_) markDestroyed(*child->owner_);
+}
+
+namespace {
+void collect(GameObject& go, std::vector<GameObject*>& out) {
+    out.push_back(&go);
+    for (Transform* child : go.transform().children()) collect(child->gameObject(), out);
+}
+}  // namespace
+
+void World::tearDown(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    collect(root, subtree);
+    for (GameObject* go : subtree)
+        for (auto& s : systems_) s->objectDestroyed(*this, *go);
+    for (GameObject* go : subtree) {
+        go->activeInHierarchy_ = false;
+        for (auto& c : go->components_) deactivateComponent(*c);
+    }
+    for (GameObject* go : subtree)
+        for (auto& c : go->components_)
+            if (c->created_) c->onDestroyed();
+    // Release bottom-up so no transform points at a freed parent.
+    root.transform_.detachFromParent();
+    auto it = std::find(roots_.begin(), roots_.end(), &root);
+    if (it != roots_.end()) roots_.erase(it);
+    for (auto g = subtree.rbegin(); g != subtree.rend(); ++g) {
+        GameObject* go = *g;
+        for (auto& c : go->components_) componentSlots().release(c->slot_);
+        objectSlots().release(go->slot_);
+        go->transform_.children_.clear();
+        go->transform_.parent_ = nullptr;
+        --objectCount_;
+        owned_[go->ownedIndex_].reset();
+    }
+    needsCompaction_ = true;
+}
+
+void World::processDestroys() {
+    if (!delayedDestroy_.empty()) {
+        const double now = clock_.time() + 1e-9;
+        for (size_t i = 0; i < delayedDestroy_.size();) {
+            if (delayedDestroy_[i].at <= now || !delayedDestroy_[i].object) {
+                if (GameObject* go = delayedDestroy_[i].object.get()) destroy(*go);
+                delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<long>(i));
+            } else {
+                ++i;
+            }
+        }
+    }
+    // Components first: their objects are still whole. Destroyed hooks may ask for more destroys.
+    for (size_t i = 0; i < pendingComponentDestroy_.size(); ++i) {
+        Component* c = componentSlots().getEvenIfDead(pendingComponentDestroy_[i]);
+        if (!c) continue;
+        GameObject& go = *c->object_;
+        if (go.destroyRequested_) continue;  // goes with its object
+        deactivateComponent(*c);
+        if (c->created_) c->onDestroyed();
+        SlotId id = c->slot_;
+        auto owned = std::find_if(go.components_.begin(), go.components_.end(),
+                                  [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        componentSlots().release(id);
+        if (owned != go.components_.end()) go.components_.erase(owned);
+        needsCompaction_ = true;
+    }
+    pendingComponentDestroy_.clear();
+    while (!pendingDestroy_.empty()) {
+        std::vector<SlotId> batch;
+        batch.swap(pendingDestroy_);
+        for (SlotId id : batch)
+            if (GameObject* go = objectSlots().getEvenIfDead(id)) tearDown(*go);
+    }
+}
+
+GameObject* World::instantiate(const GameObject& original, GameObject* parent) {
+    RemapTable remap;
+    building_ = true;
+    GameObject* copy = cloneHierarchy(original, parent, remap);
+    if (!parent) {
+        copy->transform_.localPosition_ = original.transform_.position();
+        copy->transform_.localRotation_ = original.transform_.rotation();
+    }
+    for (const auto& [from, to] : remap.objects)
+        for (auto& c : to->components_) c->type().forEachField([&](const FieldInfo& f) { f.remap(*c, remap); });
+    building_ = false;
+    refreshActivation(*copy);
+    return copy;
+}
+
+GameObject* World::instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                               GameObject* parent) {
+    RemapTable remap;
+    building_ = true;
+    GameObject* copy = cloneHierarchy(original, parent, remap);
+    copy->transform_.setPosition(position);
+    copy->transform_.setRotation(rotation);
+    for (const auto& [from, to] : remap.objects)
+        for (auto& c : to->components_) c->type().forEachField([&](const FieldInfo& f) { f.remap(*c, remap); });
+    building_ = false;
+    refreshActivation(*copy);
+    return copy;
+}
+
+GameObject* World::cloneHierarchy(const GameObject& original, GameObject* parent, RemapTable& remap) {
+    GameObject& go = makeObject(original.name_, parent);
+    go.tag_ = original.tag_;
+    go.layer_ = original.layer_;
+    go.activeSelf_ = original.activeSelf_;
+    go.transform_.localPosition_ = original.transform_.localPosition_;
+    go.transform_.localRotation_ = original.transform_.localRotation_;
+    go.transform_.localScale_ = original.transform_.localScale_;
+    go.documentRoot_ = original.documentRoot_;
+    remap.objects.push_back({original.slot_, &go});
+    for (const auto& c : original.components_) {
+        if (c->destroyed_) continue;
+        std::unique_ptr<Component> copy = c->cloneComponent();
+        if (!copy) {
+            Log::warning("instantiate: " + c->type().name() + " on '" + original.name_ +
+                         "' cannot be copied; a fresh one is added");
+            copy = c->type().create();
+        }
+        if (copy) go.addComponent(std::move(copy));
+    }
+    for (const Transform* child : original.transform_.children_) cloneHierarchy(*child->owner_, &go, remap);
+    // A copy of a document root roots its own copy.
+    if (GameObject* root = original.documentRoot_.get(); root) {
+        if (GameObject* mapped = remap.find(root->slot_)) go.documentRoot_ = mapped;
+    }
+    return &go;
+}
+
+// --- lookups ---------------------------------------------------------------------------------------
+
+GameObject* World::findImpl(std::string_view path, bool includeInactive) const {
+    auto usable = [&](const GameObject* o) { return o && !o->isDestroyed() && (includeInactive || o->activeInHierarchy()); };
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    size_t slash = path.find('/');
+    if (slash == std::string_view::npos) {
+        for (const auto& o : owned_)
+            if (usable(o.get()) && o->name() == path) return o.get();
+        return nullptr;
+    }
+    std::string_view rootName = path.substr(0, slash);
+    for (GameObject* r : roots_) {
+        if (r->name() != rootName) continue;
+        Transform* t = r->transform().find(path.substr(slash + 1));
+        if (t && usable(&t->gameObject())) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+GameObject* World::find(std::string_view p) const { return findImpl(p, false); }
+GameObject* World::findIncludingInactive(std::string_view p) const { return findImpl(p, true); }
+
+GameObject* World::findWithTag(std::string_view tag) const {
+    for (const auto& o : owned_)
+        if (o && !o->isDestroyed() && o->activeInHierarchy() && o->tag() == tag) return o.get();
+    return nullptr;
+}
+
+void World::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    for (const auto& o : owned_)
+        if (o && !o->isDestroyed() && o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
+}
+
+void World::setApplicationFocus(bool focused) {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = componentSlots().get(components_[i]);
+        if (c && c->enabledCalled_) c->onApplicationFocus(focused);
+    }
+    if (focusChanged.hasSubscribers()) focusChanged.raise(focused);
+}
+
+// --- scenes ----------------------------------------------------------------------------------------
+
+void World::loadScene(std::string_view name) {
+    pendingScene_.assign(name);
+    pendingAsync_.reset();
+}
+
+std::shared_ptr<SceneLoad> World::loadSceneAsync(std::string_view name) {
+    auto load = std::make_shared<SceneLoad>();
+    load->name_.assign(name);
+    if (pendingAsync_) pendingAsync_->cancelled_ = true;
+    pendingAsync_ = load;
+    pendingScene_.clear();
+    return load;
+}
+
+bool World::loadSceneNow(std::string_view name) { return loadSceneInternal(std::string(name)); }
+
+void World::processSceneLoad() {
+    std::string name;
+    if (!pendingScene_.empty()) {
+        name.swap(pendingScene_);
+    } else if (pendingAsync_ && pendingAsync_->allowActivation) {
+        name = pendingAsync_->name_;
+        pendingAsync_->done_ = true;
+        pendingAsync_.reset();
+    } else {
+        return;
+    }
+    loadSceneInternal(name);
+}
+
+std::string World::assetPath(std::string_view relative) const {
+    std::string rel(relative);
+    if (!config_.levelsDir.empty() && rel.rfind("levels/", 0) == 0) return config_.levelsDir + "/" + rel.substr(7);
+    std::string base = config_.assetsDir.empty() ? std::string(SIGHTLINE_ASSETS_DIR) : config_.assetsDir;
+    return base + "/" + rel;
+}
+
+bool World::loadSceneInternal(const std::string& name) {
+    SceneBuilder builder(*this);
+    const std::string file = assetPath("scenes/" + name + ".json");
+    if (!builder.parseFile(file)) {
+        Log::error("scene '" + name + "' not loaded: " + builder.error());
+        return false;
+    }
+    // Tear the old scene down whole (disabled hooks, then destroyed hooks) before the new one's hooks.
+    routines_.setRefusingStarts(true);
+    std::vector<GameObject*> old;
+    for (GameObject* r : roots_)
+        if (!r->persistent_) old.push_back(r);
+    for (GameObject* r : old) markDestroyed(*r);
+    for (GameObject* r : old) {
+        std::vector<GameObject*> subtree;
+        collect(*r, subtree);
+        for (GameObject* go : subtree) {
+            go->activeInHierarchy_ = false;
+            for (auto& c : go->components_) deactivateComponent(*c);
+        }
+    }
+    for (GameObject* r : old) tearDown(*r);
+    routines_.setRefusingStarts(false);
+    pendingDestroy_.clear();
+    delayedDestroy_.erase(std::remove_if(delayedDestroy_.begin(), delayedDestroy_.end(),
+                                         [](const DelayedDestroy& d) { return !d.object; }),
+                          delayedDestroy_.end());
+    sceneName_ = name;
+    clock_.markLevelLoaded();
+    bool ok = builder.build();
+    if (!ok) Log::error("scene '" + name + "' built partly: " + builder.error());
+    if (sceneLoaded.hasSubscribers()) sceneLoaded.raise(sceneName_);
+    return ok;
+}
+
+bool World::buildFromDocumentText(std::string_view text, std::string_view sourceName) {
+    SceneBuilder builder(*this);
+    if (!builder.parseText(text, std::string(sourceName))) {
+        Log::error(builder.error());
+        return false;
+    }
+    bool ok = builder.build();
+    if (!ok) Log::error(builder.error());
+    return ok;
+}
+
+}  // namespace sl

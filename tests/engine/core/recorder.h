@@ -1,0 +1,44 @@
+// Shared fixtures for the core tests: a component that records every hook it receives.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/world.h"
+
+namespace sl::test {
+
+// Every hook of every Recorder, in the order they ran: "name.hook".
+std::vector<std::string>& journal();
+
+class Recorder : public Component {
+    SL_COMPONENT(Recorder, Component)
+public:
+    std::string label = "r";
+    int value = 0;
+    ObjectRef other;
+    Ref<Recorder> peer;
+    int updates = 0, fixedUpdates = 0, lateUpdates = 0;
+    std::function<void(Recorder&)> whenCreated, whenEnabled, whenStarted, whenUpdated, whenDisabled;
+
+    void ping() { journal().push_back(label + ".ping"); }
+    void setValue(int v) { value = v; }
+
+protected:
+    void onCreated() override;
+    void onEnabled() override;
+    void onStarted() override;
+    void onUpdate() override;
+    void onFixedUpdate() override { ++fixedUpdates; }
+    void onLateUpdate() override { ++lateUpdates; }
+    void onDisabled() override;
+    void onDestroyed() override;
+};
+
+// Steps the world n frames of 1/60 s.
+inline void frames(World& w, int n) {
+    for (int i = 0; i < n; ++i) w.step(1.0 / 60.0);
+}
+
+}  // namespace sl::test
