@@ -52,6 +52,7 @@ void Preferences::load() {
     in.close();
     try {
         json doc = json::parse(text.str());
+        if (!doc.is_object()) throw std::runtime_error("not a JSON object");
         std::map<std::string, Value, std::less<>> loaded;
         for (const char* section : {"ints", "floats", "strings"}) {
             if (!doc.contains(section)) continue;

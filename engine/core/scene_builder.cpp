@@ -163,8 +163,7 @@ void SceneBuilder::buildList(const json& objects, GameObject* parent, const std:
             buildList(doc["objects"], parent, included, depth + 1);
             continue;
         }
-        GameObject& made = buildObject(spec, parent, file, nullptr, depth);
-        if (!parent) builtRoots_.push_back(&made);
+        buildObject(spec, parent, file, nullptr, depth);
     }
 }
 
@@ -203,6 +202,7 @@ GameObject& SceneBuilder::buildObject(const json& rawSpec, GameObject* parent, c
     }
 
     GameObject& go = world_.makeObject(spec.value("name", std::string("GameObject")), parent);
+    if (!parent) builtRoots_.push_back(&go);  // recorded at once, so a failure below takes it back
     GameObject* root = documentRoot ? documentRoot : &go;
     go.setDocumentRoot(root);
     where = file + ": object '" + go.path() + "'";

@@ -12,12 +12,16 @@ SL_DEFINE_COMPONENT(Recorder, Component) {
     t.field("value", &Recorder::value);
     t.field("other", &Recorder::other);
     t.field("peer", &Recorder::peer);
+    t.field("writeOnCreate", &Recorder::writeOnCreate);
     t.method("ping", &Recorder::ping);
     t.method("setValue", &Recorder::setValue);
 }
 
 void Recorder::onCreated() {
     journal().push_back(label + ".created");
+    if (peer) peerValueAtCreate = peer->value;
+    if (writeOnCreate && other)
+        if (auto* r = other->getComponent<Recorder>()) r->value = writeOnCreate;
     if (whenCreated) whenCreated(*this);
 }
 void Recorder::onEnabled() {

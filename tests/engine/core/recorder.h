@@ -19,6 +19,8 @@ public:
     int value = 0;
     ObjectRef other;
     Ref<Recorder> peer;
+    int writeOnCreate = 0;      // when set, the created hook writes it into `other`'s Recorder
+    int peerValueAtCreate = -1;  // `peer`'s value as the created hook saw it
     int updates = 0, fixedUpdates = 0, lateUpdates = 0;
     std::function<void(Recorder&)> whenCreated, whenEnabled, whenStarted, whenUpdated, whenDisabled;
 

@@ -1,0 +1,58 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <iostream>
+
+#include "app/version.h"
+
+namespace sl::app {
+
+std::string defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/sightline";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/sightline";
+    return "sightline-data";
+}
+
+ParseResult parseOptions(int argc, char** argv) {
+    CLI::App cli{"Sightline: a touch-first sniper game.\n\n"
+                 "  sightline                                   play in a window (mouse or touch)\n"
+                 "  sightline --headless --scene NAME --seconds S\n"
+                 "                                              run a scene headless for S virtual seconds\n",
+                 "sightline"};
+    Options o;
+    bool version = false;
+    cli.add_flag("--version", version, "print the version and exit");
+    cli.add_flag("--headless", o.headless, "run without a window, frames of 1/60 s of virtual time");
+    cli.add_option("--scene", o.scene, "the scene to start in (\"SplashScene\" starts the game as a launch does)");
+    cli.add_option("--level", o.level, "play level N from its objective screen")->check(CLI::Range(0, 14));
+    cli.add_option("--script", o.script, "timed inputs to play (JSON)");
+    cli.add_option("--report", o.report, "write the run's JSON report here");
+    cli.add_option("--describe", o.describe, "print level N's cast as JSON")->check(CLI::Range(0, 14));
+    cli.add_flag("--autoplay", o.autoplay, "the built-in player plays the levels");
+    cli.add_option("--levels", o.levels, "levels A-B for --autoplay");
+    cli.add_option("--screenshot", o.screenshot, "render a frame offscreen to this PNG");
+    cli.add_option("--at", o.at, "the moment of the screenshot, in seconds")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seconds", o.seconds, "with --headless --scene: how long to run")->check(CLI::NonNegativeNumber);
+    cli.add_option("--data-dir", o.dataDir, "the preference store and service records (default: the user's data folder)");
+    cli.add_option("--levels-dir", o.levelsDir, "level documents to use instead of assets/levels");
+    cli.add_option("--assets-dir", o.assetsDir, "the assets folder (default: the one the game was built with)");
+    cli.add_option("--seed", o.seed, "the random seed (default 1)");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        std::cout << cli.help();
+        return {std::nullopt, 0};
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "sightline: " << e.what() << "\n(see sightline --help)\n";
+        return {std::nullopt, 2};
+    }
+    if (version) {
+        std::cout << "sightline " << kVersion << "\n";
+        return {std::nullopt, 0};
+    }
+    if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+    return {o, 0};
+}
+
+}  // namespace sl::app

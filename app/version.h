@@ -1,0 +1,4 @@
+#pragma once
+namespace sl::app {
+inline constexpr const char* kVersion = "0.1.0";
+}

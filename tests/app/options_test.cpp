@@ -1,0 +1,53 @@
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "run_process.h"
+
+namespace sl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string dataDir() {
+    return (fs::temp_directory_path() / ("sl_app_" + std::to_string(::getpid()))).string();
+}
+
+TEST(Runner, HelpAndVersionExitZero) {
+    ProcessResult help = runSightline("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("--headless"), std::string::npos);
+    EXPECT_NE(help.output.find("--data-dir"), std::string::npos);
+    ProcessResult version = runSightline("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output.rfind("sightline ", 0), 0u);
+}
+
+TEST(Runner, BadInputExitsTwoNamingIt) {
+    for (const char* args : {"--no-such-option", "--seed banana", "--level 99"}) {
+        ProcessResult r = runSightline(args);
+        EXPECT_EQ(r.exitCode, 2) << args;
+        EXPECT_FALSE(r.output.empty()) << args;
+    }
+    ProcessResult r = runSightline("--no-such-option");
+    EXPECT_NE(r.output.find("--no-such-option"), std::string::npos);
+}
+
+TEST(Runner, RunsASceneHeadlessForVirtualSeconds) {
+    ProcessResult r = runSightline(std::string("--headless --scene Empty --seconds 30 --assets-dir '") +
+                                   SIGHTLINE_APP_FIXTURES + "' --data-dir '" + dataDir() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("1800 frames"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("2 objects"), std::string::npos) << r.output;
+    fs::remove_all(dataDir());
+}
+
+TEST(Runner, AnUnknownSceneIsBadInput) {
+    ProcessResult r = runSightline(std::string("--headless --scene Nowhere --assets-dir '") + SIGHTLINE_APP_FIXTURES +
+                                   "' --data-dir '" + dataDir() + "'");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.output.find("Nowhere"), std::string::npos);
+    fs::remove_all(dataDir());
+}
+
+}  // namespace
+}  // namespace sl::test
