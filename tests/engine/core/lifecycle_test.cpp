@@ -122,6 +122,8 @@ TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndHandlesReadNoneAtOnce) 
     GameObject& go = world.createObject("A");
     GameObject& child = world.createObject("B", &go);
     auto* r = go.addComponent<Recorder>();
+    int updates = 0;
+    r->whenUpdated = [&updates](Recorder&) { ++updates; };
     child.addComponent<Recorder>()->label = "child";
     frames(world, 1);
     ObjectRef ref(&go);
@@ -134,7 +136,7 @@ TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndHandlesReadNoneAtOnce) 
     EXPECT_FALSE(childRef);
     EXPECT_TRUE(journal().empty());  // nothing yet
     frames(world, 1);
-    EXPECT_EQ(r->updates, 0 + 1);  // no update in the frame after the destroy request
+    EXPECT_EQ(updates, 1);  // no update in the frame of the destroy request
     EXPECT_EQ(journal(), (std::vector<std::string>{"r.disabled", "child.disabled", "r.destroyed", "child.destroyed"}));
     EXPECT_EQ(world.objectCount(), 0u);
 }
