@@ -2,6 +2,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "engine/core/bound_event.h"
 #include "engine/core/log.h"
 #include "recorder.h"
 
@@ -9,6 +10,14 @@ namespace sl::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A component with a document-bound event.
+class EventCaller : public Component {
+    SL_COMPONENT(EventCaller, Component)
+public:
+    BoundEvent onFire;
+};
+SL_DEFINE_COMPONENT(EventCaller, Component) { t.field("onFire", &EventCaller::onFire); }
 
 // A throwaway assets folder with scenes/, prefabs/ and levels/.
 class Documents : public ::testing::Test {
@@ -102,6 +111,24 @@ TEST_F(Documents, IncludesComeFromTheLevelsFolderOrItsReplacement) {
     World other(WorldConfig{root.string(), (root / "test_levels").string(), 1});
     ASSERT_TRUE(other.loadSceneNow("Main"));
     EXPECT_TRUE(other.find("Levels/TestLevel0"));
+}
+
+TEST_F(Documents, BoundEventsCallTheirTargetsByName) {
+    Recorder::staticType();
+    EventCaller::staticType();
+    write("scenes/Main.json", R"({"objects": [
+        {"name": "Button", "components": [{"type": "EventCaller", "onFire": [
+            {"target": "/Receiver", "component": "Recorder", "method": "setValue", "arg": 3},
+            {"target": "/Receiver", "method": "ping"}]}]},
+        {"name": "Receiver", "components": [{"type": "Recorder", "label": "rx"}]}
+    ]})");
+    ASSERT_TRUE(world->loadSceneNow("Main"));
+    auto* caller = world->find("Button")->getComponent<EventCaller>();
+    ASSERT_TRUE(caller);
+    journal().clear();
+    caller->onFire.invoke();
+    EXPECT_EQ(world->find("Receiver")->getComponent<Recorder>()->value, 3);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"rx.ping"}));
 }
 
 struct BadCase {

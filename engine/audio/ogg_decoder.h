@@ -1,0 +1,19 @@
+// Decodes an Ogg Vorbis file held in memory into a clip (through stb_vorbis).
+// Depends on: audio_clip.h; the source file links the system's compiled stb library. Mono and stereo
+// only. Every page's layout and checksum is verified before decoding, so a damaged or truncated file
+// is refused with a message instead of reaching the decoder (which is not hardened against it). A
+// deliberately forged stream with valid checksums is outside what this guards against: clips are the
+// game's own files.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "engine/audio/audio_clip.h"
+
+namespace sl {
+
+ClipDecodeResult decodeOgg(std::span<const uint8_t> bytes, std::string clipName);
+
+}  // namespace sl

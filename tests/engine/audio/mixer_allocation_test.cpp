@@ -1,0 +1,60 @@
+// The audio thread must never allocate: this file counts every operator new of the test program while
+// a flag is up, and mixes a busy scene under it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "audio_test_support.h"
+#include "engine/audio/headless_audio_backend.h"
+#include "engine/audio/mixer.h"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<int> allocations{0};
+}  // namespace
+
+// The replacement pair is malloc/free on purpose; gcc cannot see that both sides are replaced.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace sl {
+namespace {
+
+TEST(MixerAllocation, MixingAndKeepingTimeAllocateNothing) {
+    Mixer mixer(48000);
+    mixer.setListener(glm::vec3(0), glm::vec3(1, 0, 0));
+    std::vector<VoiceId> voices;
+    for (int i = 0; i < 40; ++i) {
+        VoiceStart s;
+        s.clip = i % 2 ? testing::sineClip(300 + i * 10, 22050, 0.05 + i * 0.01) : testing::constantClip(0.01f, 44100, 3000);
+        s.params.pitch = 0.5f + 0.05f * float(i);
+        s.params.loop = i % 3 == 0;
+        s.params.spatialBlend = i % 2 ? 1.0f : 0.0f;
+        s.params.position = glm::vec3(float(i), 0, 2);
+        s.startTime = i * 0.01;
+        voices.push_back(mixer.play(s));
+    }
+    std::vector<float> out(2 * 1024);
+    counting = true;
+    for (int block = 0; block < 200; ++block) {
+        mixer.mix(out.data(), 1024);
+        mixer.advance(777);
+        if (block == 50) mixer.pauseAll();
+        if (block == 60) mixer.resumeAll();
+    }
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(mixer.droppedRecords(), 0);
+}
+
+}  // namespace
+}  // namespace sl
