@@ -39,7 +39,7 @@ World::~World() {
 void World::step(double realSeconds) {
     g_current = this;
     clock_.beginFrame(realSeconds);
-    for (auto& s : systems_) s->beginFrame(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame(*this);
     runStarts();
     fixedSteps();
     const size_t count = components_.size();
@@ -53,13 +53,13 @@ void World::step(double realSeconds) {
         Component* c = componentSlots().get(components_[i]);
         if (c && c->started_ && c->enabledCalled_) c->onLateUpdate();
     }
-    for (auto& s : systems_) s->lateFrame(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->lateFrame(*this);
     routines_.resumeEndOfFrame();
     processDestroys();
     processSceneLoad();
     compactComponents();
     Preferences::store().saveIfChanged();
-    for (auto& s : systems_) s->endFrame(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame(*this);
 }
 
 void World::run(double seconds, double frameSeconds) {
@@ -92,7 +92,7 @@ void World::fixedSteps() {
             Component* c = componentSlots().get(components_[i]);
             if (c && c->started_ && c->enabledCalled_) c->onFixedUpdate();
         }
-        for (auto& s : systems_) s->physicsStep(*this, step);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(*this, step);
         clock_.setInFixedStep(false);
     }
 }
@@ -239,7 +239,7 @@ void World::tearDown(GameObject& root) {
     std::vector<GameObject*> subtree;
     collect(root, subtree);
     for (GameObject* go : subtree)
-        for (auto& s : systems_) s->objectDestroyed(*this, *go);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->objectDestroyed(*this, *go);
     for (GameObject* go : subtree) {
         go->activeInHierarchy_ = false;
         for (auto& c : go->components_) deactivateComponent(*c);

@@ -169,6 +169,7 @@ private:
     std::string pendingScene_;
     std::shared_ptr<SceneLoad> pendingAsync_;
 
+    // Looped by index: a system may be created from inside another system's phase.
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::vector<std::type_index> systemTypes_;
 };

@@ -1,0 +1,61 @@
+#include "engine/ui/ui_tree.h"
+
+#include <array>
+
+namespace sl::ui {
+
+Canvas* rootCanvasOf(const GameObject& object) {
+    Canvas* found = nullptr;
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        if (Canvas* c = t->gameObject().getComponent<Canvas>(); c && c->isActiveAndEnabled()) found = c;
+    }
+    return found;
+}
+
+UiLayout canvasLayout(const Canvas& canvas) {
+    const float s = canvas.scale();
+    UiLayout layout;
+    layout.size = canvas.size();
+    if (const auto* rt = canvas.gameObject().getComponent<RectTransform>()) layout.pivot = rt->pivot;
+    layout.toScreen = {layout.size * layout.pivot * s, glm::vec2(s)};
+    return layout;
+}
+
+UiLayout childLayout(const UiLayout& parent, const GameObject& child) {
+    // An object without a rect fills its parent.
+    glm::vec2 anchorMin{0.f}, anchorMax{1.f}, pivot{0.5f}, anchoredPosition{0.f}, sizeDelta{0.f};
+    if (const RectTransform* rt = child.getComponent<RectTransform>()) {
+        anchorMin = rt->anchorMin;
+        anchorMax = rt->anchorMax;
+        pivot = rt->pivot;
+        anchoredPosition = rt->anchoredPosition;
+        sizeDelta = rt->sizeDelta;
+    }
+    const glm::vec2 span = parent.size * (anchorMax - anchorMin);
+    const glm::vec2 anchorPoint = parent.localMin() + parent.size * anchorMin + span * pivot;
+    const glm::vec3& s3 = child.transform().localScale();
+
+    UiLayout layout;
+    layout.size = span + sizeDelta;
+    layout.pivot = pivot;
+    layout.toScreen = parent.toScreen.after(UiMap2D{anchorPoint + anchoredPosition, glm::vec2(s3.x, s3.y)});
+    return layout;
+}
+
+bool layoutOf(const GameObject& object, UiLayout& out) {
+    Canvas* canvas = rootCanvasOf(object);
+    if (!canvas) return false;
+    // The chain from the canvas object down to `object`; UI trees are shallow.
+    std::array<const GameObject*, 64> chain{};
+    size_t n = 0;
+    for (const Transform* t = &object.transform(); t && &t->gameObject() != &canvas->gameObject(); t = t->parent()) {
+        if (n == chain.size()) return false;
+        chain[n++] = &t->gameObject();
+    }
+    UiLayout layout = canvasLayout(*canvas);
+    while (n > 0) layout = childLayout(layout, *chain[--n]);
+    out = layout;
+    return true;
+}
+
+}  // namespace sl::ui

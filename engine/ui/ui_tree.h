@@ -1,0 +1,46 @@
+// Walking and laying out the UI hierarchy: the root canvas of an element, the layout of one element, and a
+// walk over a canvas's active elements in draw order (a parent before its children, siblings in order;
+// what comes later is drawn on top and takes pointers first).
+// Depends on: canvas.h, rect_transform.h, engine/core game_object.h.
+#pragma once
+
+#include "engine/core/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_geometry.h"
+
+namespace sl::ui {
+
+// The top-most active, enabled canvas at or above `object`; none when it is not on a canvas.
+Canvas* rootCanvasOf(const GameObject& object);
+// The layout of the canvas object itself: the whole canvas.
+UiLayout canvasLayout(const Canvas& canvas);
+// The layout of `child` inside its parent's layout.
+UiLayout childLayout(const UiLayout& parent, const GameObject& child);
+// The layout of any element on a canvas; false when it is under no active canvas.
+bool layoutOf(const GameObject& object, UiLayout& out);
+
+namespace detail {
+template <class Visit>
+void walkBelow(GameObject& object, const UiLayout& layout, Visit& visit) {
+    for (Transform* t : object.transform().children()) {
+        GameObject& child = t->gameObject();
+        if (!child.activeInHierarchy() || child.isDestroyed()) continue;
+        const UiLayout childLayoutValue = childLayout(layout, child);
+        visit(child, childLayoutValue);
+        walkBelow(child, childLayoutValue, visit);
+    }
+}
+}  // namespace detail
+
+// Calls visit(GameObject&, const UiLayout&) for the canvas object and every active object below it, in
+// draw order. The visitor must not change the hierarchy.
+template <class Visit>
+void walk(Canvas& canvas, Visit&& visit) {
+    GameObject& root = canvas.gameObject();
+    const UiLayout layout = canvasLayout(canvas);
+    visit(root, layout);
+    detail::walkBelow(root, layout, visit);
+}
+
+}  // namespace sl::ui
