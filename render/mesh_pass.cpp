@@ -1,0 +1,192 @@
+// MeshPass: culling, sorting and instanced drawing of mesh instances.
+#include "render/mesh_pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render_model/primitive_meshes.h"
+#include "render/shader_sources.h"
+
+namespace sl {
+
+bool MeshPass::initialize(bool gles, std::string* error) {
+    if (!program_.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, gles, error)) return false;
+    viewProjection_ = program_.uniform("uViewProjection");
+    toLight_ = program_.uniform("uToLight");
+    lightColor_ = program_.uniform("uLightColor");
+    ambient_ = program_.uniform("uAmbient");
+    cameraPosition_ = program_.uniform("uCameraPosition");
+    fogColor_ = program_.uniform("uFogColor");
+    fog_ = program_.uniform("uFog");
+    for (int kind = 0; kind < kPrimitiveKindCount - 1; ++kind) {
+        for (int detail = 0; detail < kMeshDetailCount; ++detail) {
+            const auto k = static_cast<PrimitiveKind>(kind);
+            const auto d = static_cast<MeshDetail>(detail);
+            if (primitiveKey(k, d) == static_cast<uint32_t>(kind * kMeshDetailCount + detail)) {
+                primitives_[kind * kMeshDetailCount + detail].upload(buildPrimitiveMesh(k, d));
+            }
+        }
+    }
+    glGenBuffers(1, &instanceBuffer_);
+    return true;
+}
+
+void MeshPass::release() {
+    for (GpuMesh& mesh : primitives_) mesh.release();
+    for (auto& entry : libraryMeshes_) entry.second.release();
+    libraryMeshes_.clear();
+    if (instanceBuffer_ != 0) glDeleteBuffers(1, &instanceBuffer_);
+    instanceBuffer_ = 0;
+    instanceCapacity_ = 0;
+}
+
+uint32_t MeshPass::primitiveKey(PrimitiveKind kind, MeshDetail detail) {
+    const bool round = kind == PrimitiveKind::Sphere || kind == PrimitiveKind::Capsule || kind == PrimitiveKind::Cylinder;
+    return static_cast<uint32_t>(kind) * kMeshDetailCount + (round ? static_cast<uint32_t>(detail) : 0u);
+}
+
+GpuMesh* MeshPass::meshFor(uint32_t meshKey, const MeshLibrary* library) {
+    if (meshKey < kLibraryKeyBase) return &primitives_[meshKey];
+    if (!library) return nullptr;
+    const uint32_t id = meshKey - kLibraryKeyBase;
+    const MeshData* data = library->find(id);
+    if (!data) return nullptr;
+    GpuMesh& mesh = libraryMeshes_[{library, id}];
+    const uint32_t revision = library->revision(id);
+    if (mesh.revision != revision) {
+        mesh.upload(*data);
+        mesh.revision = revision;
+    }
+    return &mesh;
+}
+
+void MeshPass::drawOpaque(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats) {
+    opaque_.clear();
+    blended_.clear();
+    for (uint32_t i = 0; i < frame.meshes.size(); ++i) {
+        const MeshInstance& instance = frame.meshes[i];
+        if (!camera.visible(instance.layer)) continue;
+        const glm::mat4& m = instance.world;
+        const float scale2 = std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                                       glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))});
+        const glm::vec3 centre(m[3]);
+        uint32_t meshKey = 0;
+        float radius = 0.0f;
+        if (instance.primitive == PrimitiveKind::Mesh) {
+            meshKey = kLibraryKeyBase + instance.meshId;
+            const GpuMesh* mesh = meshFor(meshKey, frame.meshLibrary);
+            if (!mesh || mesh->indexCount == 0) continue;
+            radius = mesh->boundingRadius * std::sqrt(scale2);
+        } else {
+            radius = primitiveBoundingRadius(instance.primitive) * std::sqrt(scale2);
+            const float onScreen = radius * camera.focalPixels / std::max(glm::length(centre - camera.position), 1e-3f);
+            const MeshDetail detail = onScreen > 40.0f ? MeshDetail::High : onScreen > 10.0f ? MeshDetail::Medium : MeshDetail::Low;
+            meshKey = primitiveKey(instance.primitive, detail);
+        }
+        if (!camera.sphereInFrustum(centre, radius)) {
+            ++stats.culledInstances;
+            continue;
+        }
+        const DrawItem item{meshKey, i, glm::dot(centre - camera.position, camera.forward)};
+        (instance.color.a < 0.999f ? blended_ : opaque_).push_back(item);
+    }
+    if (opaque_.empty() && blended_.empty()) return;
+    // Opaque: grouped by mesh, near to far inside a group, so hidden pixels fail the depth test before shading.
+    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.meshKey != b.meshKey) return a.meshKey < b.meshKey;
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.instance < b.instance;
+    });
+    std::sort(blended_.begin(), blended_.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+
+    if (opaque_.empty()) return;
+    useProgram(camera);
+    glDisable(GL_BLEND);
+    drawItems(opaque_, frame, stats);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+void MeshPass::useProgram(const CameraPassContext& camera) {
+    program_.use();
+    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(camera.viewProjection));
+    glUniform3fv(toLight_, 1, glm::value_ptr(camera.toLight));
+    glUniform3fv(lightColor_, 1, glm::value_ptr(camera.lightColor));
+    glUniform3fv(ambient_, 1, glm::value_ptr(camera.ambient));
+    glUniform3fv(cameraPosition_, 1, glm::value_ptr(camera.position));
+    glUniform3fv(fogColor_, 1, glm::value_ptr(camera.fogColor));
+    glUniform3fv(fog_, 1, glm::value_ptr(camera.fog));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // outward-wound triangles read clockwise on a left-handed screen
+    glDepthMask(GL_TRUE);
+}
+
+void MeshPass::drawBlended(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats) {
+    if (blended_.empty()) return;
+    useProgram(camera);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawItems(blended_, frame, stats);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+void MeshPass::drawItems(const std::vector<DrawItem>& items, const RenderFrame& frame, RenderStats& stats) {
+    instanceData_.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const MeshInstance& instance = frame.meshes[items[i].instance];
+        InstanceData& data = instanceData_[i];
+        std::memcpy(data.model, glm::value_ptr(instance.world), sizeof(data.model));
+        std::memcpy(data.color, glm::value_ptr(instance.color), sizeof(data.color));
+        data.lit = instance.lit ? 1.0f : 0.0f;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const size_t bytes = items.size() * sizeof(InstanceData);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);  // orphan
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
+
+    size_t runStart = 0;
+    while (runStart < items.size()) {
+        size_t runEnd = runStart + 1;
+        while (runEnd < items.size() && items[runEnd].meshKey == items[runStart].meshKey) ++runEnd;
+        GpuMesh* mesh = meshFor(items[runStart].meshKey, frame.meshLibrary);
+        glBindVertexArray(mesh->vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        const size_t base = runStart * sizeof(InstanceData);
+        for (int column = 0; column < 4; ++column) {
+            glEnableVertexAttribArray(2 + column);
+            glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                                  reinterpret_cast<void*>(base + column * 4 * sizeof(float)));
+            glVertexAttribDivisor(2 + column, 1);
+        }
+        glEnableVertexAttribArray(6);
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
+        glVertexAttribDivisor(6, 1);
+        glEnableVertexAttribArray(7);
+        glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, lit)));
+        glVertexAttribDivisor(7, 1);
+        const auto count = static_cast<GLsizei>(runEnd - runStart);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
+        ++stats.drawCalls;
+        stats.meshInstances += count;
+        runStart = runEnd;
+    }
+}
+
+}  // namespace sl

@@ -1,0 +1,61 @@
+// Draws a frame's mesh instances for one camera: layer and frustum culling, then one instanced draw per run
+// of the same mesh (round shapes at a level of detail chosen by their size on screen); opaque instances first (grouped by mesh), then blended ones back to front.
+// Internal to render/. Depends on: GL, the render model.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/render_model/primitive_meshes.h"
+#include "engine/render_model/render_frame.h"
+#include "render/camera_pass_context.h"
+#include "render/gpu_mesh.h"
+#include "render/render_stats.h"
+#include "render/shader_program.h"
+
+namespace sl {
+
+class MeshPass {
+public:
+    bool initialize(bool gles, std::string* error);
+    void release();
+    // Culls and sorts the camera's instances, then draws the opaque ones.
+    void drawOpaque(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats);
+    // Draws the blended instances found by the last drawOpaque (after the sky, which they must cover).
+    void drawBlended(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats);
+
+private:
+    struct InstanceData {
+        float model[16];
+        float color[4];
+        float lit;
+        float padding[3];
+    };
+    struct DrawItem {
+        uint32_t meshKey;  // primitive kind * detail levels + detail, or kLibraryKeyBase + library mesh id
+        uint32_t instance;
+        float distance;
+    };
+
+    static constexpr uint32_t kLibraryKeyBase = (kPrimitiveKindCount - 1) * kMeshDetailCount;
+    static uint32_t primitiveKey(PrimitiveKind kind, MeshDetail detail);
+    GpuMesh* meshFor(uint32_t meshKey, const MeshLibrary* library);
+    void useProgram(const CameraPassContext& camera);
+    void drawItems(const std::vector<DrawItem>& items, const RenderFrame& frame, RenderStats& stats);
+
+    ShaderProgram program_;
+    GLint viewProjection_ = -1, toLight_ = -1, lightColor_ = -1, ambient_ = -1, cameraPosition_ = -1, fogColor_ = -1,
+          fog_ = -1;
+    std::array<GpuMesh, kLibraryKeyBase> primitives_{};
+    std::map<std::pair<const MeshLibrary*, uint32_t>, GpuMesh> libraryMeshes_;
+    GLuint instanceBuffer_ = 0;
+    size_t instanceCapacity_ = 0;
+    std::vector<InstanceData> instanceData_;
+    std::vector<DrawItem> opaque_;
+    std::vector<DrawItem> blended_;
+};
+
+}  // namespace sl

@@ -1,0 +1,17 @@
+// Counters of the last drawn frame, for the developer overlay and the benchmarks.
+#pragma once
+
+namespace sl {
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshInstances = 0;  // drawn, summed over cameras (after layer and frustum culling)
+    int culledInstances = 0;
+    int lineStrips = 0;
+    int particles = 0;
+    int uiItems = 0;
+    int cameras = 0;
+    double cpuMilliseconds = 0.0;  // time spent in Renderer::draw on the CPU
+};
+
+}  // namespace sl

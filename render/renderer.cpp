@@ -1,0 +1,223 @@
+// Renderer: owns the passes and runs them in order for each frame.
+#include "render/renderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "render/camera_pass_context.h"
+#include "render/font_atlas.h"
+#include "render/gl.h"
+#include "render/image_cache.h"
+#include "render/line_pass.h"
+#include "render/mesh_pass.h"
+#include "render/particle_pass.h"
+#include "render/screen_overlay_pass.h"
+#include "render/sky_pass.h"
+#include "render/text_layout.h"
+#include "render/ui_pass.h"
+
+namespace sl {
+
+struct Renderer::Impl {
+    bool ready = false;
+    bool developerOverlay = false;
+    FontAtlas font;
+    ImageCache images;
+    MeshPass meshes;
+    SkyPass sky;
+    LinePass lines;
+    ParticlePass particles;
+    ScreenOverlayPass overlays;
+    UiPass ui;
+    TextLayout measureLayout;
+    RenderStats stats;
+    std::vector<uint32_t> cameraOrder;
+    RenderFrame overlayFrame;
+    char overlayText[160] = {};
+    double smoothedFrameMs = 0.0;
+    std::chrono::steady_clock::time_point lastDraw{};
+
+    void drawCamera(const RenderFrame& frame, const CameraView& camera, ScreenSize screen);
+    void drawDeveloperOverlay(ScreenSize screen);
+};
+
+static std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
+    const auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    std::array<glm::vec4, 6> planes = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                                       row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+    for (glm::vec4& plane : planes) {
+        const float length = glm::length(glm::vec3(plane));
+        if (length > 0.0f) plane /= length;
+    }
+    return planes;
+}
+
+void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& camera, ScreenSize screen) {
+    const PixelRect rect = cameraPixelRect(camera, screen);
+    const int x = static_cast<int>(std::lround(rect.x));
+    const int width = static_cast<int>(std::lround(rect.x + rect.width)) - x;
+    const int top = static_cast<int>(std::lround(rect.y));
+    const int height = static_cast<int>(std::lround(rect.y + rect.height)) - top;
+    if (width <= 0 || height <= 0) return;
+    const int y = screen.height - (top + height);  // GL counts rows from the bottom
+    glViewport(x, y, width, height);
+    glScissor(x, y, width, height);
+    glEnable(GL_SCISSOR_TEST);
+
+    CameraPassContext context;
+    context.view = cameraViewMatrix(camera);
+    context.projection = cameraProjectionMatrix(camera, static_cast<float>(width) / static_cast<float>(height));
+    context.viewProjection = context.projection * context.view;
+    context.position = camera.position;
+    context.forward = camera.rotation * glm::vec3(0, 0, 1);
+    context.cullingMask = camera.cullingMask;
+    context.focalPixels = static_cast<float>(height) * 0.5f / std::tan(glm::radians(std::clamp(camera.verticalFovDegrees, 0.01f, 179.0f)) * 0.5f);
+    context.frustumPlanes = frustumPlanes(context.viewProjection);
+    const float lightLength = glm::length(frame.light.direction);
+    context.toLight = lightLength > 0.0f ? -frame.light.direction / lightLength : glm::vec3(0, 1, 0);
+    context.lightColor = frame.light.enabled ? frame.light.color * frame.light.intensity : glm::vec3(0.0f);
+    context.ambient = frame.ambient;
+    context.fogColor = frame.fog.color;
+    context.fog = {frame.fog.start, 1.0f / std::max(frame.fog.end - frame.fog.start, 1e-3f), frame.fog.enabled ? 1.0f : 0.0f};
+
+    glDepthMask(GL_TRUE);
+    switch (camera.clear) {
+        case CameraClear::Sky: glClear(GL_DEPTH_BUFFER_BIT); break;  // the sky fills in after the opaque meshes
+        case CameraClear::SolidColor:
+            glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, camera.backgroundColor.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClear::Nothing: break;
+    }
+    meshes.drawOpaque(frame, context, stats);
+    if (camera.clear == CameraClear::Sky) sky.draw(frame.sky, context, stats);
+    meshes.drawBlended(frame, context, stats);
+    lines.draw(frame, context, stats);
+    particles.draw(frame, context, stats);
+    ++stats.cameras;
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::Impl::drawDeveloperOverlay(ScreenSize screen) {
+    std::snprintf(overlayText, sizeof(overlayText), "%.2f ms/frame  cpu %.2f ms  draws %d  instances %d  culled %d  cameras %d",
+                  smoothedFrameMs, stats.cpuMilliseconds, stats.drawCalls, stats.meshInstances, stats.culledInstances,
+                  stats.cameras);
+    overlayFrame.clear();
+    UiRect background;
+    // Below the top row of a HUD, so it covers no score or ammunition text.
+    const float top = std::round(static_cast<float>(screen.height) * 0.12f);
+    background.rect = {8.0f, top, std::min(760.0f, static_cast<float>(screen.width) - 16.0f), 30.0f};
+    background.color = {0.0f, 0.0f, 0.0f, 0.6f};
+    background.shape = UiShape::RoundedRect;
+    background.shapeParam = 6.0f;
+    overlayFrame.addUiRect(background);
+    UiText text;
+    text.rect = {18.0f, top, background.rect.width - 20.0f, 30.0f};
+    text.pixelSize = 18.0f;
+    text.color = {0.6f, 1.0f, 0.6f, 1.0f};
+    text.alignV = TextAlignV::Middle;
+    overlayFrame.addUiText(overlayText, text);
+    RenderStats ignored;
+    ui.draw(overlayFrame, screen, images, ignored);
+}
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() { release(); }
+
+bool Renderer::initialize(const GraphicsInfo& graphics, const RendererOptions& options, std::string* error) {
+    release();
+    Impl& r = *impl_;
+    const std::string fontPath = options.fontPath.empty() ? defaultFontPath() : options.fontPath;
+    if (!r.font.load(fontPath, 64.0f, 1024, error)) return false;
+    r.images.setDirectory(options.imageDirectory);
+    r.developerOverlay = options.developerOverlay;
+    const bool gles = graphics.gles;
+    if (!r.meshes.initialize(gles, error) || !r.sky.initialize(gles, error) || !r.lines.initialize(gles, error) ||
+        !r.particles.initialize(gles, error) || !r.overlays.initialize(gles, error) || !r.ui.initialize(gles, &r.font, error)) {
+        release();
+        return false;
+    }
+    r.ready = true;
+    return true;
+}
+
+bool Renderer::initialized() const { return impl_->ready; }
+
+void Renderer::release() {
+    Impl& r = *impl_;
+    if (!r.ready) return;
+    r.meshes.release();
+    r.sky.release();
+    r.lines.release();
+    r.particles.release();
+    r.overlays.release();
+    r.ui.release();
+    r.images.release();
+    r.ready = false;
+}
+
+void Renderer::draw(const RenderFrame& frame, ScreenSize screen) {
+    Impl& r = *impl_;
+    if (!r.ready || screen.width <= 0 || screen.height <= 0) return;
+    const auto start = std::chrono::steady_clock::now();
+    if (r.lastDraw.time_since_epoch().count() != 0) {
+        const double interval = std::chrono::duration<double, std::milli>(start - r.lastDraw).count();
+        r.smoothedFrameMs = r.smoothedFrameMs == 0.0 ? interval : r.smoothedFrameMs * 0.9 + interval * 0.1;
+    }
+    r.lastDraw = start;
+    r.stats = {};
+
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, screen.width, screen.height);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    // Without a camera that fills the whole screen with sky or colour, the screen starts black, so nothing of
+    // an earlier frame shows through.
+    const bool covered = std::any_of(frame.cameras.begin(), frame.cameras.end(), [](const CameraView& c) {
+        const ViewportRect& v = c.viewport;
+        return (c.clear == CameraClear::Sky || c.clear == CameraClear::SolidColor) && v.x <= 0.0f && v.y <= 0.0f &&
+               v.x + v.width >= 1.0f && v.y + v.height >= 1.0f;
+    });
+    if (!covered) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    r.cameraOrder.resize(frame.cameras.size());
+    std::iota(r.cameraOrder.begin(), r.cameraOrder.end(), 0u);
+    std::stable_sort(r.cameraOrder.begin(), r.cameraOrder.end(),
+                     [&](uint32_t a, uint32_t b) { return frame.cameras[a].depth < frame.cameras[b].depth; });
+    for (uint32_t index : r.cameraOrder) r.drawCamera(frame, frame.cameras[index], screen);
+
+    glViewport(0, 0, screen.width, screen.height);
+    if (frame.scope.enabled) r.overlays.drawScope(frame.scope, screen, r.stats);
+    r.overlays.drawDamageMarks(frame, screen, r.stats);
+    r.ui.draw(frame, screen, r.images, r.stats);
+    r.stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (r.developerOverlay) r.drawDeveloperOverlay(screen);
+}
+
+void Renderer::finish() {
+    if (impl_->ready) glFinish();
+}
+
+void Renderer::registerImage(const std::string& name, int width, int height, const uint8_t* rgba) {
+    if (impl_->ready) impl_->images.registerImage(name, width, height, rgba);
+}
+
+glm::vec2 Renderer::measureText(std::string_view text, float pixelSize, float wrapWidth) {
+    return impl_->measureLayout.measure(impl_->font, text, pixelSize, wrapWidth);
+}
+
+void Renderer::setDeveloperOverlay(bool on) { impl_->developerOverlay = on; }
+bool Renderer::developerOverlay() const { return impl_->developerOverlay; }
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+}  // namespace sl

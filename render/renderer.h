@@ -1,0 +1,60 @@
+// Draws a RenderFrame into the current GL context's default framebuffer.
+// Order: cameras by depth (each clearing its viewport as told: sky, colour, depth only or nothing; then its
+// meshes, lines and particles), then over the whole screen the scope overlay, the damage marks, the UI in its
+// listed order, and the developer overlay when switched on.
+// Depends on: the render model; GL stays inside the .cpp files. Needs a current GL 3.3 core or GLES 3.0
+// context for initialize, draw and release (the destructor releases too, so destroy it before the context).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <glm/vec2.hpp>
+
+#include "engine/render_model/camera_math.h"
+#include "engine/render_model/render_frame.h"
+#include "render/graphics_info.h"
+#include "render/render_stats.h"
+
+namespace sl {
+
+struct RendererOptions {
+    std::string fontPath;        // empty: the system's DejaVu Sans
+    std::string imageDirectory;  // where UI image names are looked up as PNG files; empty: registered only
+    bool developerOverlay = false;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Builds shaders, meshes and the font atlas. False with a reason when a shader does not build or the font
+    // cannot be read; the renderer then draws nothing.
+    bool initialize(const GraphicsInfo& graphics, const RendererOptions& options, std::string* error);
+    bool initialized() const;
+    void release();
+
+    void draw(const RenderFrame& frame, ScreenSize screen);
+    // Waits until the GL has finished every draw asked for so far (for timing; swaps and reads wait anyway).
+    void finish();
+
+    // A UI image by name (RGBA, rows top to bottom); replaces one loaded from a file.
+    void registerImage(const std::string& name, int width, int height, const uint8_t* rgba);
+    // The size a text would take, in pixels (the same layout the UI draws with).
+    glm::vec2 measureText(std::string_view text, float pixelSize, float wrapWidth = 0.0f);
+
+    void setDeveloperOverlay(bool on);
+    bool developerOverlay() const;
+    const RenderStats& stats() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sl
