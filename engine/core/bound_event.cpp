@@ -41,6 +41,8 @@ void FieldTraits<BoundEvent>::read(const FieldReader& r, BoundEvent& v, LoadCont
         BoundEvent::Binding& binding = v.bindings()[i];
         binding.method = b.member("method").asString();
         if (b.has("component")) binding.component = b.member("component").asString();
+        // Resolve through the vector's element, which stays put: the vector was sized up front.
+        BoundEvent* event = &v;
         if (b.has("arg")) {
             FieldReader a = b.member("arg");
             const auto& j = a.json();
@@ -48,10 +50,12 @@ void FieldTraits<BoundEvent>::read(const FieldReader& r, BoundEvent& v, LoadCont
             else if (j.is_number_integer()) binding.arg = j.get<int>();
             else if (j.is_number()) binding.arg = j.get<float>();
             else if (j.is_string()) binding.arg = j.get<std::string>();
-            else a.fail("an argument is a number, a bool or a string");
+            else if (j.is_object() && j.contains("object"))
+                ctx.deferReference(a.member("object").asString(), a.where(), [event, i](GameObject* found) {
+                    event->bindings()[i].arg = ObjectRef(found);
+                });
+            else a.fail("an argument is a number, a bool, a string or {\"object\": path}");
         }
-        // Resolve through the vector's element, which stays put: the vector was sized up front.
-        BoundEvent* event = &v;
         ctx.deferReference(b.member("target").asString(), b.where(),
                            [event, i](GameObject* found) { event->bindings()[i].target = ObjectRef(found); });
     }

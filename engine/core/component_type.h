@@ -77,6 +77,19 @@ P convertArg(const MethodArg& a) {
     else static_assert(sizeof(D) == 0, "unsupported parameter type for a method called by name");
 }
 
+// The factory and copier behind SL_DEFINE_COMPONENT: templates, so an abstract class's `new` is never
+// compiled.
+template <class C>
+std::unique_ptr<Component> makeComponent() {
+    if constexpr (std::is_abstract_v<C>) return nullptr;
+    else return std::unique_ptr<Component>(new C());
+}
+template <class C>
+std::unique_ptr<Component> copyComponent(const C& original) {
+    if constexpr (std::is_abstract_v<C> || !std::is_copy_constructible_v<C>) return nullptr;
+    else return std::unique_ptr<Component>(new C(original));
+}
+
 }  // namespace detail
 
 template <class C>
@@ -130,11 +143,8 @@ private:
 #define SL_DEFINE_COMPONENT(Class, Base)                                                               \
     const ::sl::ComponentType& Class::staticType() {                                                  \
         static ::sl::ComponentType* type = [] {                                                       \
-            auto* made = new ::sl::ComponentType(                                                     \
-                #Class, &Base::staticType(), []() -> std::unique_ptr<::sl::Component> {               \
-                    if constexpr (std::is_abstract_v<Class>) return nullptr;                          \
-                    else return std::unique_ptr<::sl::Component>(new Class());                        \
-                });                                                                                   \
+            auto* made = new ::sl::ComponentType(#Class, &Base::staticType(),                         \
+                                                 &::sl::detail::makeComponent<Class>);                 \
             ::sl::TypeBuilder<Class> builder(*made);                                                  \
             Class::describeType(builder);                                                             \
             ::sl::ComponentRegistry::add(*made);                                                      \
@@ -143,8 +153,6 @@ private:
         return *type;                                                                                 \
     }                                                                                                 \
     std::unique_ptr<::sl::Component> Class::cloneComponent() const {                                 \
-        if constexpr (std::is_copy_constructible_v<Class> && !std::is_abstract_v<Class>)             \
-            return std::unique_ptr<::sl::Component>(new Class(*this));                                \
-        else return nullptr;                                                                          \
+        return ::sl::detail::copyComponent<Class>(*this);                                             \
     }                                                                                                 \
     void Class::describeType([[maybe_unused]] ::sl::TypeBuilder<Class>& t)

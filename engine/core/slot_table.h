@@ -6,6 +6,7 @@
 // Depends on: the standard library only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

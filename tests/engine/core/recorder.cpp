@@ -15,6 +15,7 @@ SL_DEFINE_COMPONENT(Recorder, Component) {
     t.field("writeOnCreate", &Recorder::writeOnCreate);
     t.method("ping", &Recorder::ping);
     t.method("setValue", &Recorder::setValue);
+    t.method("setOther", &Recorder::setOther);
 }
 
 void Recorder::onCreated() {

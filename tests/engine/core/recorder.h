@@ -26,6 +26,7 @@ public:
 
     void ping() { journal().push_back(label + ".ping"); }
     void setValue(int v) { value = v; }
+    void setOther(GameObject* o) { other = o; }
 
 protected:
     void onCreated() override;

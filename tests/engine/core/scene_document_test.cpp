@@ -119,7 +119,8 @@ TEST_F(Documents, BoundEventsCallTheirTargetsByName) {
     write("scenes/Main.json", R"({"objects": [
         {"name": "Button", "components": [{"type": "EventCaller", "onFire": [
             {"target": "/Receiver", "component": "Recorder", "method": "setValue", "arg": 3},
-            {"target": "/Receiver", "method": "ping"}]}]},
+            {"target": "/Receiver", "method": "ping"},
+            {"target": "/Receiver", "method": "setOther", "arg": {"object": "/Button"}}]}]},
         {"name": "Receiver", "components": [{"type": "Recorder", "label": "rx"}]}
     ]})");
     ASSERT_TRUE(world->loadSceneNow("Main"));
@@ -129,6 +130,7 @@ TEST_F(Documents, BoundEventsCallTheirTargetsByName) {
     caller->onFire.invoke();
     EXPECT_EQ(world->find("Receiver")->getComponent<Recorder>()->value, 3);
     EXPECT_EQ(journal(), (std::vector<std::string>{"rx.ping"}));
+    EXPECT_EQ(world->find("Receiver")->getComponent<Recorder>()->other.get(), world->find("Button"));
 }
 
 struct BadCase {

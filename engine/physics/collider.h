@@ -1,0 +1,82 @@
+// The shared base of the collider components: a shape on its object that rays, overlaps and other
+// colliders meet. A collider rides on the nearest enabled Rigidbody on its object or above it; without
+// one it is static. Its layer is its object's layer.
+// Depends on: engine/core/component.h, physics_types.h.
+//
+// Document fields (every collider): "isTrigger". Subclasses add their shape's fields.
+//
+// Rules:
+//   - A disabled collider, or one on an inactive object, takes no part in queries or contacts. Disabling
+//     it also forgets any ignoreCollision pairing it had.
+//   - Shape fields, isTrigger, the object's layer and its transform (position, rotation, scale) reach
+//     the physics world at the start of the next physics step, or at once through
+//     Physics::syncTransforms(). Enabling a collider puts it in the world at once, and until the next
+//     step queries bring it up to date first (so fields set just after adding it count at once).
+//   - Shapes follow the object's scale: a box by each axis, a sphere by the largest axis, a capsule by
+//     its axis for the height and the largest other axis for the radius, a mesh vertex by vertex.
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/component.h"
+#include "engine/physics/physics_types.h"
+
+namespace sl {
+
+class PhysicsSystem;
+class Rigidbody;
+
+// An axis-aligned box in world space.
+struct Bounds {
+    glm::vec3 center{0.0f};
+    glm::vec3 extents{0.0f};  // half the size
+    glm::vec3 min() const { return center - extents; }
+    glm::vec3 max() const { return center + extents; }
+    glm::vec3 size() const { return extents * 2.0f; }
+};
+
+class Collider : public Component {
+    SL_COMPONENT(Collider, Component)
+
+public:
+    Collider() = default;
+    Collider(const Collider& other);  // the fields; the copy joins the world when it is enabled
+    ~Collider() override;
+
+    bool isTrigger = false;
+
+    // The body this collider rides on, or nullptr for a static collider (or one not in the world).
+    Rigidbody* attachedRigidbody() const;
+    // World-space bounds; zero size at the object's position while the collider is not in the world.
+    Bounds bounds() const;
+    // The point of the collider nearest to `point` (the point itself when inside; meshes: their bounds).
+    glm::vec3 closestPoint(glm::vec3 point) const;
+    // Whether it is in the physics world now (enabled on an active object).
+    bool isInWorld() const { return !id_.isNone(); }
+    ColliderId physicsId() const { return id_; }
+
+    // The shape for an object scaled by `scale` (its lossy scale), in the collider's frame.
+    virtual ShapeDesc shapeFor(glm::vec3 scale) const = 0;
+
+protected:
+    void onEnabled() override;
+    void onDisabled() override;
+    // Whether the shape fields differ from those last remembered (checked every physics step, so kept
+    // to plain comparisons), and remembering them when the shape is handed to the physics world.
+    virtual bool shapeFieldsChanged() const = 0;
+    virtual void rememberShapeFields() = 0;
+
+private:
+    friend class PhysicsSystem;
+
+    PhysicsSystem* system_ = nullptr;
+    ColliderId id_;
+    Rigidbody* attached_ = nullptr;  // kept by the physics system while both are in the world
+    uint64_t poseStamp_ = 0;  // of its transforms up to its body's (or the root)
+    uint64_t bodyStamp_ = 0;  // the body's pose stamp when the scale was last looked at
+    glm::vec3 scale_{1.0f};
+    int layer_ = 0;
+    bool trigger_ = false;
+};
+
+}  // namespace sl

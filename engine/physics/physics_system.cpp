@@ -1,0 +1,340 @@
+#include "engine/physics/physics_system.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/rigidbody.h"
+
+namespace sl {
+namespace {
+
+Pose poseOf(const Transform& transform) { return Pose{transform.position(), transform.rotation()}; }
+
+// Changes whenever a transform from `from` up to (not including) `stopAt` changes, or the chain itself
+// does (versions only grow, and each transform's address is mixed in).
+uint64_t chainStamp(const Transform* from, const Transform* stopAt) {
+    uint64_t hash = 1469598103934665603ull;
+    for (const Transform* t = from; t && t != stopAt; t = t->parent()) {
+        hash = (hash ^ t->version()) * 1099511628211ull;
+        hash = (hash ^ reinterpret_cast<uintptr_t>(t)) * 1099511628211ull;
+    }
+    return hash;
+}
+
+SlotId slotFromUserValue(uint64_t value) { return SlotId{uint32_t(value >> 32), uint32_t(value & 0xFFFFFFFFu)}; }
+
+bool isLive(const Component& component) { return componentSlots().get(component.slot()) != nullptr; }
+
+template <class T>
+void eraseOne(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+}
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(World&) {}
+PhysicsSystem::~PhysicsSystem() = default;
+
+Collider* PhysicsSystem::colliderOf(uint64_t userValue) {
+    return static_cast<Collider*>(componentSlots().get(slotFromUserValue(userValue)));
+}
+
+Rigidbody* PhysicsSystem::rigidbodyOf(uint64_t userValue) {
+    return static_cast<Rigidbody*>(componentSlots().get(slotFromUserValue(userValue)));
+}
+
+// --- registration ------------------------------------------------------------------------------------
+
+Rigidbody* PhysicsSystem::findRigidbody(const Collider& collider) const {
+    for (const Transform* t = &collider.transform(); t; t = t->parent()) {
+        if (Rigidbody* body = t->gameObject().getComponent<Rigidbody>(); body && body->isInWorld()) return body;
+    }
+    return nullptr;
+}
+
+uint64_t PhysicsSystem::poseStamp(const Collider& collider) const {
+    const Transform* stopAt = collider.attached_ ? &collider.attached_->transform() : nullptr;
+    return chainStamp(&collider.transform(), stopAt);
+}
+
+void PhysicsSystem::addCollider(Collider& collider) {
+    if (collider.isInWorld()) return;
+    collider.system_ = this;
+    Rigidbody* body = findRigidbody(collider);
+    if (body) syncBody(*body);  // the collider's place on the body is measured from the body's pose
+    collider.attached_ = body;
+    collider.layer_ = collider.gameObject().layer();
+    collider.trigger_ = collider.isTrigger;
+    collider.scale_ = collider.transform().lossyScale();
+    ShapeDesc shape = collider.shapeFor(collider.scale_);
+
+    ColliderDesc desc;
+    desc.shape = shape;
+    desc.pose = poseOf(collider.transform());
+    desc.body = body ? body->id_ : BodyId{};
+    desc.layer = collider.layer_;
+    desc.isTrigger = collider.trigger_;
+    desc.userValue = userValueOf(collider.slot());
+    collider.id_ = physics_.createCollider(desc);
+    collider.rememberShapeFields();
+    collider.poseStamp_ = poseStamp(collider);
+    collider.bodyStamp_ = body ? body->poseStamp_ : 0;
+    colliders_.push_back(&collider);
+    freshColliders_.push_back(&collider);
+}
+
+void PhysicsSystem::removeCollider(Collider& collider) {
+    if (!collider.isInWorld()) return;
+    physics_.destroyCollider(collider.id_);
+    collider.id_ = ColliderId{};
+    collider.attached_ = nullptr;
+    eraseOne(colliders_, &collider);
+    eraseOne(freshColliders_, &collider);
+}
+
+void PhysicsSystem::addRigidbody(Rigidbody& body) {
+    if (body.isInWorld()) return;
+    body.system_ = this;
+    BodyDesc desc;
+    desc.pose = poseOf(body.transform());
+    desc.mass = body.mass;
+    desc.drag = body.drag;
+    desc.angularDrag = body.angularDrag;
+    desc.useGravity = body.useGravity;
+    desc.isKinematic = body.isKinematic;
+    desc.freezeRotation = body.freezeRotation;
+    desc.maxAngularVelocity = body.maxAngularVelocity;
+    desc.userValue = userValueOf(body.slot());
+    body.id_ = physics_.createBody(desc);
+    body.pushed_ = {body.mass, body.drag, body.angularDrag, body.maxAngularVelocity,
+                    body.useGravity, body.isKinematic, body.freezeRotation};
+    body.poseStamp_ = chainStamp(&body.transform(), nullptr);
+    bodies_.push_back(&body);
+    freshBodies_.push_back(&body);
+
+    // Colliders already in the world below it now ride on it (unless a nearer body holds them).
+    scratch_.clear();
+    body.gameObject().getComponentsInChildren<Collider>(scratch_);
+    for (Collider* collider : scratch_) {
+        if (!collider->isInWorld() || findRigidbody(*collider) != &body) continue;
+        // Its world pose is what it has now: bring it up to date before it is measured against the body.
+        physics_.setColliderPose(collider->id_, poseOf(collider->transform()));
+        physics_.attachCollider(collider->id_, body.id_);
+        collider->attached_ = &body;
+        collider->poseStamp_ = poseStamp(*collider);
+        collider->bodyStamp_ = body.poseStamp_;
+    }
+}
+
+void PhysicsSystem::removeRigidbody(Rigidbody& body) {
+    if (!body.isInWorld()) return;
+    std::vector<ColliderId> riders = physics_.bodyColliders(body.id_);
+    physics_.destroyBody(body.id_);  // its colliders stay, as static ones
+    body.id_ = BodyId{};
+    eraseOne(bodies_, &body);
+    eraseOne(freshBodies_, &body);
+    for (ColliderId id : riders) {
+        Collider* collider = colliderOf(physics_.colliderUserValue(id));
+        if (!collider || collider->id_ != id) continue;
+        collider->attached_ = findRigidbody(*collider);  // an outer body, if there is one
+        if (collider->attached_) {
+            syncBody(*collider->attached_);
+            physics_.attachCollider(id, collider->attached_->id_);
+            collider->bodyStamp_ = collider->attached_->poseStamp_;
+        }
+        collider->poseStamp_ = poseStamp(*collider);
+    }
+}
+
+// --- sync --------------------------------------------------------------------------------------------
+
+void PhysicsSystem::syncFields(const Rigidbody& body) {
+    if (!body.isInWorld()) return;
+    Rigidbody::Pushed& pushed = body.pushed_;
+    BodyId id = body.id_;
+    if (body.isKinematic != pushed.isKinematic) physics_.setKinematic(id, pushed.isKinematic = body.isKinematic);
+    if (body.mass != pushed.mass) physics_.setMass(id, pushed.mass = body.mass);
+    if (body.drag != pushed.drag) physics_.setDrag(id, pushed.drag = body.drag);
+    if (body.angularDrag != pushed.angularDrag) physics_.setAngularDrag(id, pushed.angularDrag = body.angularDrag);
+    if (body.useGravity != pushed.useGravity) physics_.setUseGravity(id, pushed.useGravity = body.useGravity);
+    if (body.freezeRotation != pushed.freezeRotation) {
+        physics_.setFreezeRotation(id, pushed.freezeRotation = body.freezeRotation);
+    }
+    if (body.maxAngularVelocity != pushed.maxAngularVelocity) {
+        physics_.setMaxAngularVelocity(id, pushed.maxAngularVelocity = body.maxAngularVelocity);
+    }
+}
+
+void PhysicsSystem::syncBody(Rigidbody& body) {
+    syncFields(body);
+    uint64_t stamp = chainStamp(&body.transform(), nullptr);
+    if (stamp == body.poseStamp_) return;
+    body.poseStamp_ = stamp;
+    physics_.setBodyPose(body.id_, poseOf(body.transform()));
+}
+
+void PhysicsSystem::reshape(Collider& collider) {
+    physics_.setColliderShape(collider.id_, collider.shapeFor(collider.scale_));
+    collider.rememberShapeFields();
+}
+
+void PhysicsSystem::syncCollider(Collider& collider) {
+    int layer = collider.gameObject().layer();
+    if (layer != collider.layer_) physics_.setColliderLayer(collider.id_, collider.layer_ = layer);
+    if (collider.isTrigger != collider.trigger_) physics_.setColliderTrigger(collider.id_, collider.trigger_ = collider.isTrigger);
+
+    bool reshapeNeeded = collider.shapeFieldsChanged();
+    uint64_t stamp = poseStamp(collider);
+    bool moved = stamp != collider.poseStamp_;
+    // A body's own moves (ours or the game's) do not move its colliders on it, but may rescale them.
+    bool bodyMoved = collider.attached_ && collider.attached_->poseStamp_ != collider.bodyStamp_;
+    if (moved || bodyMoved) {
+        collider.poseStamp_ = stamp;
+        if (collider.attached_) collider.bodyStamp_ = collider.attached_->poseStamp_;
+        glm::vec3 scale = collider.transform().lossyScale();
+        if (scale != collider.scale_) {
+            collider.scale_ = scale;
+            reshapeNeeded = true;
+        }
+    }
+    if (reshapeNeeded) reshape(collider);
+    if (moved) physics_.setColliderPose(collider.id_, poseOf(collider.transform()));
+}
+
+void PhysicsSystem::syncTransforms() {
+    for (Rigidbody* body : bodies_) syncBody(*body);
+    // Thousands of colliders, each in its own allocation with its object in another: the pass waits on
+    // memory, not arithmetic. Fetch a few colliders ahead, and the objects of those a little less ahead.
+    constexpr size_t kAhead = 8;
+    const size_t count = colliders_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            const char* collider = reinterpret_cast<const char*>(colliders_[i + kAhead]);
+            for (size_t line = 0; line < sizeof(Collider); line += 64) __builtin_prefetch(collider + line);
+        }
+        if (i + kAhead / 2 < count) {
+            const Collider* soon = colliders_[i + kAhead / 2];
+            __builtin_prefetch(&soon->gameObject());
+            const char* transform = reinterpret_cast<const char*>(&soon->transform());
+            for (size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(transform + line);
+        }
+        syncCollider(*colliders_[i]);
+    }
+    freshBodies_.clear();
+    freshColliders_.clear();
+}
+
+void PhysicsSystem::syncFresh() {
+    if (freshBodies_.empty() && freshColliders_.empty()) return;
+    for (Rigidbody* body : freshBodies_) syncBody(*body);
+    for (Collider* collider : freshColliders_) syncCollider(*collider);
+}
+
+// --- the step ----------------------------------------------------------------------------------------
+
+void PhysicsSystem::physicsStep(World&, double dt) {
+    syncTransforms();
+    physics_.step(float(dt));
+    writeBack();
+    dispatch();
+}
+
+void PhysicsSystem::writeBack() {
+    writeOrder_.clear();
+    for (Rigidbody* body : bodies_) {
+        if (physics_.isKinematic(body->id_) || physics_.isSleeping(body->id_)) continue;
+        int depth = 0;
+        for (const Transform* t = body->transform().parent(); t; t = t->parent()) ++depth;
+        writeOrder_.push_back({depth, body});
+    }
+    std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
+                     [](const WriteBack& a, const WriteBack& b) { return a.depth < b.depth; });
+    for (const WriteBack& entry : writeOrder_) {
+        Pose pose = physics_.bodyPose(entry.body->id_);
+        entry.body->transform().setPosition(pose.position);
+        entry.body->transform().setRotation(pose.rotation);
+    }
+    // Stamps last: a body's stamp covers its parents, which may have been written after it was.
+    for (const WriteBack& entry : writeOrder_) {
+        entry.body->poseStamp_ = chainStamp(&entry.body->transform(), nullptr);
+    }
+}
+
+void PhysicsSystem::dispatch() {
+    dispatching_.assign(physics_.contacts().begin(), physics_.contacts().end());
+    for (const ContactEvent& event : dispatching_) {
+        // Each side must still be the collider the pair was made with: handlers of earlier pairs may
+        // have destroyed or disabled it (or disabled and enabled it again, which makes a new one).
+        auto current = [](uint64_t userValue, ColliderId id) -> Collider* {
+            Collider* collider = colliderOf(userValue);
+            return collider && collider->id_ == id ? collider : nullptr;
+        };
+        Collider* a = current(event.userValueA, event.colliderA);
+        Collider* b = current(event.userValueB, event.colliderB);
+        if (!a || !b) continue;
+        switch (event.kind) {
+            case ContactKind::TriggerEnter:
+            case ContactKind::TriggerExit: {
+                bool enter = event.kind == ContactKind::TriggerEnter;
+                deliverTrigger(*a, *b, enter);
+                if (isLive(*a) && isLive(*b)) deliverTrigger(*b, *a, enter);
+                break;
+            }
+            case ContactKind::CollisionEnter:
+                deliverCollision(*a, *b, event, true);
+                if (isLive(*a) && isLive(*b)) deliverCollision(*b, *a, event, false);
+                break;
+            case ContactKind::CollisionExit:
+                break;  // no component hook for it
+        }
+    }
+}
+
+// Calls fn on every live component of the collider's object and, when its body sits on another object,
+// of that one too. Components added by a handler wait for the next contact.
+template <class Fn>
+void PhysicsSystem::deliverToObjects(Collider& self, Fn&& fn) {
+    GameObject* objects[2] = {&self.gameObject(), nullptr};
+    if (self.attached_ && &self.attached_->gameObject() != objects[0]) objects[1] = &self.attached_->gameObject();
+    for (GameObject* object : objects) {
+        if (!object || object->isDestroyed() || !object->activeInHierarchy()) continue;
+        size_t count = object->components().size();
+        for (size_t i = 0; i < count && i < object->components().size(); ++i) {
+            Component* component = object->components()[i].get();
+            if (isLive(*component)) fn(*component);
+        }
+    }
+}
+
+void PhysicsSystem::deliverTrigger(Collider& self, Collider& other, bool enter) {
+    Ref<Collider> otherRef(&other);
+    deliverToObjects(self, [&](Component& component) {
+        Collider* live = otherRef.get();
+        if (!live) return;
+        if (enter) {
+            component.onTriggerEnter(*live);
+        } else {
+            component.onTriggerExit(*live);
+        }
+    });
+}
+
+void PhysicsSystem::deliverCollision(Collider& self, Collider& other, const ContactEvent& event, bool selfIsA) {
+    Collision collision;
+    collision.collider = &other;
+    collision.rigidbody = other.attached_;
+    collision.ownCollider = &self;
+    collision.point = event.point;
+    collision.normal = selfIsA ? event.normal : -event.normal;
+    collision.relativeVelocity = selfIsA ? event.relativeVelocity : -event.relativeVelocity;
+    deliverToObjects(self, [&](Component& component) {
+        if (collision.collider) component.onCollisionEnter(collision);
+    });
+}
+
+}  // namespace sl

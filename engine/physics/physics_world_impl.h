@@ -1,0 +1,167 @@
+// Inside the physics world: the records behind the handles and the Bullet objects they own. Included
+// only by the physics sources (it pulls in Bullet).
+// Depends on: Bullet, physics_world.h, slot_pool.h, shape_geometry.h, contact_tracker.h.
+//
+// How colliders map onto Bullet:
+// - a static collider owns a btCollisionObject (sleeping, so Bullet never refreshes its bounds on its own;
+//   setColliderPose does that when it moves);
+// - a solid box, sphere or capsule on a body is a child of the body's btCompoundShape; the child index
+//   Bullet reports in ray hits and contact points leads back to the collider (BodyRecord::children);
+// - a trigger or a mesh on a body is a "follower": its own kinematic btCollisionObject that the world
+//   moves with the body, since Bullet decides contact response per object, not per child shape.
+// User indices: a collider's own object carries (collider index, body index or -1); a body's rigid body
+// carries (-1, body index). The broadphase proxy's filter group is the object's set of layer bits and
+// its filter mask the layers those collide with, so queries and the pair filter read them directly.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/contact_tracker.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/shape_geometry.h"
+#include "engine/physics/slot_pool.h"
+
+namespace sl {
+
+inline btVector3 toBt(glm::vec3 v) { return btVector3(v.x, v.y, v.z); }
+// A zero quaternion (what a value-initialised glm::quat is) means "no rotation", not a collapsed frame.
+inline btQuaternion toBt(glm::quat q) {
+    float lengthSquared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (!(lengthSquared > 1e-12f)) return btQuaternion::getIdentity();
+    return btQuaternion(q.x, q.y, q.z, q.w).normalized();
+}
+inline btTransform toBt(const Pose& pose) { return btTransform(toBt(pose.rotation), toBt(pose.position)); }
+inline glm::vec3 toGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
+inline glm::quat toGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+inline Pose toPose(const btTransform& t) { return Pose{toGlm(t.getOrigin()), toGlm(t.getRotation())}; }
+inline btTransform translation(glm::vec3 offset) { return btTransform(btQuaternion::getIdentity(), toBt(offset)); }
+
+struct ColliderRecord {
+    ShapeDesc shape;  // spans cleared: the mesh lives in meshVertices / meshIndices
+    PrimitiveShape primitive;
+    std::vector<btScalar> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::unique_ptr<btCollisionShape> bulletShape;
+    std::unique_ptr<btCollisionObject> object;  // static or follower; none while a compound child
+
+    Pose pose;                // static: the collider frame in world space
+    btTransform localFrame;   // on a body: the collider frame in the body's frame
+    BodyId body;
+    int childIndex = -1;      // in the body's compound, while it is a child there
+    bool inWorld = false;     // its own object is in the Bullet world
+
+    int layer = 0;
+    bool isTrigger = false;
+    bool enabled = true;
+    uint64_t userValue = 0;
+    std::vector<ColliderId> ignored;
+
+    bool isMesh() const { return shape.type == ShapeType::Mesh; }
+    // A compound child of its body, as opposed to a follower or a static object.
+    bool ridesAsChild() const { return !body.isNone() && !isTrigger && !isMesh(); }
+};
+
+struct BodyRecord {
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rigid;
+    std::vector<ColliderId> colliders;  // attached, in attach order
+    std::vector<uint32_t> children;     // compound child index -> collider index
+    Pose pose;                          // the owner's pivot
+    glm::vec3 centreOfMass{0.0f};       // in the body frame
+
+    float mass = 1.0f;
+    bool isKinematic = false;
+    bool useGravity = true;
+    bool freezeRotation = false;
+    float drag = 0.0f;
+    float angularDrag = 0.05f;
+    float maxAngularVelocity = 7.0f;
+    uint64_t userValue = 0;
+    glm::vec3 velocityForContacts{0.0f};  // dynamic: before the step; kinematic: the step's own
+};
+
+class PairFilter : public btOverlapFilterCallback {
+public:
+    explicit PairFilter(const PhysicsWorld::Impl* world) : world_(world) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+
+private:
+    const PhysicsWorld::Impl* world_;
+};
+
+// Bullet's narrow phase runs only for solid pairs; pairs with a trigger are tested by the world itself
+// after the step (an overlap test needs no penetration depth, which is what makes Bullet's costly).
+class FilteringDispatcher : public btCollisionDispatcher {
+public:
+    FilteringDispatcher(btCollisionConfiguration* configuration, const PhysicsWorld::Impl* world)
+        : btCollisionDispatcher(configuration), world_(world) {}
+    bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override;
+
+private:
+    const PhysicsWorld::Impl* world_;
+};
+
+struct PhysicsWorld::Impl {
+    Impl();
+    ~Impl();
+
+    // Records are declared before the Bullet world so they outlive it: its destructor still walks them.
+    SlotPool<ColliderRecord, ColliderId> colliders;
+    SlotPool<BodyRecord, BodyId> bodies;
+
+    btDefaultCollisionConfiguration configuration;
+    FilteringDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    PairFilter pairFilter;
+    btDiscreteDynamicsWorld world;
+
+    LayerCollisionMatrix matrix;
+    glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+    ContactTracker tracker;
+    std::vector<ContactEvent> contacts;
+    mutable btSphereShape castSphere{0.5f};
+    std::vector<ColliderId> noColliders;
+
+    // --- placement (physics_world_colliders.cpp) ---
+    void buildShape(ColliderRecord& collider, const ShapeDesc& shape);
+    // Takes the collider out of Bullet and puts it back as its current state says.
+    void refreshCollider(ColliderId id);
+    void rebuildBody(BodyId id);
+    void applyBodyProperties(BodyRecord& body);
+    void addBodyToWorld(BodyRecord& body);
+    void moveFollowers(BodyRecord& body);
+    void detachFromBody(ColliderId id);
+    btTransform bodyTransform(const BodyRecord& body) const;  // the rigid body's (centre of mass) transform
+    btTransform shapeTransform(const ColliderRecord& collider) const;  // the shape's world transform
+    void cleanPair(const btCollisionObject* a, const btCollisionObject* b);
+    const btCollisionObject* bulletObjectOf(const ColliderRecord& collider) const;
+
+    // --- lookups shared by queries, the dispatcher and the contact gathering ---
+    // The collider a Bullet object (and child index, for a body's compound) stands for; nullptr if none.
+    const ColliderRecord* colliderOf(const btCollisionObject* object, int childIndex, uint32_t& index) const;
+    bool isIgnored(ColliderId a, ColliderId b) const;
+    bool objectsIgnored(const btCollisionObject* a, const btCollisionObject* b) const;
+    // The object is a kinematic body's own or rides on one.
+    bool movedByPose(const btCollisionObject* object) const;
+    bool containsPoint(const ColliderRecord& collider, glm::vec3 point, float tolerance) const;
+    glm::vec3 closestPoint(const ColliderRecord& collider, glm::vec3 point) const;
+    bool overlapsSphere(const ColliderRecord& collider, glm::vec3 centre, float radius) const;
+    void fillHit(PhysicsHit& hit, const ColliderRecord& collider, uint32_t index) const;
+
+    // --- stepping (physics_world_step.cpp) ---
+    void step(float dt);
+    void gatherContacts();
+    void gatherTriggerTouches();
+    // The contact rules every reported pair obeys; false when the pair may not report.
+    bool mayReport(const ColliderRecord& a, const ColliderRecord& b, ColliderId idA, ColliderId idB) const;
+    void addTouch(const ColliderRecord& a, const ColliderRecord& b, ColliderId idA, ColliderId idB, glm::vec3 point,
+                  glm::vec3 normal);
+    bool collidersTouch(const ColliderRecord& a, const ColliderRecord& b, glm::vec3& point) const;
+};
+
+}  // namespace sl

@@ -1,0 +1,195 @@
+// The step: one Bullet step of exactly dt (the caller owns the fixed-step accumulator), then the moved
+// bodies' poses and followers, the angular speed cap, and the pairs that started touching: solid pairs
+// from Bullet's contact manifolds, trigger pairs from our own overlap test of the broadphase's pairs.
+#include <algorithm>
+
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
+#include "engine/physics/physics_world_impl.h"
+
+namespace sl {
+namespace {
+
+// Bullet keeps contact points a little apart too (its breaking threshold); only these count as touching.
+constexpr btScalar kTouchDistance = 1e-3f;
+
+// Whether two convex shapes touch. Bullet's GJK measures the shapes without their margins (a sphere is
+// its centre point, a box is shrunk by its margin), so the margins are taken off the distance here.
+bool convexTouch(const btConvexShape* a, const btTransform& ta, const btConvexShape* b, const btTransform& tb,
+                 btVector3& point) {
+    btGjkEpaSolver2::sResults result;
+    btVector3 guess = tb.getOrigin() - ta.getOrigin();
+    if (guess.length2() < 1e-12f) guess = btVector3(1, 0, 0);
+    if (!btGjkEpaSolver2::Distance(a, ta, b, tb, guess, result)) {
+        point = (ta.getOrigin() + tb.getOrigin()) * 0.5f;  // the cores overlap
+        return true;
+    }
+    if (result.distance - a->getMargin() - b->getMargin() > kTouchDistance) return false;
+    point = (result.witnesses[0] + result.witnesses[1]) * 0.5f;
+    return true;
+}
+
+// A convex shape against the triangles of a mesh near it.
+class MeshTouchTest : public btTriangleCallback {
+public:
+    MeshTouchTest(const btConvexShape* convex, const btTransform& convexInMesh) : convex_(convex), convexInMesh_(convexInMesh) {}
+    void processTriangle(btVector3* triangle, int, int) override {
+        if (touches) return;
+        btTriangleShape shape(triangle[0], triangle[1], triangle[2]);
+        shape.setMargin(0);
+        touches = convexTouch(convex_, convexInMesh_, &shape, btTransform::getIdentity(), point);
+    }
+    bool touches = false;
+    btVector3 point{0, 0, 0};
+
+private:
+    const btConvexShape* convex_;
+    btTransform convexInMesh_;
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::step(float dt) {
+    contacts.clear();
+    if (!(dt > 0.0f)) return;
+
+    bodies.forEach([](BodyId, BodyRecord& body) {
+        if (!body.isKinematic) body.velocityForContacts = toGlm(body.rigid->getLinearVelocity());
+    });
+
+    world.stepSimulation(dt, 0, dt);
+
+    bodies.forEach([&](BodyId, BodyRecord& body) {
+        btRigidBody* rigid = body.rigid.get();
+        if (body.isKinematic) {
+            body.velocityForContacts = toGlm(rigid->getLinearVelocity());
+            return;
+        }
+        if (!rigid->isActive()) return;
+        btVector3 spin = rigid->getAngularVelocity();
+        btScalar speed = spin.length();
+        if (speed > body.maxAngularVelocity && speed > 0) rigid->setAngularVelocity(spin * (body.maxAngularVelocity / speed));
+        body.pose = toPose(rigid->getWorldTransform() * translation(-body.centreOfMass));
+        moveFollowers(body);
+    });
+
+    tracker.beginStep();
+    gatherContacts();
+    gatherTriggerTouches();
+    tracker.endStep(contacts);
+}
+
+bool PhysicsWorld::Impl::mayReport(const ColliderRecord& a, const ColliderRecord& b, ColliderId idA,
+                                   ColliderId idB) const {
+    if (!a.enabled || !b.enabled) return false;
+    if (a.body.isNone() && b.body.isNone()) return false;
+    if (a.body == b.body) return false;
+    // Exact per-collider rules, for bodies whose Bullet object speaks for several colliders.
+    if (!matrix.collides(a.layer, b.layer)) return false;
+    return a.ignored.empty() || !isIgnored(idA, idB);
+}
+
+void PhysicsWorld::Impl::addTouch(const ColliderRecord& a, const ColliderRecord& b, ColliderId idA, ColliderId idB,
+                                  glm::vec3 point, glm::vec3 normal) {
+    ContactEvent touch;
+    touch.kind = (a.isTrigger || b.isTrigger) ? ContactKind::TriggerEnter : ContactKind::CollisionEnter;
+    touch.colliderA = idA;
+    touch.colliderB = idB;
+    touch.bodyA = a.body;
+    touch.bodyB = b.body;
+    touch.userValueA = a.userValue;
+    touch.userValueB = b.userValue;
+    touch.point = point;
+    touch.normal = normal;
+    const BodyRecord* bodyA = bodies.get(a.body);
+    const BodyRecord* bodyB = bodies.get(b.body);
+    touch.relativeVelocity = (bodyA ? bodyA->velocityForContacts : glm::vec3(0.0f)) -
+                             (bodyB ? bodyB->velocityForContacts : glm::vec3(0.0f));
+    tracker.addTouch(touch);
+}
+
+void PhysicsWorld::Impl::gatherContacts() {
+    for (int i = 0, count = dispatcher.getNumManifolds(); i < count; ++i) {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+        int deepest = -1;
+        btScalar depth = kTouchDistance;
+        for (int p = 0; p < manifold->getNumContacts(); ++p) {
+            btScalar distance = manifold->getContactPoint(p).getDistance();
+            if (distance <= depth) {
+                depth = distance;
+                deepest = p;
+            }
+        }
+        if (deepest < 0) continue;
+        const btManifoldPoint& point = manifold->getContactPoint(deepest);
+        uint32_t indexA = 0, indexB = 0;
+        const ColliderRecord* a = colliderOf(manifold->getBody0(), point.m_index0, indexA);
+        const ColliderRecord* b = colliderOf(manifold->getBody1(), point.m_index1, indexB);
+        if (!a || !b) continue;
+        ColliderId idA = colliders.idAt(indexA), idB = colliders.idAt(indexB);
+        if (!mayReport(*a, *b, idA, idB)) continue;
+        addTouch(*a, *b, idA, idB, toGlm(point.getPositionWorldOnB()), toGlm(point.m_normalWorldOnB));
+    }
+}
+
+// Trigger pairs: every broadphase pair with a trigger on one side, collider by collider.
+void PhysicsWorld::Impl::gatherTriggerTouches() {
+    const btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
+    auto forEachCollider = [&](const btCollisionObject* object, auto&& fn) {
+        if (object->getUserIndex() >= 0) {
+            fn(uint32_t(object->getUserIndex()));
+        } else if (const BodyRecord* body = bodies.at(uint32_t(object->getUserIndex2()))) {
+            for (uint32_t child : body->children) fn(child);
+        }
+    };
+    for (int i = 0; i < pairs.size(); ++i) {
+        auto* objectA = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+        auto* objectB = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+        if (!((objectA->getCollisionFlags() | objectB->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
+            continue;
+        }
+        forEachCollider(objectA, [&](uint32_t indexA) {
+            forEachCollider(objectB, [&](uint32_t indexB) {
+                const ColliderRecord* a = colliders.at(indexA);
+                const ColliderRecord* b = colliders.at(indexB);
+                if (!a || !b) return;
+                ColliderId idA = colliders.idAt(indexA), idB = colliders.idAt(indexB);
+                glm::vec3 point;
+                if (!mayReport(*a, *b, idA, idB) || !collidersTouch(*a, *b, point)) return;
+                addTouch(*a, *b, idA, idB, point, glm::vec3(0.0f));
+            });
+        });
+    }
+}
+
+bool PhysicsWorld::Impl::collidersTouch(const ColliderRecord& a, const ColliderRecord& b, glm::vec3& point) const {
+    if (a.isMesh() && b.isMesh()) return false;  // two meshes never meet
+    const ColliderRecord& convex = a.isMesh() ? b : a;
+    const ColliderRecord& other = a.isMesh() ? a : b;
+    btTransform convexTransform = shapeTransform(convex);
+    btTransform otherTransform = shapeTransform(other);
+    auto* convexShape = static_cast<const btConvexShape*>(convex.bulletShape.get());
+    btVector3 where;
+    if (!other.isMesh()) {
+        if (!convexTouch(convexShape, convexTransform, static_cast<const btConvexShape*>(other.bulletShape.get()),
+                         otherTransform, where)) {
+            return false;
+        }
+        point = toGlm(where);
+        return true;
+    }
+    auto* mesh = dynamic_cast<btBvhTriangleMeshShape*>(other.bulletShape.get());
+    if (!mesh) return false;
+    btTransform convexInMesh = otherTransform.inverse() * convexTransform;
+    btVector3 min, max;
+    convexShape->getAabb(convexInMesh, min, max);
+    btVector3 slack(kTouchDistance, kTouchDistance, kTouchDistance);
+    MeshTouchTest test(convexShape, convexInMesh);
+    mesh->processAllTriangles(&test, min - slack, max + slack);
+    if (!test.touches) return false;
+    point = toGlm(otherTransform(test.point));
+    return true;
+}
+
+}  // namespace sl

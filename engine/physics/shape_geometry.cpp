@@ -1,0 +1,105 @@
+#include "engine/physics/shape_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
+namespace sl {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// The capsule's core segment point nearest to `point`.
+glm::vec3 nearestOnSegment(const PrimitiveShape& capsule, glm::vec3 point) {
+    glm::vec3 onAxis(0.0f);
+    int axis = std::clamp(capsule.axis, 0, 2);
+    onAxis[axis] = std::clamp(point[axis], -capsule.halfSegment, capsule.halfSegment);
+    return onAxis;
+}
+
+}  // namespace
+
+PrimitiveShape primitiveFrom(const ShapeDesc& desc) {
+    PrimitiveShape shape;
+    shape.type = desc.type;
+    shape.halfExtents = glm::max(desc.halfExtents, glm::vec3(0.0f));
+    shape.radius = std::max(desc.radius, 0.0f);
+    shape.halfSegment = std::max(desc.height * 0.5f - shape.radius, 0.0f);
+    shape.axis = std::clamp(desc.axis, 0, 2);
+    return shape;
+}
+
+glm::vec3 closestPointOnPrimitive(const PrimitiveShape& shape, glm::vec3 point) {
+    switch (shape.type) {
+        case ShapeType::Box:
+            return glm::clamp(point, -shape.halfExtents, shape.halfExtents);
+        case ShapeType::Sphere: {
+            float length = glm::length(point);
+            return length <= shape.radius ? point : point * (shape.radius / length);
+        }
+        case ShapeType::Capsule: {
+            glm::vec3 core = nearestOnSegment(shape, point);
+            glm::vec3 out = point - core;
+            float length = glm::length(out);
+            return length <= shape.radius ? point : core + out * (shape.radius / length);
+        }
+        case ShapeType::Mesh:
+            break;
+    }
+    return point;
+}
+
+bool primitiveContains(const PrimitiveShape& shape, glm::vec3 point, float tolerance) {
+    switch (shape.type) {
+        case ShapeType::Box: {
+            glm::vec3 outside = glm::abs(point) - shape.halfExtents;
+            return outside.x <= tolerance && outside.y <= tolerance && outside.z <= tolerance;
+        }
+        case ShapeType::Sphere:
+            return glm::length(point) <= shape.radius + tolerance;
+        case ShapeType::Capsule:
+            return glm::length(point - nearestOnSegment(shape, point)) <= shape.radius + tolerance;
+        case ShapeType::Mesh:
+            break;
+    }
+    return false;
+}
+
+// Ericson, Real-Time Collision Detection, 5.1.5: walk the Voronoi regions of the triangle.
+glm::vec3 closestPointOnTriangle(glm::vec3 p, glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+    glm::vec3 ab = b - a, ac = c - a, ap = p - a;
+    float d1 = glm::dot(ab, ap), d2 = glm::dot(ac, ap);
+    if (d1 <= 0.0f && d2 <= 0.0f) return a;
+    glm::vec3 bp = p - b;
+    float d3 = glm::dot(ab, bp), d4 = glm::dot(ac, bp);
+    if (d3 >= 0.0f && d4 <= d3) return b;
+    float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f) return a + ab * (d1 / (d1 - d3));
+    glm::vec3 cp = p - c;
+    float d5 = glm::dot(ab, cp), d6 = glm::dot(ac, cp);
+    if (d6 >= 0.0f && d5 <= d6) return c;
+    float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f) return a + ac * (d2 / (d2 - d6));
+    float va = d3 * d6 - d5 * d4;
+    if (va <= 0.0f && (d4 - d3) >= 0.0f && (d5 - d6) >= 0.0f) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    float denom = 1.0f / (va + vb + vc);
+    return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+float primitiveVolume(const PrimitiveShape& shape) {
+    switch (shape.type) {
+        case ShapeType::Box:
+            return 8.0f * shape.halfExtents.x * shape.halfExtents.y * shape.halfExtents.z;
+        case ShapeType::Sphere:
+            return 4.0f / 3.0f * kPi * shape.radius * shape.radius * shape.radius;
+        case ShapeType::Capsule:
+            return kPi * shape.radius * shape.radius * (4.0f / 3.0f * shape.radius + 2.0f * shape.halfSegment);
+        case ShapeType::Mesh:
+            break;
+    }
+    return 0.0f;
+}
+
+}  // namespace sl

@@ -1,0 +1,30 @@
+// Exact point tests against the primitive shapes, in the shape's own frame (origin at the shape's
+// centre, axes along its rotation). Used by the overlap query, by the rule that a ray starting inside a
+// collider does not report it, and by the explosion fall-off. Meshes are tested triangle by triangle.
+// Depends on: physics_types.h, glm.
+#pragma once
+
+#include "engine/physics/physics_types.h"
+
+namespace sl {
+
+struct PrimitiveShape {
+    ShapeType type = ShapeType::Box;  // Box, Sphere or Capsule
+    glm::vec3 halfExtents{0.5f};
+    float radius = 0.5f;
+    float halfSegment = 0.5f;  // capsule: half the distance between the two cap centres
+    int axis = 1;
+};
+
+PrimitiveShape primitiveFrom(const ShapeDesc& desc);
+
+// The point of the solid shape nearest to `point`; `point` itself when it lies inside.
+glm::vec3 closestPointOnPrimitive(const PrimitiveShape& shape, glm::vec3 point);
+// True when `point` lies inside the shape or within `tolerance` of its surface.
+bool primitiveContains(const PrimitiveShape& shape, glm::vec3 point, float tolerance);
+// The point of triangle abc nearest to `point`.
+glm::vec3 closestPointOnTriangle(glm::vec3 point, glm::vec3 a, glm::vec3 b, glm::vec3 c);
+// Volume, for weighting a body's centre of mass.
+float primitiveVolume(const PrimitiveShape& shape);
+
+}  // namespace sl

@@ -1,0 +1,262 @@
+#include <btBulletDynamicsCommon.h>
+
+#include "physics_test_world.h"
+
+namespace sl::test {
+namespace {
+
+// A kinematic ball walked along +X in 0.1 m moves, as an object model moving its transform would.
+class KinematicWalkTest : public PhysicsTest {
+protected:
+    void walk(BodyId mover, float fromX, float toX) {
+        float step = fromX < toX ? 0.1f : -0.1f;
+        for (float x = fromX; (step > 0 ? x <= toX : x >= toX); x += step) {
+            world.setBodyPose(mover, Pose{{x, 0, 0}});
+            steps(1);
+        }
+    }
+};
+
+TEST_F(KinematicWalkTest, TriggerEnterOnceWhenAKinematicBodyWalksIn) {
+    ColliderId zone = staticBox({3, 0, 0}, {1, 1, 1}, 0, true);
+    BodyId mover = ball({0, 0, 0}, 0.25f, true);
+    ColliderId moverCollider = world.bodyColliders(mover)[0];
+
+    walk(mover, 0.0f, 1.5f);  // surface reaches x = 1.75: still outside the zone (x >= 2)
+    EXPECT_EQ(enters(ContactKind::TriggerEnter, zone, moverCollider), 0);
+    walk(mover, 1.6f, 3.0f);
+    EXPECT_EQ(enters(ContactKind::TriggerEnter, zone, moverCollider), 1) << "once, not every step inside";
+    EXPECT_EQ(enters(ContactKind::CollisionEnter, zone, moverCollider), 0);
+
+    walk(mover, 3.0f, 6.0f);  // out the far side
+    EXPECT_EQ(enters(ContactKind::TriggerExit, zone, moverCollider), 1);
+    walk(mover, 6.0f, 3.0f);  // and back in
+    EXPECT_EQ(enters(ContactKind::TriggerEnter, zone, moverCollider), 2);
+    EXPECT_EQ(enters(ContactKind::TriggerExit, zone, moverCollider), 1);
+
+    const ContactEvent& e = seen.back();
+    EXPECT_EQ(e.kind, ContactKind::TriggerEnter);
+    EXPECT_TRUE(e.colliderA == zone || e.colliderB == zone);
+    EXPECT_TRUE(e.bodyA == mover || e.bodyB == mover);
+}
+
+TEST_F(KinematicWalkTest, KinematicBodyIntoASolidColliderIsACollisionEnter) {
+    ColliderId wall = staticBox({3, 0, 0}, {0.5f, 2, 2});
+    BodyId mover = ball({0, 0, 0}, 0.25f, true);
+    walk(mover, 0.0f, 3.0f);
+    EXPECT_EQ(enters(ContactKind::CollisionEnter, wall, world.bodyColliders(mover)[0]), 1);
+    EXPECT_NEAR(world.bodyPose(mover).position.x, 3.0f, 1e-5f) << "nothing pushes a kinematic body back";
+}
+
+TEST_F(KinematicWalkTest, TriggerRidingOnAKinematicBodyReportsToo) {
+    ColliderId crate = staticBox({3, 0, 0}, {0.5f, 0.5f, 0.5f});
+    BodyId mover = body({0, 0, 0}, true);
+    ColliderId sensor = attach(mover, ShapeDesc::sphere(0.5f), 0, true);
+    walk(mover, 0.0f, 3.0f);
+    EXPECT_EQ(enters(ContactKind::TriggerEnter, crate, sensor), 1);
+}
+
+TEST_F(KinematicWalkTest, TwoKinematicBodiesMeetOnlyThroughATrigger) {
+    BodyId standing = ball({3, 0, 0}, 0.5f, true);
+    ColliderId standingCollider = world.bodyColliders(standing)[0];
+    BodyId mover = ball({0, 0, 0}, 0.5f, true);
+    ColliderId moverCollider = world.bodyColliders(mover)[0];
+    walk(mover, 0.0f, 3.0f);
+    EXPECT_TRUE(seen.empty()) << "solid against solid, neither can be pushed";
+
+    world.setColliderTrigger(standingCollider, true);
+    walk(mover, 3.0f, 3.0f);
+    EXPECT_EQ(enters(ContactKind::TriggerEnter, standingCollider, moverCollider), 1);
+
+    // Made dynamic, the other body is pushed, and that is a collision.
+    walk(mover, 3.0f, 0.0f);
+    world.setColliderTrigger(standingCollider, false);
+    world.setKinematic(standing, false);
+    world.setUseGravity(standing, false);
+    walk(mover, 0.0f, 3.0f);
+    EXPECT_GT(world.bodyPose(standing).position.x, 3.0f);
+    EXPECT_EQ(enters(ContactKind::CollisionEnter, standingCollider, moverCollider), 1);
+}
+
+TEST_F(KinematicWalkTest, EachColliderOfABodyEntersATriggerOnItsOwn) {
+    ColliderId zone = staticBox({3, 0, 0}, {1, 2, 1}, 0, true);
+    BodyId npc = body({0, 0, 0}, true);
+    ColliderId chest = attach(npc, ShapeDesc::capsule(0.3f, 1.2f), 13);
+    ColliderId hand = attach(npc, ShapeDesc::sphere(0.1f), 13, false, {0.8f, 0, 0});  // reaches in first
+    walk(npc, 0.0f, 1.2f);
+    EXPECT_EQ(enters(ContactKind::TriggerEnter, zone, hand), 1);
+    EXPECT_EQ(enters(ContactKind::TriggerEnter, zone, chest), 0);
+    walk(npc, 1.3f, 3.0f);
+    EXPECT_EQ(enters(ContactKind::TriggerEnter, zone, chest), 1);
+    EXPECT_EQ(enters(ContactKind::TriggerEnter, zone, hand), 1);
+}
+
+TEST_F(KinematicWalkTest, TriggerMeetsAMeshWall) {
+    // A wall in the plane x = 3, facing -X.
+    const std::vector<glm::vec3> vertices{{3, -2, -2}, {3, -2, 2}, {3, 2, 2}, {3, 2, -2}};
+    const std::vector<uint32_t> indices{0, 1, 2, 0, 2, 3};
+    ColliderDesc desc;
+    desc.shape = ShapeDesc::mesh(vertices, indices);
+    ColliderId wall = world.createCollider(desc);
+    BodyId mover = body({0, 0, 0}, true);
+    ColliderId sensor = attach(mover, ShapeDesc::sphere(0.5f), 0, true);
+    walk(mover, 0.0f, 2.3f);
+    EXPECT_EQ(enters(ContactKind::TriggerEnter, wall, sensor), 0);
+    walk(mover, 2.4f, 3.0f);
+    EXPECT_EQ(enters(ContactKind::TriggerEnter, wall, sensor), 1);
+}
+
+TEST_F(KinematicWalkTest, DisabledTriggerReportsNothing) {
+    ColliderId zone = staticBox({3, 0, 0}, {1, 1, 1}, 0, true);
+    world.setColliderEnabled(zone, false);
+    BodyId mover = ball({0, 0, 0}, 0.25f, true);
+    walk(mover, 0.0f, 3.0f);
+    EXPECT_TRUE(seen.empty());
+
+    world.setColliderEnabled(zone, true);  // enabled with the body already inside: that is an enter
+    steps(1);
+    EXPECT_EQ(enters(ContactKind::TriggerEnter, zone, world.bodyColliders(mover)[0]), 1);
+}
+
+TEST_F(PhysicsTest, TwoStaticCollidersNeverReport) {
+    ColliderId zone = staticBox({0, 0, 0}, {2, 2, 2}, 0, true);
+    ColliderId crate = staticBox({0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    steps(3);
+    world.setColliderPose(crate, Pose{{1, 0, 0}});  // a static collider moved by code
+    steps(3);
+    EXPECT_EQ(enters(ContactKind::TriggerEnter, zone, crate), 0);
+    EXPECT_TRUE(seen.empty());
+}
+
+// The broadphase itself drops static pairs: with thousands of static colliders, keeping their pairs
+// would cost every step even though none can ever report.
+TEST_F(PhysicsTest, BroadphaseKeepsNoPairOfTwoStaticColliders) {
+    for (int i = 0; i < 20; ++i) staticBox({float(i) * 0.5f, 0, 0}, {1, 1, 1}, i % 3, i % 4 == 0);
+    steps(2);
+    btOverlappingPairCache* pairs = world.bulletWorld()->getPairCache();
+    EXPECT_EQ(pairs->getNumOverlappingPairs(), 0);
+
+    BodyId visitor = ball({0, 0, 0}, 0.5f, true);
+    steps(1);
+    EXPECT_GT(pairs->getNumOverlappingPairs(), 0);
+    world.destroyBody(visitor);
+    EXPECT_EQ(pairs->getNumOverlappingPairs(), 0);
+}
+
+// A ball dropped onto a floor: one collision enter, even though it keeps resting there.
+class DropTest : public PhysicsTest {
+protected:
+    void SetUp() override { floor = staticBox({0, -0.5f, 0}, {10, 0.5f, 10}); }
+    ColliderId floor;
+};
+
+TEST_F(DropTest, FallingBallEntersTheFloorOnceWithItsImpactSpeed) {
+    BodyId drop = ball({0, 2, 0});
+    ColliderId dropCollider = world.bodyColliders(drop)[0];
+    steps(150);
+    ASSERT_EQ(enters(ContactKind::CollisionEnter, floor, dropCollider), 1);
+    EXPECT_NEAR(world.bodyPose(drop).position.y, 0.5f, 0.05f);
+
+    const ContactEvent& e = seen.front();
+    bool ballIsA = e.colliderA == dropCollider;
+    glm::vec3 ballVelocity = ballIsA ? e.relativeVelocity : -e.relativeVelocity;
+    glm::vec3 upFromFloor = ballIsA ? e.normal : -e.normal;  // the normal points from B towards A
+    EXPECT_LT(ballVelocity.y, -4.0f) << "falling 1.5 m is about 5.4 m/s";
+    EXPECT_GT(upFromFloor.y, 0.9f);
+    EXPECT_NEAR(e.point.y, 0.0f, 0.05f);
+    EXPECT_EQ(ballIsA ? e.bodyA : e.bodyB, drop);
+    EXPECT_TRUE((ballIsA ? e.bodyB : e.bodyA).isNone());
+}
+
+TEST_F(DropTest, IgnoredPairFallsThroughSilently) {
+    BodyId drop = ball({0, 2, 0});
+    ColliderId dropCollider = world.bodyColliders(drop)[0];
+    ASSERT_TRUE(world.ignoreCollision(dropCollider, floor));
+    EXPECT_TRUE(world.isCollisionIgnored(floor, dropCollider));
+    steps(60);
+    EXPECT_LT(world.bodyPose(drop).position.y, -1.0f);
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(DropTest, IgnoringAPairThatAlreadyTouchesLetsGo) {
+    BodyId drop = ball({0, 2, 0});
+    ColliderId dropCollider = world.bodyColliders(drop)[0];
+    steps(100);
+    ASSERT_NEAR(world.bodyPose(drop).position.y, 0.5f, 0.05f);
+    world.ignoreCollision(dropCollider, floor);
+    world.wakeUp(drop);
+    steps(30);
+    EXPECT_LT(world.bodyPose(drop).position.y, 0.0f);
+
+    world.ignoreCollision(dropCollider, floor, false);
+    EXPECT_FALSE(world.isCollisionIgnored(dropCollider, floor));
+}
+
+TEST_F(DropTest, LayersThatDoNotMeetPassThroughButQueriesStillSeeThem) {
+    BodyId drop = ball({0, 2, 0}, 0.5f, false, 11);
+    world.setLayersCollide(11, 0, false);
+    EXPECT_FALSE(world.layerCollisionMatrix().collides(0, 11));
+    steps(60);
+    EXPECT_LT(world.bodyPose(drop).position.y, -1.0f);
+    EXPECT_TRUE(seen.empty());
+    PhysicsHit hit;
+    EXPECT_TRUE(world.raycast({0, 5, 0}, {0, -1, 0}, 10, hit, layerBit(0)));
+}
+
+TEST_F(DropTest, MatrixChangedWhileTouchingTakesEffect) {
+    BodyId drop = ball({0, 2, 0}, 0.5f, false, 11);
+    steps(100);
+    ASSERT_NEAR(world.bodyPose(drop).position.y, 0.5f, 0.05f);
+    world.setLayersCollide(0, 11, false);
+    steps(30);
+    EXPECT_LT(world.bodyPose(drop).position.y, 0.0f);
+}
+
+TEST_F(DropTest, ContactsNameTheChildColliderThatTouched) {
+    // A dumbbell: two spheres on one body, the lower one lands first.
+    BodyId dumbbell = body({0, 2, 0});
+    ColliderId low = attach(dumbbell, ShapeDesc::sphere(0.3f), 0, false, {0, -0.5f, 0});
+    ColliderId high = attach(dumbbell, ShapeDesc::sphere(0.3f), 0, false, {0, 0.5f, 0});
+    world.setFreezeRotation(dumbbell, true);
+    steps(100);
+    EXPECT_EQ(enters(ContactKind::CollisionEnter, floor, low), 1);
+    EXPECT_EQ(enters(ContactKind::CollisionEnter, floor, high), 0);
+    EXPECT_NEAR(world.bodyPose(dumbbell).position.y, 0.8f, 0.05f) << "the pivot rides 0.5 above the low sphere";
+}
+
+TEST_F(DropTest, CollidersDestroyedAfterAStepAreSafeAndANewOneInTheSlotEntersAgain) {
+    BodyId drop = ball({0, 2, 0});
+    ColliderId first = world.bodyColliders(drop)[0];
+    steps(100);
+    ASSERT_EQ(enters(ContactKind::CollisionEnter, floor, first), 1);
+
+    // What a call-back might do after the step: destroy the collider and put another in its place.
+    world.destroyCollider(first);
+    ColliderId second = attach(drop, ShapeDesc::sphere(0.5f));
+    EXPECT_EQ(second.index, first.index) << "the slot is reused";
+    EXPECT_NE(second, first);
+    steps(20);
+    EXPECT_EQ(enters(ContactKind::CollisionEnter, floor, second), 1);
+}
+
+TEST_F(DropTest, BodiesTouchingEachOtherReportOncePerPair) {
+    BodyId lower = ball({0, 0.5f, 0});
+    BodyId upper = ball({0, 2.0f, 0});
+    ColliderId lowerCollider = world.bodyColliders(lower)[0];
+    ColliderId upperCollider = world.bodyColliders(upper)[0];
+    steps(100);
+    EXPECT_EQ(enters(ContactKind::CollisionEnter, lowerCollider, upperCollider), 1);
+    EXPECT_EQ(enters(ContactKind::CollisionEnter, floor, lowerCollider), 1);
+}
+
+TEST_F(PhysicsTest, IdleWorldReportsNothingAndZeroStepDoesNothing) {
+    staticBox({0, 0, 0}, {1, 1, 1});
+    BodyId drop = ball({0, 5, 0});
+    world.step(0.0f);
+    EXPECT_FLOAT_EQ(world.bodyPose(drop).position.y, 5.0f);
+    steps(10);
+    EXPECT_TRUE(seen.empty());
+}
+
+}  // namespace
+}  // namespace sl::test
