@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/engine_modules.h"
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
 #include "engine/core/resources.h"
@@ -19,12 +20,14 @@ int runHeadless(const Options& o) {
         return 2;
     }
     if (!o.assetsDir.empty()) Resources::setAssetsDir(o.assetsDir);
+    registerEngineModules();
     World world(WorldConfig{o.assetsDir, o.levelsDir, o.seed});
     if (!world.loadSceneNow(o.scene)) {
         std::cerr << "sightline: the scene \"" << o.scene << "\" could not be loaded\n";
         Preferences::store().close();
         return 2;
     }
+    world.setApplicationFocus(true);  // as a launch does: one "gained" at start-up
     world.run(o.seconds);
     std::cout << "ran \"" << o.scene << "\" for " << world.clock().realtime() << " virtual seconds ("
               << world.clock().frameCount() << " frames, " << world.objectCount() << " objects)\n";

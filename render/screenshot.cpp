@@ -9,14 +9,14 @@
 
 namespace sl {
 
-glm::u8vec4 Image::at(int x, int y) const {
+glm::u8vec4 PixelImage::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
     const uint8_t* p = rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
-Image readFramebuffer(ScreenSize size) {
-    Image image;
+PixelImage readFramebuffer(ScreenSize size) {
+    PixelImage image;
     if (size.width <= 0 || size.height <= 0) return image;
     image.width = size.width;
     image.height = size.height;
@@ -33,7 +33,7 @@ Image readFramebuffer(ScreenSize size) {
     return image;
 }
 
-bool writePng(const std::string& path, const Image& image) {
+bool writePng(const std::string& path, const PixelImage& image) {
     if (image.width <= 0 || image.height <= 0) return false;
     // The framebuffer's alpha is not the picture's: write it opaque.
     std::vector<uint8_t> opaque = image.rgba;

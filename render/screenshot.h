@@ -13,7 +13,7 @@
 
 namespace sl {
 
-struct Image {
+struct PixelImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;  // rows top to bottom
@@ -23,8 +23,8 @@ struct Image {
 };
 
 // The current framebuffer's pixels, flipped so the first row is the top of the screen.
-Image readFramebuffer(ScreenSize size);
-bool writePng(const std::string& path, const Image& image);
+PixelImage readFramebuffer(ScreenSize size);
+bool writePng(const std::string& path, const PixelImage& image);
 // Both in one: read the framebuffer of this size and write it to `path`.
 bool saveScreenshot(const std::string& path, ScreenSize size);
 

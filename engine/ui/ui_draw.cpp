@@ -121,4 +121,12 @@ void appendUi(World& world, RenderFrame& frame) {
     }
 }
 
+UiDrawing::UiDrawing(World& world) : world_(world) { world.system<RenderScene>().addContributor(*this); }
+
+UiDrawing::~UiDrawing() {
+    if (RenderScene* scene = world_.findSystem<RenderScene>()) scene->removeContributor(*this);
+}
+
+void UiDrawing::addToFrame(World& world, RenderFrame& frame, ScreenSize) { appendUi(world, frame); }
+
 }  // namespace sl

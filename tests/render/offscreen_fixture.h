@@ -58,7 +58,7 @@ protected:
         frame.fog.enabled = false;
     }
 
-    Image render(const RenderFrame& frame) {
+    PixelImage render(const RenderFrame& frame) {
         renderer_->draw(frame, kScreen);
         return readFramebuffer(kScreen);
     }
@@ -71,7 +71,7 @@ protected:
         return true;
     }
 
-    static glm::u8vec4 at(const Image& image, glm::vec2 pixel) {
+    static glm::u8vec4 at(const PixelImage& image, glm::vec2 pixel) {
         return image.at(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
     }
 

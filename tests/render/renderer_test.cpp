@@ -42,7 +42,7 @@ protected:
         EXPECT_TRUE(point.has_value());
         return point ? point->pixel : glm::vec2(-1.0f);
     }
-    int countDifferent(const Image& image, PixelRect rect, glm::vec4 background) {
+    int countDifferent(const PixelImage& image, PixelRect rect, glm::vec4 background) {
         int count = 0;
         for (int y = static_cast<int>(rect.y); y < static_cast<int>(rect.y + rect.height); ++y) {
             for (int x = static_cast<int>(rect.x); x < static_cast<int>(rect.x + rect.width); ++x) {
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Dialects, RendererPictures, ::testing::Values(Dialect::
 
 TEST_P(RendererPictures, TheDemoSceneIsNotBlank) {
     samples::buildDemoScene(frame_, kScreen, 1.0f);
-    const Image image = render(frame_);
+    const PixelImage image = render(frame_);
     std::set<uint32_t> colours;
     for (int y = 0; y < image.height; y += 3) {
         for (int x = 0; x < image.width; x += 3) {
@@ -78,7 +78,7 @@ TEST_P(RendererPictures, AnUnlitBoxShowsItsColourWhereItsCentreProjects) {
         SCOPED_TRACE(::testing::Message() << "box at " << place.x << ", " << place.y << ", " << place.z);
         basicFrame(frame_);
         frame_.meshes.push_back(box(place, 1.0f, kRed));
-        const Image image = render(frame_);
+        const PixelImage image = render(frame_);
         EXPECT_TRUE(near(at(image, project(frame_, place)), kRed)) << ::testing::PrintToString(at(image, project(frame_, place)));
         // Mirrored through the view axis there is only background: +X is right and +Y up, not flipped.
         const glm::vec3 mirrored{-place.x, -place.y, place.z};
@@ -111,7 +111,7 @@ TEST_P(RendererPictures, LightFacingASurfaceAddsToTheAmbientTerm) {
         frame_.light.color = glm::vec3(1.0f);
         frame_.light.intensity = 1.0f;
         frame_.meshes.push_back(quad);
-        const Image image = render(frame_);
+        const PixelImage image = render(frame_);
         EXPECT_TRUE(near(image.at(160, 90), glm::vec4(glm::vec3(c.expected), 1), 4)) << ::testing::PrintToString(image.at(160, 90));
     }
 }
@@ -140,7 +140,7 @@ TEST_P(RendererPictures, CamerasDrawByDepthAndTheWeaponCameraDrawsOverTheMainOne
     frame_.meshes.push_back(box({0, 0, 5}, 3.0f, kRed, 0));
     // Farther than the red box, yet on top: the weapon camera cleared the depth the main camera left.
     frame_.meshes.push_back(box({0, 0, 20}, 2.0f, kBlue, 8));
-    const Image image = render(frame_);
+    const PixelImage image = render(frame_);
     EXPECT_TRUE(near(image.at(160, 90), kBlue)) << ::testing::PrintToString(image.at(160, 90));
     EXPECT_TRUE(near(image.at(160 + 50, 90), kRed)) << ::testing::PrintToString(image.at(210, 90));
     EXPECT_EQ(renderer_->stats().cameras, 2);
@@ -162,7 +162,7 @@ TEST_P(RendererPictures, ACameraClearsAndDrawsOnlyItsViewport) {
     right.viewport = {0.5f, 0.0f, 0.5f, 1.0f};
     right.backgroundColor = {0, 1, 0, 1};
     frame_.cameras.push_back(right);
-    const Image image = render(frame_);
+    const PixelImage image = render(frame_);
     EXPECT_TRUE(near(image.at(40, 90), kWhite));
     EXPECT_TRUE(near(image.at(280, 90), {0, 1, 0, 1}));
 }
@@ -171,7 +171,7 @@ TEST_P(RendererPictures, ScreenPartsNoCameraCoversStartBlackEveryFrame) {
     basicFrame(frame_, kWhite);
     render(frame_);
     frame_.cameras[0].viewport = {0.0f, 0.0f, 0.5f, 1.0f};  // only the left half now
-    const Image image = render(frame_);
+    const PixelImage image = render(frame_);
     EXPECT_TRUE(near(image.at(40, 90), kWhite));
     EXPECT_TRUE(near(image.at(280, 90), kBlack));  // not the white of the frame before
 }
@@ -183,7 +183,7 @@ TEST_P(RendererPictures, TheSkyRunsFromTopColourThroughTheHorizonToTheBottomColo
     frame_.sky.top = {0, 0, 1};
     frame_.sky.horizon = {1, 1, 1};
     frame_.sky.bottom = {1, 0, 0};
-    const Image image = render(frame_);
+    const PixelImage image = render(frame_);
     const glm::u8vec4 top = image.at(160, 0), middle = image.at(160, 90), bottom = image.at(160, 179);
     EXPECT_GT(top.b, 200);
     EXPECT_LT(top.r, 120);
@@ -226,7 +226,7 @@ TEST_P(RendererPictures, LibraryMeshesAreDrawnByTheirId) {
     m.primitive = PrimitiveKind::Mesh;
     m.meshId = id;
     frame_.meshes.push_back(m);
-    const Image image = render(frame_);
+    const PixelImage image = render(frame_);
     EXPECT_TRUE(near(image.at(160, 95), kRed));
     EXPECT_TRUE(near(image.at(125, 60), kBlack));  // above the slanted edge: outside the triangle
 }
@@ -238,7 +238,7 @@ TEST_P(RendererPictures, ALineIsDrawnAcrossTheView) {
     line.startWidth = line.endWidth = 0.3f;
     line.startColor = line.endColor = kRed;
     frame_.addLine(points, 2, line);
-    const Image image = render(frame_);
+    const PixelImage image = render(frame_);
     EXPECT_TRUE(near(image.at(160, 90), kRed));
     EXPECT_TRUE(near(image.at(40, 90), kRed));
     EXPECT_TRUE(near(image.at(160, 60), kBlack));
@@ -251,7 +251,7 @@ TEST_P(RendererPictures, ParticlesAreSoftRoundSprites) {
     p.size = 2.0f;
     p.color = kWhite;
     frame_.particles.push_back(p);
-    const Image image = render(frame_);
+    const PixelImage image = render(frame_);
     EXPECT_TRUE(near(image.at(160, 90), kWhite));
     const glm::vec2 corner = project(frame_, {0.95f, 0.95f, 5});  // inside the quad, outside the disc
     EXPECT_TRUE(near(at(image, corner), kBlack));
@@ -264,7 +264,7 @@ TEST_P(RendererPictures, TheScopeDarkensAroundTheCentreOnlyWhenOn) {
     const glm::vec2 outside[] = {{10, 10}, {300, 170}, {160 + 100, 90}};
     const glm::vec2 inside[] = {{160 + 25, 90 + 25}, {160 - 30, 90 - 20}};
     frame_.scope.enabled = false;
-    Image image = render(frame_);
+    PixelImage image = render(frame_);
     for (glm::vec2 p : outside) EXPECT_TRUE(near(at(image, p), kWhite));
     frame_.scope.enabled = true;
     image = render(frame_);
@@ -289,7 +289,7 @@ TEST_P(RendererPictures, ADamageMarkLightsTheScreenEdgeTowardsItsDirection) {
         mark.angleRadians = c.angle;
         mark.color = {1, 0, 0, 1};
         frame_.damageMarks.push_back(mark);
-        const Image image = render(frame_);
+        const PixelImage image = render(frame_);
         EXPECT_GT(image.at(c.lit.x, c.lit.y).r, 150);
         EXPECT_LT(image.at(c.dark.x, c.dark.y).r, 10);
         EXPECT_LT(image.at(160, 90).r, 10);
@@ -308,7 +308,7 @@ TEST_P(RendererPictures, UiItemsDrawInTheirListedOrder) {
         blue.color = kBlue;
         frame_.addUiRect(blueLast ? red : blue);
         frame_.addUiRect(blueLast ? blue : red);
-        const Image image = render(frame_);
+        const PixelImage image = render(frame_);
         EXPECT_TRUE(near(image.at(120, 90), blueLast ? kBlue : kRed));
         EXPECT_TRUE(near(image.at(60, 55), kRed));
         EXPECT_TRUE(near(image.at(190, 125), kBlue));
@@ -341,7 +341,7 @@ TEST_P(RendererPictures, FillAmountsHideTheUnfilledPart) {
         rect.fillOrigin = c.origin;
         rect.fillAmount = c.method == FillMethod::Radial ? 0.25f : 0.5f;
         frame_.addUiRect(rect);
-        const Image image = render(frame_);
+        const PixelImage image = render(frame_);
         const auto sample = [&](glm::vec2 f) { return at(image, {area.x + f.x * area.width, area.y + f.y * area.height}); };
         EXPECT_TRUE(near(sample(c.filled), kWhite));
         EXPECT_TRUE(near(sample(c.empty), kBlack));
@@ -360,7 +360,7 @@ TEST_P(RendererPictures, CirclesAndRingsAreCutFromTheirRect) {
     ring.shape = UiShape::Ring;
     ring.shapeParam = 0.3f;
     frame_.addUiRect(ring);
-    const Image image = render(frame_);
+    const PixelImage image = render(frame_);
     EXPECT_TRUE(near(image.at(70, 90), kWhite));   // circle centre
     EXPECT_TRUE(near(image.at(23, 43), kBlack));   // circle's rect corner
     EXPECT_TRUE(near(image.at(230, 90), kBlack));  // ring centre
@@ -392,7 +392,7 @@ TEST_P(RendererPictures, ImagesAreTintedAndAMissingImageFallsBackToItsTint) {
     missing.color = kBlue;
     frame_.addUiRect(missing);
     LogCapture log;
-    const Image picture = render(frame_);
+    const PixelImage picture = render(frame_);
     render(frame_);
     EXPECT_EQ(log.count("no-such-image"), 1);  // reported once, not every frame
     EXPECT_TRUE(near(picture.at(40, 60), {1, 0, 0, 1}));
@@ -409,7 +409,7 @@ TEST_P(RendererPictures, TextInksPixelsInsideItsRectAndNowhereElse) {
     text.alignH = TextAlignH::Center;
     text.alignV = TextAlignV::Middle;
     frame_.addUiText("Sightline 42", text);
-    const Image image = render(frame_);
+    const PixelImage image = render(frame_);
     EXPECT_GT(countDifferent(image, text.rect, kWhite), 300);
     EXPECT_EQ(countDifferent(image, {0, 0, 320, 58}, kWhite), 0);
     EXPECT_EQ(countDifferent(image, {0, 112, 320, 68}, kWhite), 0);
@@ -429,7 +429,7 @@ TEST_P(RendererPictures, TextAlignmentMovesTheInk) {
         text.pixelSize = 24;
         text.alignH = c.align;
         frame_.addUiText("FIRE", text);
-        const Image image = render(frame_);
+        const PixelImage image = render(frame_);
         double sum = 0, count = 0;
         for (int y = 40; y < 80; ++y) {
             for (int x = 10; x < 310; ++x) {
@@ -449,7 +449,7 @@ TEST_P(RendererPictures, TextAlignmentMovesTheInk) {
 TEST_P(RendererPictures, TheDeveloperOverlayIsOffByDefaultAndDrawsWhenSwitchedOn) {
     basicFrame(frame_);
     EXPECT_FALSE(renderer_->developerOverlay());
-    Image image = render(frame_);
+    PixelImage image = render(frame_);
     EXPECT_EQ(countDifferent(image, {0, 0, 320, 180}, kBlack), 0);
     renderer_->setDeveloperOverlay(true);
     image = render(frame_);

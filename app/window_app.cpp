@@ -1,0 +1,409 @@
+// The window's loop and its pieces. Index:
+//   start-up       displayAvailable, printNoDisplayHelp, startSceneName
+//   time           frameStep
+//   input          uiPointerId, toUiPointer, key and pad names, feedWorld
+//   sound          WorldSound: the world's mixer on the sound card
+//   overlay        the developer line under the renderer's own (F3)
+//   the loop       runWindow
+#include "app/window_app.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "app/engine_modules.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
+#include "engine/core/preferences.h"
+#include "engine/core/resources.h"
+#include "engine/core/world.h"
+#include "engine/render_model/render_frame.h"
+#include "engine/render_model/render_frame_builder.h"
+#include "engine/render_model/render_scene.h"
+#include "engine/ui/input.h"
+#include "engine/ui/ui_draw.h"
+#include "engine/ui/ui_system.h"
+#include "render/renderer.h"
+#include "render/screenshot.h"
+#include "render/sdl_audio_device.h"
+#include "render/window.h"
+
+namespace sl::app {
+
+// ---- start-up -----------------------------------------------------------------------------------------
+
+namespace {
+bool envSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+}  // namespace
+
+bool displayAvailable() {
+#if defined(__linux__)
+    return envSet("DISPLAY") || envSet("WAYLAND_DISPLAY") || envSet("SDL_VIDEODRIVER");
+#else
+    return true;
+#endif
+}
+
+void printNoDisplayHelp(std::ostream& out) {
+    out << "sightline: there is no display here (neither DISPLAY nor WAYLAND_DISPLAY is set), so no window.\n"
+           "What works without one:\n"
+           "  sightline --screenshot shot.png --scene Showroom --at 2\n"
+           "                                      render the scene after 2 s offscreen into a PNG\n"
+           "  sightline --headless --scene NAME --seconds 30\n"
+           "                                      run a scene headless for 30 virtual seconds\n"
+           "  sightline --help                    every option (levels, scripts, reports, autoplay)\n";
+}
+
+std::string startSceneName(const std::string& requested, const World& world) {
+    if (!requested.empty()) return requested;
+    std::error_code ignored;
+    if (std::filesystem::exists(world.assetPath("scenes/SplashScene.json"), ignored)) return "SplashScene";
+    return "Showroom";
+}
+
+// ---- time ---------------------------------------------------------------------------------------------
+
+double frameStep(double elapsedSeconds, double maxStep) {
+    if (!(elapsedSeconds > 0.0)) return 0.0;  // also NaN
+    return elapsedSeconds < maxStep ? elapsedSeconds : maxStep;
+}
+
+// ---- input --------------------------------------------------------------------------------------------
+
+int uiPointerId(int64_t platformId) {
+    if (platformId >= INT32_MIN && platformId <= INT32_MAX) return static_cast<int>(platformId);
+    const uint64_t bits = static_cast<uint64_t>(platformId);
+    return static_cast<int>((bits ^ (bits >> 32)) & 0x7fffffffu);
+}
+
+UiPointer toUiPointer(const PlatformEvent& finger, float screenHeight) {
+    return {uiPointerId(finger.pointerId), {finger.position.x, screenHeight - finger.position.y}};
+}
+
+namespace {
+
+struct NamedKey {
+    std::string_view name;
+    Key key;
+};
+
+// The names SDL gives keys that are not a single letter or digit.
+constexpr std::array<NamedKey, 37> kNamedKeys{{
+    {"Space", Key::Space}, {"Return", Key::Return}, {"Keypad Enter", Key::Return}, {"Escape", Key::Escape},
+    {"Tab", Key::Tab}, {"Backspace", Key::Backspace}, {"Delete", Key::Delete}, {"Insert", Key::Insert},
+    {"Home", Key::Home}, {"End", Key::End}, {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown},
+    {"Up", Key::Up}, {"Down", Key::Down}, {"Left", Key::Left}, {"Right", Key::Right},
+    {"Left Shift", Key::LeftShift}, {"Right Shift", Key::RightShift}, {"Left Ctrl", Key::LeftControl},
+    {"Right Ctrl", Key::RightControl}, {"Left Alt", Key::LeftAlt}, {"Right Alt", Key::RightAlt},
+    {"AltGr", Key::RightAlt}, {"-", Key::Minus}, {"=", Key::Equals}, {"[", Key::LeftBracket},
+    {"]", Key::RightBracket}, {";", Key::Semicolon}, {"'", Key::Apostrophe}, {",", Key::Comma},
+    {".", Key::Period}, {"/", Key::Slash}, {"\\", Key::Backslash}, {"`", Key::Backquote},
+    {"Keypad -", Key::Minus}, {"Keypad +", Key::Equals}, {"Keypad /", Key::Slash},
+}};
+
+struct NamedPadButton {
+    std::string_view name;
+    PadButton button;
+};
+
+constexpr std::array<NamedPadButton, 15> kPadButtons{{
+    {"a", PadButton::A}, {"b", PadButton::B}, {"x", PadButton::X}, {"y", PadButton::Y},
+    {"back", PadButton::Back}, {"guide", PadButton::Guide}, {"start", PadButton::Start},
+    {"leftstick", PadButton::LeftStick}, {"rightstick", PadButton::RightStick},
+    {"leftshoulder", PadButton::LeftShoulder}, {"rightshoulder", PadButton::RightShoulder},
+    {"dpup", PadButton::DpadUp}, {"dpdown", PadButton::DpadDown}, {"dpleft", PadButton::DpadLeft},
+    {"dpright", PadButton::DpadRight},
+}};
+
+struct NamedPadAxis {
+    std::string_view name;
+    PadAxis axis;
+};
+
+constexpr std::array<NamedPadAxis, 6> kPadAxes{{
+    {"leftx", PadAxis::LeftX}, {"lefty", PadAxis::LeftY}, {"rightx", PadAxis::RightX},
+    {"righty", PadAxis::RightY}, {"lefttrigger", PadAxis::LeftTrigger}, {"righttrigger", PadAxis::RightTrigger},
+}};
+
+}  // namespace
+
+Key keyFromPlatformName(std::string_view name) {
+    if (name.size() == 1) {
+        const char c = name[0];
+        if (c >= 'A' && c <= 'Z') return static_cast<Key>(static_cast<int>(Key::A) + (c - 'A'));
+        if (c >= 'a' && c <= 'z') return static_cast<Key>(static_cast<int>(Key::A) + (c - 'a'));
+        if (c >= '0' && c <= '9') return static_cast<Key>(static_cast<int>(Key::Digit0) + (c - '0'));
+    }
+    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+        int number = 0;
+        for (char c : name.substr(1)) {
+            if (c < '0' || c > '9') return Key::None;
+            number = number * 10 + (c - '0');
+        }
+        if (number >= 1 && number <= 12) return static_cast<Key>(static_cast<int>(Key::F1) + number - 1);
+        return Key::None;
+    }
+    if (name.size() == 8 && name.substr(0, 7) == "Keypad ") {  // the keypad's digits count as digits
+        const char c = name[7];
+        if (c >= '0' && c <= '9') return static_cast<Key>(static_cast<int>(Key::Digit0) + (c - '0'));
+    }
+    for (const NamedKey& k : kNamedKeys)
+        if (k.name == name) return k.key;
+    return Key::None;
+}
+
+std::optional<PadButton> padButtonFromPlatformName(std::string_view name) {
+    for (const NamedPadButton& b : kPadButtons)
+        if (b.name == name) return b.button;
+    return std::nullopt;
+}
+
+std::optional<PadAxis> padAxisFromPlatformName(std::string_view name) {
+    for (const NamedPadAxis& a : kPadAxes)
+        if (a.name == name) return a.axis;
+    return std::nullopt;
+}
+
+void feedWorld(World& world, const PlatformEvent& event) {
+    UiSystem& ui = world.system<UiSystem>();
+    Input& input = world.system<Input>();
+    switch (event.type) {
+        case PlatformEventType::FingerDown:
+        case PlatformEventType::FingerMove:
+        case PlatformEventType::FingerUp: {
+            const UiPointer pointer = toUiPointer(event, ui.screenSize().y);
+            if (event.fromMouse) input.mouseMoved(pointer.position);
+            if (event.type == PlatformEventType::FingerDown) {
+                ui.pointerDown(pointer.id, pointer.position);
+                if (event.fromMouse) input.mouseButtonDown(MouseButton::Left);
+            } else if (event.type == PlatformEventType::FingerMove) {
+                ui.pointerMove(pointer.id, pointer.position);
+            } else {
+                ui.pointerUp(pointer.id, pointer.position);
+                if (event.fromMouse) input.mouseButtonUp(MouseButton::Left);
+            }
+            break;
+        }
+        case PlatformEventType::KeyDown:
+        case PlatformEventType::KeyUp: {
+            if (event.repeat) break;  // a held key is held, not pressed again
+            const Key key = keyFromPlatformName(event.name);
+            if (key == Key::None) break;
+            if (event.type == PlatformEventType::KeyDown) input.keyDown(key);
+            else input.keyUp(key);
+            break;
+        }
+        case PlatformEventType::ControllerButtonDown:
+        case PlatformEventType::ControllerButtonUp:
+            if (const auto button = padButtonFromPlatformName(event.name)) {
+                if (event.type == PlatformEventType::ControllerButtonDown) input.padButtonDown(*button);
+                else input.padButtonUp(*button);
+            }
+            break;
+        case PlatformEventType::ControllerAxis:
+            if (const auto axis = padAxisFromPlatformName(event.name)) {
+                // The platform's sticks point down for positive Y; the engine's point up.
+                const bool flip = *axis == PadAxis::LeftY || *axis == PadAxis::RightY;
+                input.padAxis(*axis, flip ? -event.value : event.value);
+            }
+            break;
+        case PlatformEventType::FocusGained: world.setApplicationFocus(true); break;
+        case PlatformEventType::FocusLost:
+            // Whatever is held now is released somewhere we never hear of.
+            ui.cancelAllPointers();
+            input.releaseAll();
+            world.setApplicationFocus(false);
+            break;
+        case PlatformEventType::Resize:
+            if (event.width > 0 && event.height > 0)
+                ui.setScreenSize({static_cast<float>(event.width), static_cast<float>(event.height)});
+            break;
+        case PlatformEventType::Quit: break;
+    }
+}
+
+// ---- sound --------------------------------------------------------------------------------------------
+
+WorldSound::WorldSound(World& world) : audio_(world.system<AudioSystem>()) {
+    std::string reason;
+    AudioSystem* audio = &audio_;
+    device_ = SdlAudioDevice::open([audio](float* out, int frames) { audio->mix(out, frames); }, {}, &reason);
+    if (!device_) {
+        Log::info("audio: no sound (" + reason + "); playing silently");
+        return;
+    }
+    audio_.attachDevice(device_->rate());
+}
+
+WorldSound::~WorldSound() { stop(); }
+
+void WorldSound::stop() {
+    if (!device_) return;
+    device_->stop();
+    device_.reset();
+    audio_.detachDevice();
+}
+
+namespace {
+
+// ---- overlay ------------------------------------------------------------------------------------------
+
+// What the renderer's overlay cannot know: the world's side of the frame.
+void appendDeveloperLine(RenderFrame& frame, ScreenSize screen, const World& world, double stepMs, double frameMs) {
+    char line[200];
+    std::snprintf(line, sizeof(line), "%.1f fps  step %.2f ms  objects %zu  scene %s  t %.1f s",
+                  frameMs > 0.0 ? 1000.0 / frameMs : 0.0, stepMs, world.objectCount(), world.activeSceneName().c_str(),
+                  world.clock().realtime());
+    // Right under the renderer's line (which sits at 12 % of the height, 30 px tall).
+    const float top = std::round(static_cast<float>(screen.height) * 0.12f) + 34.0f;
+    UiRect background;
+    background.rect = {8.0f, top, std::min(760.0f, static_cast<float>(screen.width) - 16.0f), 30.0f};
+    background.color = {0.0f, 0.0f, 0.0f, 0.6f};
+    background.shape = UiShape::RoundedRect;
+    background.shapeParam = 6.0f;
+    frame.addUiRect(background);
+    UiText text;
+    text.rect = {18.0f, top, background.rect.width - 20.0f, 30.0f};
+    text.pixelSize = 18.0f;
+    text.color = {1.0f, 0.9f, 0.5f, 1.0f};
+    text.alignV = TextAlignV::Middle;
+    frame.addUiText(line, text);
+}
+
+double secondsSince(uint64_t start, uint64_t now) {
+    return static_cast<double>(now - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace
+
+// ---- the loop -----------------------------------------------------------------------------------------
+
+int runWindow(const Options& o) {
+    if (!displayAvailable()) {
+        printNoDisplayHelp(std::cout);
+        return 0;
+    }
+    if (o.level) {
+        std::cerr << "sightline: --level is not playable in a window yet; use --scene NAME\n";
+        return 2;
+    }
+    if (!Preferences::store().open(o.dataDir)) {
+        std::cerr << "sightline: cannot use the data folder " << o.dataDir << "\n";
+        return 2;
+    }
+    if (!o.assetsDir.empty()) Resources::setAssetsDir(o.assetsDir);
+    registerEngineModules();
+
+    std::string error;
+    WindowOptions windowOptions;  // 1280x720 landscape, resizable, high-DPI, vsync
+    std::unique_ptr<Window> window = Window::open(windowOptions, &error);
+    if (!window) {
+        std::cerr << "sightline: no window: " << error << "\n\n";
+        printNoDisplayHelp(std::cerr);
+        Preferences::store().close();
+        return 1;
+    }
+    Renderer renderer;
+    RendererOptions rendererOptions;
+    rendererOptions.imageDirectory = Resources::assetsDir() + "/images";
+    if (!renderer.initialize(window->graphics(), rendererOptions, &error)) {
+        std::cerr << "sightline: the renderer did not start: " << error << "\n";
+        Preferences::store().close();
+        return 1;
+    }
+
+    int exitCode = 0;
+    {
+        World world(WorldConfig{o.assetsDir, o.levelsDir, o.seed});
+        // The date-time the game reads (ad timers) starts at the real now and advances with real time.
+        world.clock().setUtcStart(
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+        UiSystem& ui = world.system<UiSystem>();
+        world.system<Input>();
+        ScreenSize screen = window->drawableSize();
+        ui.setScreenSize({static_cast<float>(screen.width), static_cast<float>(screen.height)});
+        world.system<RenderScene>().setScreenSize(screen);
+        UiDrawing uiDrawing(world);
+        WorldSound sound(world);
+
+        const std::string scene = startSceneName(o.scene, world);
+        if (!world.loadSceneNow(scene)) {
+            std::cerr << "sightline: the scene \"" << scene << "\" could not be loaded\n";
+            exitCode = 2;
+        } else {
+            std::cout << "sightline: " << window->graphics().renderer << ", scene \"" << scene
+                      << "\" (F3: developer overlay, F12: screenshot into " << o.dataDir << ")" << std::endl;
+            RenderFrameBuilder builder;
+            RenderFrame frame;
+            std::vector<PlatformEvent> events;
+            bool running = true;
+            bool overlay = false;
+            bool shotRequested = false;
+            int shotsTaken = 0;
+            double stepMs = 0.0, frameMs = 0.0;
+            uint64_t last = SDL_GetPerformanceCounter();
+            while (running) {
+                events.clear();
+                window->pollEvents(events);
+                for (const PlatformEvent& event : events) {
+                    if (event.type == PlatformEventType::Quit) running = false;
+                    if (event.type == PlatformEventType::KeyDown && event.name == "F3" && !event.repeat) {
+                        overlay = !overlay;
+                        renderer.setDeveloperOverlay(overlay);
+                    }
+                    if (event.type == PlatformEventType::KeyDown && event.name == "F12" && !event.repeat)
+                        shotRequested = true;
+                    feedWorld(world, event);
+                }
+                if (!running) break;
+
+                const ScreenSize size = window->drawableSize();
+                if (size.width != screen.width || size.height != screen.height) {
+                    screen = size;
+                    if (size.width > 0 && size.height > 0)
+                        ui.setScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
+                }
+
+                const uint64_t now = SDL_GetPerformanceCounter();
+                const double elapsed = secondsSince(last, now);
+                last = now;
+                frameMs = frameMs == 0.0 ? elapsed * 1000.0 : frameMs * 0.9 + elapsed * 100.0;
+                world.step(frameStep(elapsed));
+                stepMs = secondsSince(now, SDL_GetPerformanceCounter()) * 1000.0;
+
+                if (screen.width <= 0 || screen.height <= 0) {  // minimised: nothing to draw into
+                    SDL_Delay(16);
+                    continue;
+                }
+                builder.build(world, frame, screen);
+                if (overlay) appendDeveloperLine(frame, screen, world, stepMs, frameMs);
+                renderer.draw(frame, screen);
+                if (shotRequested) {  // the back buffer holds the frame just drawn
+                    shotRequested = false;
+                    const std::string path = o.dataDir + "/screenshot-" + std::to_string(++shotsTaken) + ".png";
+                    if (saveScreenshot(path, screen)) std::cout << "sightline: wrote " << path << std::endl;
+                    else std::cerr << "sightline: could not write " << path << "\n";
+                }
+                window->swapBuffers();
+            }
+        }
+        sound.stop();  // before the world (and its mixer) goes away
+    }
+    renderer.release();  // while the context is still there
+    Preferences::store().close();
+    return exitCode;
+}
+
+}  // namespace sl::app
