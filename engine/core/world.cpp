@@ -360,8 +360,14 @@ GameObject* World::cloneHierarchy(const GameObject& original, GameObject* parent
 
 GameObject* World::findImpl(std::string_view path, bool includeInactive) const {
     auto usable = [&](const GameObject* o) { return o && !o->isDestroyed() && (includeInactive || o->activeInHierarchy()); };
-    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    const bool fromRoot = !path.empty() && path.front() == '/';
+    if (fromRoot) path.remove_prefix(1);
     size_t slash = path.find('/');
+    if (slash == std::string_view::npos && fromRoot) {
+        for (GameObject* r : roots_)
+            if (usable(r) && r->name() == path) return r;
+        return nullptr;
+    }
     if (slash == std::string_view::npos) {
         for (const auto& o : owned_)
             if (usable(o.get()) && o->name() == path) return o.get();

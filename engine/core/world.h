@@ -87,7 +87,8 @@ public:
     // Keeps a root object through scene loads.
     void keepAcrossLoads(GameObject& object);
 
-    // Lookups over active objects ("A/B/C" is a path from a root; a plain name matches anywhere).
+    // Lookups over active objects: "A/B/C" and "/A/B/C" are paths from a root, "/A" is the root named A,
+    // a plain name matches anywhere.
     GameObject* find(std::string_view nameOrPath) const;
     GameObject* findIncludingInactive(std::string_view nameOrPath) const;
     GameObject* findWithTag(std::string_view tag) const;

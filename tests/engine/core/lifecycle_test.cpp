@@ -190,6 +190,8 @@ TEST_F(Lifecycle, FindByNameTagTypeAndPath) {
     EXPECT_EQ(world.find("Level/Spawn"), &spawn);
     EXPECT_EQ(world.find("/Level/Spawn"), &spawn);
     EXPECT_EQ(world.find("Hidden"), nullptr);
+    world.createObject("Spawn").setTag("RootSpawn");  // a root of the same name
+    EXPECT_EQ(world.find("/Spawn")->tag(), "RootSpawn");  // "/Name" is the root, not the first anywhere
     EXPECT_EQ(world.findIncludingInactive("Level/Hidden"), &hidden);
     EXPECT_EQ(world.findWithTag("Respawn"), &spawn);
     EXPECT_EQ(world.findObjectOfType<Recorder>(), spawn.getComponent<Recorder>());
