@@ -21,7 +21,7 @@ void BoundEvent::invoke(const MethodArg& arg) const {
         }
         bool called = false;
         for (const auto& c : target->components()) {
-            if (componentSlots().get(c->slot()) && c->type().name() == b.component) {
+            if (componentSlots().get(c->slot()) && c->componentType().name() == b.component) {
                 called = c->callMethod(b.method, use);
                 break;
             }

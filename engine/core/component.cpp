@@ -58,7 +58,7 @@ void Component::cancelInvoke() { world().routines().cancelInvoke(slot_, {}); }
 bool Component::isInvoking(std::string_view method) const { return world().routines().isInvoking(slot_, method); }
 
 bool Component::callMethod(std::string_view name, const MethodArg& arg) {
-    const MethodInfo* m = type().findMethod(name);
+    const MethodInfo* m = componentType().findMethod(name);
     if (!m) return false;
     m->call(*this, arg);
     return true;

@@ -32,7 +32,7 @@ public:
     virtual ~Component();
 
     static const ComponentType& staticType();
-    virtual const ComponentType& type() const { return staticType(); }
+    virtual const ComponentType& componentType() const { return staticType(); }
     virtual std::unique_ptr<Component> cloneComponent() const { return nullptr; }
 
     GameObject& gameObject() const { return *object_; }

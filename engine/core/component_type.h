@@ -133,7 +133,7 @@ private:
 public:                                                           \
     using Super = Base;                                           \
     static const ::sl::ComponentType& staticType();               \
-    const ::sl::ComponentType& type() const override { return staticType(); } \
+    const ::sl::ComponentType& componentType() const override { return staticType(); } \
     std::unique_ptr<::sl::Component> cloneComponent() const override;          \
     static void describeType(::sl::TypeBuilder<Class>& t);        \
                                                                   \

@@ -50,7 +50,7 @@ Component* GameObject::addComponent(std::unique_ptr<Component> component) {
 
 Component* GameObject::getComponent(const ComponentType& type) const {
     for (const auto& c : components_)
-        if (!c->destroyed_ && c->type().isA(type)) return c.get();
+        if (!c->destroyed_ && c->componentType().isA(type)) return c.get();
     return nullptr;
 }
 

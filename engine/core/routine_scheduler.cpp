@@ -249,7 +249,7 @@ void RoutineScheduler::runDelayedCall(uint32_t index) {
     SlotId owner = e.owner;
     e.running = true;
     if (Component* c = componentSlots().get(owner)) {
-        if (!c->callMethod(method)) Log::warning("delayed call: no method '" + method + "' on " + c->type().name());
+        if (!c->callMethod(method)) Log::warning("delayed call: no method '" + method + "' on " + c->componentType().name());
     }
     Entry& after = entries_[index];
     if (!after.inUse || after.generation != generation) return;

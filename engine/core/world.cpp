@@ -308,7 +308,7 @@ GameObject* World::instantiate(const GameObject& original, GameObject* parent) {
         copy->transform_.localRotation_ = original.transform_.rotation();
     }
     for (const auto& [from, to] : remap.objects)
-        for (auto& c : to->components_) c->type().forEachField([&](const FieldInfo& f) { f.remap(*c, remap); });
+        for (auto& c : to->components_) c->componentType().forEachField([&](const FieldInfo& f) { f.remap(*c, remap); });
     building_ = false;
     refreshActivation(*copy);
     return copy;
@@ -322,7 +322,7 @@ GameObject* World::instantiate(const GameObject& original, const glm::vec3& posi
     copy->transform_.setPosition(position);
     copy->transform_.setRotation(rotation);
     for (const auto& [from, to] : remap.objects)
-        for (auto& c : to->components_) c->type().forEachField([&](const FieldInfo& f) { f.remap(*c, remap); });
+        for (auto& c : to->components_) c->componentType().forEachField([&](const FieldInfo& f) { f.remap(*c, remap); });
     building_ = false;
     refreshActivation(*copy);
     return copy;
@@ -342,9 +342,9 @@ GameObject* World::cloneHierarchy(const GameObject& original, GameObject* parent
         if (c->destroyed_) continue;
         std::unique_ptr<Component> copy = c->cloneComponent();
         if (!copy) {
-            Log::warning("instantiate: " + c->type().name() + " on '" + original.name_ +
+            Log::warning("instantiate: " + c->componentType().name() + " on '" + original.name_ +
                          "' cannot be copied; a fresh one is added");
-            copy = c->type().create();
+            copy = c->componentType().create();
         }
         if (copy) go.addComponent(std::move(copy));
     }

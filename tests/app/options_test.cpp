@@ -37,7 +37,7 @@ TEST(Runner, RunsASceneHeadlessForVirtualSeconds) {
                                    SIGHTLINE_APP_FIXTURES + "' --data-dir '" + dataDir() + "'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("1800 frames"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("2 objects"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("3 objects"), std::string::npos) << r.output;  // the scene's two and the services hub
     fs::remove_all(dataDir());
 }
 

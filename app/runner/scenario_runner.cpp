@@ -1,0 +1,294 @@
+#include "app/runner/scenario_runner.h"
+
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/preferences.h"
+#include "engine/core/world.h"
+#include "engine/render_model/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "game/constants.h"
+#include "game/economy_manager.h"
+#include "game/session_manager.h"
+#include "gameplay/game_play_manager.h"
+#include "gameplay/level_complete_fail.h"
+#include "gameplay/level_script.h"
+#include "services/analytics_log.h"
+#include "weapon/slider_controller.h"
+#include "weapon/smooth_mouse_look.h"
+#include "weapon/touch_script_navy.h"
+#include "weapon/weapon_behavior.h"
+
+namespace sl::app {
+
+namespace {
+
+float wrap180(float degrees) {
+    float d = std::fmod(degrees + 180.f, 360.f);
+    if (d < 0) d += 360.f;
+    return d - 180.f;
+}
+
+std::string number(double v) {
+    std::ostringstream s;
+    s.precision(3);
+    s << std::fixed << v;
+    return s.str();
+}
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(World& world, Script script, int level)
+    : world_(world), script_(std::move(script)), level_(level), hands_(world) {
+    report_.level = level;
+    if (level < 0) {
+        origin_ = world_.clock().realtime();
+        originSet_ = true;
+    }
+    tokens_.push_back(WeaponBehavior::onFireOneShot.subscribe([this] { report_.add(now(), "shot"); }));
+    tokens_.push_back(GamePlayManager::onLevelEndShown.subscribe([this](bool complete, double decidedAt) {
+        report_.outcome = complete ? "complete" : "fail";
+        report_.decidedAt = decidedAt - origin_;
+        report_.endScreenAt = now();
+        // The decision happened when its routine began: put it in its place in the timeline.
+        TimelineEntry decided{report_.decidedAt, "decided"};
+        auto at = std::upper_bound(report_.timeline.begin(), report_.timeline.end(), decided,
+                                   [](const TimelineEntry& a, const TimelineEntry& b) { return a.at < b.at; });
+        report_.timeline.insert(at, decided);
+        report_.add(now(), "endScreen");
+    }));
+    tokens_.push_back(world_.sceneLoaded.subscribe([this](const std::string& name) {
+        if (!originSet_ && name == Constants::sceneName(Constants::SceneNameEnum::GamePlayScene)) {
+            origin_ = world_.clock().realtime();
+            originSet_ = true;
+        }
+        report_.add(now(), "scene " + name);
+    }));
+}
+
+ScenarioRunner::~ScenarioRunner() {
+    WeaponBehavior::onFireOneShot.unsubscribe(tokens_[0]);
+    GamePlayManager::onLevelEndShown.unsubscribe(tokens_[1]);
+    world_.sceneLoaded.unsubscribe(tokens_[2]);
+}
+
+double ScenarioRunner::now() const { return world_.clock().realtime() - origin_; }
+
+void ScenarioRunner::fail(int code, std::string message) {
+    if (finished_) return;
+    finished_ = true;
+    exitCode_ = code;
+    message_ = std::move(message);
+}
+
+glm::vec2 ScenarioRunner::lookPoint() const {
+    // Left of centre, clear of the HUD's buttons, texts and slider.
+    return {420.f, 330.f};
+}
+
+void ScenarioRunner::beforeFrame() {
+    if (finished_) return;
+    if (!originSet_) {
+        origin_ = world_.clock().realtime();
+        originSet_ = true;
+    }
+    const double t = now();
+    if (t + 1e-9 >= script_.until) {
+        finished_ = true;
+        return;
+    }
+    for (;;) {
+        if (stepActive_) {
+            if (!tickStep(script_.steps[next_])) break;
+            stepActive_ = false;
+            ++next_;
+            continue;
+        }
+        if (next_ >= script_.steps.size() || t + 1e-9 < script_.steps[next_].at) break;
+        // A new step begins: a held aim lets go of the view.
+        if (aimHolding_) {
+            hands_.release(kLookFinger);
+            aimHolding_ = false;
+        }
+        stepActive_ = true;
+        stepBeganAt_ = t;
+        attempts_ = 0;
+        if (!beginStep(script_.steps[next_])) break;
+    }
+    if (finished_) return;
+    if (aimHolding_ && !stepActive_) tickAim(heldAim_, true);
+    hands_.beforeFrame();
+}
+
+void ScenarioRunner::afterFrame() {
+    if (finished_) return;
+    const bool lastStepRan = next_ >= script_.steps.size() && !stepActive_;
+    if (lastStepRan && report_.endScreenAt >= 0 && now() + 1e-9 >= report_.endScreenAt + 1.0) finished_ = true;
+}
+
+bool ScenarioRunner::tapButton(const std::string& tagOrName) {
+    UiSystem& ui = world_.system<UiSystem>();
+    Button* button = ui.findButton(tagOrName);
+    if (!button) return false;
+    hands_.tap(ui.screenRectOf(button->gameObject()).center());
+    return true;
+}
+
+bool ScenarioRunner::beginStep(const Step& step) {
+    if (step.kind == StepKind::Look) {
+        const glm::vec2 from = lookPoint();
+        hands_.drag(kLookFinger, from, from + glm::vec2(static_cast<float>(step.dx), static_cast<float>(step.dy)));
+    }
+    return true;
+}
+
+bool ScenarioRunner::tickStep(const Step& step) {
+    const double waited = now() - stepBeganAt_;
+    switch (step.kind) {
+        case StepKind::Wait:
+            return true;
+        case StepKind::Look:
+            return hands_.idle();
+        case StepKind::Start:
+        case StepKind::Pause:
+        case StepKind::Press: {
+            if (attempts_ > 0) return hands_.idle();
+            const std::string wanted = step.kind == StepKind::Start   ? Constants::TAG_BTN_OBJECTIVE_START
+                                       : step.kind == StepKind::Pause ? std::string("Pause")
+                                                                      : step.tag;
+            if (tapButton(wanted)) {
+                ++attempts_;
+                return false;
+            }
+            if (now() + 1.0 / 60 >= script_.until)
+                fail(3, std::string(stepName(step.kind)) + ": no visible, interactable button \"" + wanted +
+                            "\" appeared by " + number(script_.until) + " s");
+            return false;
+        }
+        case StepKind::Fire: {
+            if (attempts_ > 0) return hands_.idle();
+            GameObject* fire = world_.findWithTag("FireButton");
+            if (!fire) {
+                if (waited > 2.0) fail(3, "fire: the HUD's fire button is not shown");
+                return false;
+            }
+            hands_.hold(kFireFinger, world_.system<UiSystem>().screenRectOf(*fire).center(), 2);
+            ++attempts_;
+            return false;
+        }
+        case StepKind::Zoom: {
+            if (!hands_.idle()) return false;
+            auto* slider = world_.findObjectOfType<SliderController>();
+            if (!slider) {
+                if (waited > 2.0) fail(3, "zoom: the zoom slider is not shown");
+                return false;
+            }
+            const float wanted = static_cast<float>(step.value);
+            if (attempts_ > 0 && (std::abs(slider->sliderValue - wanted) < 0.02f || attempts_ >= 4)) return true;
+            const auto rect = world_.system<UiSystem>().screenRectOf(slider->gameObject());
+            const float track = rect.size.y;
+            const float x = rect.center().x;
+            const float from = rect.min.y + 10.f + slider->sliderValue * track;
+            // Past the top end for a full zoom: the handle stops at its limit.
+            const float to = wanted >= 1.f ? rect.min.y + track + 40.f : rect.min.y + 10.f + wanted * track;
+            hands_.drag(kSliderFinger, {x, from}, {x, to}, 60.f);
+            ++attempts_;
+            return false;
+        }
+        case StepKind::Aim:
+            if (tickAim(step.target, false)) {
+                aimHolding_ = true;
+                heldAim_ = step.target;
+                return true;
+            }
+            return false;
+    }
+    return true;
+}
+
+bool ScenarioRunner::tickAim(const TargetSelector& target, bool keepOnly) {
+    auto* look = world_.findObjectOfType<SmoothMouseLook>();
+    auto* navy = world_.findObjectOfType<TouchScriptNavy>();
+    Camera* camera = Camera::main(world_);
+    if (!look || !navy || !camera) {
+        if (!keepOnly) fail(3, "aim: the player's view is not there to aim with");
+        return false;
+    }
+    const glm::vec3 eye = camera->transform().position();
+    std::optional<AimPoint> aim = findTarget(world_, target, eye);
+    if (!aim) {
+        if (!keepOnly && now() - stepBeganAt_ > 1.0)
+            fail(3, "aim: nothing live matches the target" + (target.name.empty() ? " role " + target.role : " " + target.name));
+        return false;
+    }
+    const glm::vec3 toTarget = glm::normalize(aim->point - eye);
+    const glm::vec3 local = glm::inverse(look->originalRotation) * toTarget;
+    const float yawWanted = glm::degrees(std::atan2(local.x, local.z));
+    const float pitchWanted = glm::degrees(std::atan2(-local.y, std::sqrt(local.x * local.x + local.z * local.z)));
+    if (yawWanted < look->minimumX - 0.01f || yawWanted > look->maximumX + 0.01f || pitchWanted < look->minimumY - 0.01f ||
+        pitchWanted > look->maximumY + 0.01f) {
+        fail(3, "aim: " + aim->label + " is outside the view limits (yaw " + number(yawWanted) + " in [" +
+                    number(look->minimumX) + ", " + number(look->maximumX) + "], pitch " + number(pitchWanted) +
+                    " in [" + number(look->minimumY) + ", " + number(look->maximumY) + "])");
+        return false;
+    }
+    const float yawError = wrap180(yawWanted - look->rotationX);
+    const float pitchError = pitchWanted - look->rotationY;
+    const float divisor = std::max(navy->currentDivisor(), 0.01f);
+    // Drag right turns right; drag up looks up (the pitch counts positive downwards).
+    glm::vec2 move(yawError * divisor, -pitchError * divisor);
+    const float limit = 80.f;
+    move = glm::clamp(move, glm::vec2(-limit), glm::vec2(limit));
+    if (!hands_.isDown(kLookFinger)) {
+        hands_.press(kLookFinger, lookPoint());
+    } else if (glm::length(move) > 0.01f) {
+        glm::vec2 next = hands_.position(kLookFinger) + move;
+        if (next.x < 40.f || next.x > 900.f || next.y < 40.f || next.y > 600.f) {
+            // Out of room on the screen: lift the finger and put it down again in the middle.
+            hands_.release(kLookFinger);
+        } else {
+            hands_.moveTo(kLookFinger, next);
+        }
+    }
+    // The crosshair meets the point when the camera's centre ray passes within a few centimetres of it.
+    const float distance = glm::length(aim->point - eye);
+    const float tolerance = std::max(0.02f, std::atan(0.03f / std::max(distance, 0.1f)));
+    const float offBy = std::acos(std::clamp(glm::dot(camera->transform().forward(), toTarget), -1.f, 1.f));
+    aimGoodFrames_ = offBy < tolerance ? aimGoodFrames_ + 1 : 0;
+    if (!keepOnly && now() - stepBeganAt_ > 15.0)
+        fail(3, "aim: the crosshair did not settle on " + aim->label + " within 15 s");
+    return aimGoodFrames_ >= 3;
+}
+
+RunReport ScenarioRunner::report() const {
+    RunReport r = report_;
+    if (GamePlayManager* gpm = GamePlayManager::GPM.get())
+        if (LevelScript* script = gpm->_currentLevelScript.get()) r.killCount = script->killCount;
+    if (level_ >= 0) r.killTarget = EconomyManager::killCount(level_);
+    if (r.outcome == "fail")
+        if (GamePlayManager* gpm = GamePlayManager::GPM.get())
+            if (LevelCompleteFail* screen = gpm->_levelFailScript.get())
+                if (Text* hint = screen->txt_failHint.get()) r.hint = hint->text;
+    r.timeScale = world_.clock().timeScale();
+    r.bulletTime = false;
+    for (const auto& e : r.timeline) r.bulletTime = r.bulletTime || e.what == "bulletTimeStart";
+    const Preferences& store = Preferences::store();
+    r.coins = store.getInt(Constants::coins);
+    r.xp = store.getInt(Constants::xp);
+    r.kills = store.getInt(Constants::kills);
+    r.levelsUnlocked = store.getInt(Constants::levelsUnlocked);
+    r.events = AnalyticsLog::events();
+    for (const auto& [key, value] : store.values()) {
+        if (auto* i = std::get_if<int>(&value)) r.prefs[key] = std::to_string(*i);
+        else if (auto* f = std::get_if<float>(&value)) r.prefs[key] = number(*f);
+        else r.prefs[key] = nlohmann::json(std::get<std::string>(value)).dump();
+    }
+    return r;
+}
+
+}  // namespace sl::app

@@ -1,0 +1,139 @@
+#include "app/runner/target_finder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+
+#include "characters/character_behaviour.h"
+#include "characters/character_damage.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "gameplay/burst_tire.h"
+#include "gameplay/drone.h"
+#include "gameplay/explosive_object.h"
+
+namespace sl::app {
+
+namespace {
+
+const char* typeName(CharacterTypeEnum t) {
+    switch (t) {
+        case CharacterTypeEnum::CIVILIANFEMALE: return "CIVILIANFEMALE";
+        case CharacterTypeEnum::CIVILIANMALE: return "CIVILIANMALE";
+        case CharacterTypeEnum::ENEMY: return "ENEMY";
+        case CharacterTypeEnum::POLICE: return "POLICE";
+    }
+    return "";
+}
+
+bool isLive(const GameObject& o) {
+    if (!o.activeInHierarchy() || o.isDestroyed()) return false;
+    if (auto* c = o.getComponent<CommonCharacterBehaviour>()) return !c->isDead;
+    return true;
+}
+
+bool roleMatches(const std::string& role, const std::string& wanted) {
+    if (wanted.empty()) return true;
+    if (wanted == "CIVILIAN") return role == "CIVILIANFEMALE" || role == "CIVILIANMALE";
+    return role == wanted;
+}
+
+// The centre of the first collider in the subtree whose object has that tag.
+bool taggedColliderCentre(GameObject& root, const char* tag, glm::vec3& out) {
+    std::vector<Collider*> colliders;
+    root.getComponentsInChildren<Collider>(colliders);
+    for (Collider* c : colliders)
+        if (c->gameObject().compareTag(tag)) {
+            out = c->bounds().center;
+            return true;
+        }
+    return false;
+}
+
+glm::vec3 partPoint(GameObject& o, const std::string& part) {
+    glm::vec3 p;
+    if (part == "Head" && taggedColliderCentre(o, "Head", p)) return p;
+    if (taggedColliderCentre(o, "Flesh", p)) return p;
+    if (auto* c = o.getComponentInChildren<Collider>()) return c->bounds().center;
+    return o.transform().position();
+}
+
+std::optional<AimPoint> sceneryPoint(World& world, const glm::vec3& eye) {
+    std::vector<GameObject*> cast;
+    castOf(world, cast);
+    // Look around the player's view in a fixed order (straight ahead first) for static scenery that is well
+    // clear of everything a shot could count against.
+    for (int ring = 0; ring <= 8; ++ring)
+        for (int yawStep = -ring; yawStep <= ring; ++yawStep)
+            for (int pitchStep : {0, 1, -1, 2}) {
+                if (std::abs(yawStep) != ring && ring > 0 && pitchStep == 0) continue;
+                const float yaw = glm::radians(5.f * static_cast<float>(yawStep));
+                const float pitch = glm::radians(3.f * static_cast<float>(pitchStep));
+                glm::vec3 dir(std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch));
+                RaycastHit hit;
+                if (!Physics::raycast(eye, dir, hit, 400.f, kAllLayers, TriggerQuery::Ignore)) continue;
+                GameObject* go = hit.gameObject();
+                if (!go || go->layer() != 0 || hit.rigidbody) continue;
+                bool clear = true;
+                for (GameObject* c : cast)
+                    if (glm::length(c->transform().position() - hit.point) < 5.f) clear = false;
+                if (clear) return AimPoint{ObjectRef(), hit.point, "scenery"};
+            }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string roleOf(const GameObject& o) {
+    if (auto* c = o.getComponent<CharacterBehaviour>()) return typeName(c->type);
+    if (o.getComponent<BurstTire>()) return "TYRE";
+    if (o.getComponent<Drone>()) return "DRONE";
+    if (o.getComponent<ExplosiveObject>()) return "EXPLOSIVE";
+    if (o.getComponent<CharacterDamage>()) return "GUARD";
+    return "";
+}
+
+bool isHeadshotOnly(const GameObject& o) {
+    auto* c = o.getComponent<CharacterBehaviour>();
+    return c && c->HeadshotKill;
+}
+
+void castOf(World& world, std::vector<GameObject*>& out) {
+    for (GameObject* root : world.roots()) {
+        std::vector<GameObject*> stack{root};
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            if (!o->activeInHierarchy()) continue;
+            if (!roleOf(*o).empty() && isLive(*o)) out.push_back(o);
+            for (auto it = o->transform().children().rbegin(); it != o->transform().children().rend(); ++it)
+                stack.push_back(&(*it)->gameObject());
+        }
+    }
+}
+
+std::optional<AimPoint> findTarget(World& world, const TargetSelector& s, const glm::vec3& eye) {
+    if (s.role == "SCENERY") return sceneryPoint(world, eye);
+    std::vector<GameObject*> candidates;
+    if (!s.name.empty()) {
+        if (GameObject* named = world.find(s.name); named && isLive(*named)) candidates.push_back(named);
+    } else {
+        castOf(world, candidates);
+    }
+    std::vector<GameObject*> matches;
+    for (GameObject* o : candidates) {
+        if (!roleMatches(roleOf(*o), s.role)) continue;
+        if (s.headshotOnly && isHeadshotOnly(*o) != *s.headshotOnly) continue;
+        matches.push_back(o);
+    }
+    std::stable_sort(matches.begin(), matches.end(), [&](GameObject* a, GameObject* b) {
+        return glm::length(a->transform().position() - eye) < glm::length(b->transform().position() - eye);
+    });
+    if (s.index >= static_cast<int>(matches.size())) return std::nullopt;
+    GameObject* chosen = matches[static_cast<size_t>(s.index)];
+    return AimPoint{ObjectRef(chosen), partPoint(*chosen, s.part), chosen->name() + " (" + s.part + ")"};
+}
+
+}  // namespace sl::app

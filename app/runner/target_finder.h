@@ -1,0 +1,37 @@
+// Finds what a script's target selector names: a level object by name, or by role (the characters by their
+// type, tyres, drones, explosives, armed guards, snipers), live ones only, nearest to the player first, and
+// the point to aim at on its head or body. SCENERY is a point on static scenery at least 5 m from every
+// character, vehicle, drone and explosive: a deliberate miss.
+// Depends on: app/runner/script.h, engine/core.
+#pragma once
+
+#include <glm/vec3.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/runner/script.h"
+#include "engine/core/ref.h"
+
+namespace sl {
+class World;
+}
+
+namespace sl::app {
+
+struct AimPoint {
+    ObjectRef object;       // what is aimed at (none for scenery)
+    glm::vec3 point{0.f};   // the world point the crosshair must meet
+    std::string label;      // for messages: the object's name and the part
+};
+
+// The role a level object plays for scripts and descriptions ("" when it plays none).
+std::string roleOf(const GameObject& object);
+bool isHeadshotOnly(const GameObject& object);
+// Live objects with a role, in creation order.
+void castOf(World& world, std::vector<GameObject*>& out);
+
+// The point for a selector as seen from `eye`; none when nothing live matches.
+std::optional<AimPoint> findTarget(World& world, const TargetSelector& selector, const glm::vec3& eye);
+
+}  // namespace sl::app

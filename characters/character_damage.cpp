@@ -1,0 +1,3 @@
+#include "characters/character_damage.h"
+
+SL_DEFINE_COMPONENT(CharacterDamage, sl::Component) { t.field("hitPoints", &CharacterDamage::hitPoints); }

@@ -1,0 +1,3 @@
+#include "gameplay/burst_tire.h"
+
+SL_DEFINE_COMPONENT(BurstTire, sl::Component) {}

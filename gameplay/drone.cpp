@@ -1,0 +1,3 @@
+#include "gameplay/drone.h"
+
+SL_DEFINE_COMPONENT(Drone, sl::Component) {}

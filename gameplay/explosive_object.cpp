@@ -1,0 +1,3 @@
+#include "gameplay/explosive_object.h"
+
+SL_DEFINE_COMPONENT(ExplosiveObject, sl::Component) {}

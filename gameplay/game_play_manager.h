@@ -1,0 +1,128 @@
+// The one controller of the gameplay scene: places the player at the level's spawn point, fills and shows
+// the objective screen, starts the level when the objective is accepted, handles the HUD, the weapon's
+// events and the pause and level-end screens, ends the level in one guarded routine, and turns the screens'
+// buttons into scene changes through the loading scene.
+//
+// Index:
+//   creation, subscriptions, start ........ onCreated, onEnabled/onDisabled, onStarted (startGamePlay)
+//   objective start, HUD, weapon .......... ObjectiveScreen_onOBJbuttonclick, GamePlayUIManager_*, WeaponBehavior_*
+//   pause ................................. GamePlayUIManager_OnPauseBtnEvent, PauseScrene_onPausebuttonclick, UnPauseGP
+//   level end ............................. LevelEndCR, HideLevelData, LevelCompleteFail_OnLevelEndBtnEvent
+//   outcome handlers ...................... the level's decisions (kills, escapes, vehicles, drones, lasers)
+// Depends on: engine (core, ui, render_model), game/, gameplay screens, kit/ and weapon/.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/render_model/render_frame.h"
+
+namespace sl {
+class Camera;
+struct RaycastHit;
+}  // namespace sl
+class FPSPlayer;
+class GamePlayUIManager;
+class HeaderFooter;
+class ImpactEffects;
+class InputControl;
+class LevelCompleteFail;
+class LevelScript;
+class ObjectiveScreen;
+class PauseScrene;
+class WeaponBehavior;
+class WeaponList;
+
+class GamePlayManager : public sl::Component {
+    SL_COMPONENT(GamePlayManager, sl::Component)
+public:
+    static inline sl::Event<sl::GameObject*> OnGamePlayBtnEvent;
+    static inline sl::Event<> OnRestartEvent;
+    static inline sl::Event<> OnHomeBtnEvent;
+    static inline sl::Delegate<bool(sl::GameObject*)> onWrongEnemyKilled;
+    static inline sl::Event<> OnStartGamePlay;
+    // A level-end screen was shown: whether the level was completed, and the real time at which the
+    // routine that showed it was started (the moment the level was decided). For observers (the runner).
+    static inline sl::Event<bool, double> onLevelEndShown;
+
+    sl::Ref<GamePlayUIManager> _gamePlayUIManager;
+    sl::Ref<LevelCompleteFail> _levelFailScript;
+    sl::Ref<LevelCompleteFail> _levelCompleteScript;
+    sl::Ref<HeaderFooter> _headerFooterScript;
+    sl::Ref<ObjectiveScreen> _objectiveScript;
+    sl::Ref<PauseScrene> _pauseScript;
+    sl::Ref<WeaponList> weaponList;
+    sl::Ref<InputControl> inputControlHandler;
+    sl::Ref<FPSPlayer> fpsPlayerScript;
+    sl::ObjectRef sniper3DFPSMain;
+    std::vector<sl::ObjectRef> _levelsArr;
+    std::vector<sl::ObjectRef> _playerTransforms;
+    std::vector<sl::Ref<sl::Camera>> cameras;
+    sl::SkyGradient _daySkyBox;
+    sl::SkyGradient _nightSkyBox{{0.02f, 0.03f, 0.07f}, {0.08f, 0.09f, 0.14f}, {0.03f, 0.03f, 0.04f}};
+    sl::ObjectRef Death_Camera;
+    sl::Ref<LevelScript> _currentLevelScript;
+    sl::ObjectRef DeathCam;
+    std::vector<sl::ObjectRef> Weapons;
+    sl::ObjectRef _fireButton;
+
+    static inline sl::Ref<GamePlayManager> GPM;
+
+    bool isLevelEnd() const { return isLevelEnd_; }
+
+    // --- lifecycle -------------------------------------------------------------------------------------
+    void startGamePlay();
+    void populateObjectiveScreenData();
+    void SetGunAndItsSpecs();
+    void LoadDayNightSettings();
+    void OnUpdateKillCount();
+    void WatchVideoToSkipLevel();
+
+    // --- handlers --------------------------------------------------------------------------------------
+    void FPSPlayer_OnUpdateHealth(float value);
+    void GamePlayUIManager_OnButtonDown(sl::GameObject* button);
+    void GamePlayUIManager_OnButtonUp(sl::GameObject* button);
+    void GamePlayUIManager_OnPauseBtnEvent();
+    void LevelCompleteFail_OnLevelEndBtnEvent(sl::GameObject* button);
+    void ObjectiveScreen_onOBJbuttonclick(sl::GameObject* button);
+    void PauseScrene_onPausebuttonclick(sl::GameObject* button);
+    void WeaponBehavior_onBulletsUpdate(int totalBullets, int bulletsLeft);
+    void WeaponBehavior_onFireOneShot();
+    void WeaponBehavior_OnFirstShotMissed();
+    bool WeaponBehavior_BulletTimeEffect(ImpactEffects* effects, WeaponBehavior* weapon, const sl::RaycastHit& hit,
+                                         sl::GameObject* projectile, float damage, glm::vec3 direction,
+                                         glm::vec3 playerPos, sl::Transform* shooter, bool isPlayer, bool isExplosion);
+    void SliderController_OnUpdateXFactor(const std::string& text);
+    void CharacterBehaviour_OnCharacterEscaped(sl::GameObject* character);
+    void CharacterDamage_OnCharacterDied();
+    void SimpleVehicle_OnEnemyCarEscaped();
+    void Drone_OnCaught();
+    void BurstTire_OnEnemyCarAccident();
+    void OnPlayerDeath_Sniper();
+    void JeepDestoyed();
+    void DroneDestroyed();
+
+    // Starts the guarded level-end routine (the outcome rules call it with their delays).
+    void startLevelEnd(double delay, bool isLevelComplete);
+
+protected:
+    void onCreated() override;
+    void onEnabled() override;
+    void onDisabled() override;
+    void onStarted() override;
+
+private:
+    sl::Routine LevelEndCR(double delay, bool isLevelComplete, double decidedAt);
+    sl::Routine HideLevelData();
+    sl::Routine updateGameplayUICR();
+    sl::Routine AlertEnvironment();
+    sl::Routine UnPauseGP(double delay);
+    void logEvent(const std::string& name);
+    void askForInterstitial();
+    void addLevelKillsToTotal();
+    int level() const;
+
+    bool isLevelEnd_ = false;
+};

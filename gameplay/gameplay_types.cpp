@@ -1,0 +1,27 @@
+#include "gameplay/gameplay_types.h"
+
+#include "gameplay/burst_tire.h"
+#include "gameplay/drone.h"
+#include "gameplay/explosive_object.h"
+#include "gameplay/game_play_manager.h"
+#include "gameplay/game_play_ui_manager.h"
+#include "gameplay/level1_tutorial.h"
+#include "gameplay/level_complete_fail.h"
+#include "gameplay/level_script.h"
+#include "gameplay/objective_screen.h"
+#include "gameplay/pause_screne.h"
+#include "gameplay/simple_vehicle.h"
+
+void registerGameplayTypes() {
+    GamePlayManager::staticType();
+    GamePlayUIManager::staticType();
+    ObjectiveScreen::staticType();
+    PauseScrene::staticType();
+    LevelCompleteFail::staticType();
+    Level1Tutorial::staticType();
+    LevelScript::staticType();
+    SimpleVehicle::staticType();
+    BurstTire::staticType();
+    Drone::staticType();
+    ExplosiveObject::staticType();
+}

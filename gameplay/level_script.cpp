@@ -1,0 +1,36 @@
+#include "gameplay/level_script.h"
+
+#include "characters/character_behaviour.h"
+
+SL_DEFINE_COMPONENT(LevelScript, sl::Component) {
+    t.field("_characters", &LevelScript::_characters);
+    t.field("_sMs", &LevelScript::_sMs);
+    t.field("isDay", &LevelScript::isDay);
+    t.field("isHostageLevel", &LevelScript::isHostageLevel);
+    t.field("isAlerted", &LevelScript::isAlerted);
+    t.field("isSighted", &LevelScript::isSighted);
+    t.method("startGame", &LevelScript::startGame);
+    t.method("alertAllcharacters", &LevelScript::alertAllcharacters);
+}
+
+void LevelScript::startGame() {
+    // Copies: starting a character may change the lists.
+    std::vector<sl::ObjectRef> characters = _characters;
+    for (const sl::ObjectRef& c : characters)
+        if (sl::GameObject* go = c.get())
+            if (auto* behaviour = go->getComponent<CharacterBehaviour>(); behaviour && behaviour->isActiveAndEnabled())
+                behaviour->startCharacterBehaviour();
+    for (const auto& mover : _sMs)
+        if (sl::PathMover* m = mover.get(); m && m->enabled()) m->start();
+    if (isAlerted) alertAllcharacters();
+}
+
+void LevelScript::alertAllcharacters() {
+    if (isSlowMotion) return;
+    std::vector<sl::ObjectRef> characters = _characters;
+    for (const sl::ObjectRef& c : characters)
+        if (sl::GameObject* go = c.get())
+            if (auto* behaviour = go->getComponent<CommonCharacterBehaviour>();
+                behaviour && behaviour->isActiveAndEnabled())
+                behaviour->onAlert();
+}

@@ -1,0 +1,3 @@
+#include "gameplay/simple_vehicle.h"
+
+SL_DEFINE_COMPONENT(SimpleVehicle, sl::Component) {}

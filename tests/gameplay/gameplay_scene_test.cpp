@@ -1,0 +1,141 @@
+// The real gameplay scene document, loaded headless and played through pointer events on a 1280x720
+// screen, the way a finger does.
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "characters/characters_types.h"
+#include "engine/audio/audio_components.h"
+#include "engine/core/log.h"
+#include "engine/core/preferences.h"
+#include "engine/core/world.h"
+#include "engine/motion/motion_types.h"
+#include "engine/physics/physics_components.h"
+#include "engine/render_model/render_components.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_types.h"
+#include "frontend/frontend_types.h"
+#include "game/game_types.h"
+#include "game/session_manager.h"
+#include "gameplay/game_play_manager.h"
+#include "gameplay/gameplay_types.h"
+#include "kit/kit_types.h"
+#include "services/analytics_log.h"
+#include "services/cs_utility.h"
+#include "services/services_types.h"
+#include "weapon/weapon_types.h"
+
+namespace {
+
+using namespace sl;
+
+class GameplayScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerAudioComponents();
+        registerUiTypes();
+        registerRenderComponents();
+        registerPhysicsComponents();
+        registerMotionTypes();
+        registerKitTypes();
+        registerWeaponTypes();
+        registerGameTypes();
+        registerCharactersTypes();
+        registerServicesTypes();
+        registerGameplayTypes();
+        registerFrontendTypes();
+        dir = std::filesystem::temp_directory_path() / ("sl_scene_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        Preferences::store().open(dir.string());
+        SessionManager::initialise();
+        AnalyticsLog::clear();
+        world = std::make_unique<World>();
+        world->createObject("Services").addComponent<CSUtility>();
+    }
+    void TearDown() override {
+        world.reset();
+        Preferences::store().close();
+        std::filesystem::remove_all(dir);
+        SessionManager::initialise();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world->step(1.0 / 60);
+    }
+    // Taps the visible, interactable button with that tag or name; false when there is none.
+    bool tap(const char* tagOrName) {
+        auto& ui = world->system<UiSystem>();
+        Button* b = ui.findButton(tagOrName);
+        if (!b) return false;
+        auto r = ui.screenRectOf(b->gameObject());
+        glm::vec2 centre = r.min + r.size * 0.5f;
+        ui.pointerDown(7, centre);
+        frames(1);
+        ui.pointerUp(7, centre);
+        frames(1);
+        return true;
+    }
+    std::filesystem::path dir;
+    std::unique_ptr<World> world;
+};
+
+TEST_F(GameplayScene, LoadsCleanlyStartsFromTheObjectiveAndPausesThroughTheHud) {
+    SessionManager::currentLevelNumber = 1;
+    LogCapture log;
+    ASSERT_TRUE(world->loadSceneNow("GamePlayScene"));
+    frames(10);
+    for (const auto& line : log.lines()) EXPECT_EQ(line.find("error"), std::string::npos) << line;
+    GamePlayManager* gpm = GamePlayManager::GPM.get();
+    ASSERT_TRUE(gpm);
+    EXPECT_TRUE(world->find("/Objective"));
+    EXPECT_FALSE(world->find("/HUD"));
+    EXPECT_TRUE(world->find("Levels/Level01"));
+    EXPECT_FALSE(world->find("Levels/Level00"));
+    EXPECT_EQ(AnalyticsLog::events(), (std::vector<std::string>{"User_Started_2"}));
+
+    ASSERT_TRUE(tap("TAG_BTN_OBJECTIVE_START"));
+    EXPECT_FALSE(world->find("/Objective"));
+    ASSERT_TRUE(world->find("/HUD"));
+    frames(30);
+    EXPECT_EQ(world->find("HUD/Ammo")->getComponent<Text>()->text, "5/5");
+
+    ASSERT_TRUE(tap("Pause"));
+    EXPECT_EQ(world->clock().timeScale(), 0);
+    EXPECT_TRUE(world->find("/Pause"));
+    ASSERT_TRUE(tap("TAG_BTN_PAUSE_RESUME"));
+    EXPECT_EQ(world->clock().timeScale(), 1);
+    EXPECT_FALSE(world->find("/Pause"));
+}
+
+TEST_F(GameplayScene, TheEquippedWeaponIsTheOneInHand) {
+    SessionManager::currentSelectedGunIndex = 2;
+    ASSERT_TRUE(world->loadSceneNow("GamePlayScene"));
+    frames(5);
+    GameObject* ranger = world->findIncludingInactive("Sniper3DFPSMain/LookRig/Breath/MainCamera/WeaponPivot/Weapons/Ranger");
+    ASSERT_TRUE(ranger);
+    EXPECT_TRUE(ranger->activeSelf());
+    EXPECT_FALSE(world->findIncludingInactive("Sniper3DFPSMain/LookRig/Breath/MainCamera/WeaponPivot/Weapons/Scout")->activeSelf());
+}
+
+TEST_F(GameplayScene, TheFirstLevelsTutorialHoldsThePauseButtonUntilTheFirstShot) {
+    ASSERT_TRUE(world->loadSceneNow("GamePlayScene"));
+    frames(2);
+    ASSERT_TRUE(tap("TAG_BTN_OBJECTIVE_START"));
+    EXPECT_TRUE(world->find("Tutorial/Zoom"));
+    EXPECT_FALSE(tap("Pause"));
+}
+
+TEST_F(GameplayScene, HomeFromPauseGoesThroughTheLoadingSceneToTheMenu) {
+    SessionManager::currentLevelNumber = 2;
+    ASSERT_TRUE(world->loadSceneNow("GamePlayScene"));
+    frames(2);
+    ASSERT_TRUE(tap("TAG_BTN_OBJECTIVE_START"));
+    ASSERT_TRUE(tap("Pause"));
+    ASSERT_TRUE(tap("TAG_BTN_PAUSE_HOME"));
+    EXPECT_EQ(world->activeSceneName(), "LoadingScene");
+    frames(2);
+    EXPECT_EQ(world->clock().timeScale(), 1);  // the loading scene sets time going again
+}
+
+}  // namespace

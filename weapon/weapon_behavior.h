@@ -1,0 +1,237 @@
+// The firing cycle of a weapon of the player rig (each rifle object has one): turns the fire and reload
+// inputs into shots, counts the bullets in the clip (bulletsLeft) and in reserve (ammo), runs the reload,
+// and raises the weapon's static events.
+//
+// Index of weapon_behavior.cpp: type and fields; binding (start, InitializeWeapon); the frame update;
+// the fire input; Fire() and its gates; the shot routine FireOneShot and the ray; reload decisions and
+// the Reload routine; sounds.
+//
+// A shot, in short: Fire() passes its gates (clip, camera, water, reload, readiness, the fire clock), then
+// schedules the fire sound on the audio clock at nextFireTime (at time scale 1; otherwise it plays at
+// once), and starts "FireOneShot", which raises onFireOneShot, takes a bullet (onBulletsUpdate) and casts
+// the ray from the camera along the spread direction. What the ray met is recorded (lastShot) and raised
+// through onShotRay; the hit itself is resolved (damage, sounds, bullet time, missed shots) by the shot
+// resolution, which builds on HitObject.
+// The fire clock is the audio clock when it runs (so automatic fire is scheduled sample-accurately
+// schedulingTime ahead) and scaled game time when it does not. Nothing fires at time scale 0, while the
+// component is disabled, while the player restarts or when the player is dead.
+//
+// Reloads: a magazine weapon (bulletsToReload == bulletsPerClip) reloads the whole clip in one cycle of
+// reloadTime seconds, bracketed by onReloadingWeapon(true/false); a per-bullet weapon loads
+// bulletsToReload bullets per cycle, the first without a wait. A clip that runs empty reloads by itself
+// once fireRate seconds passed since the last shot; a full clip ignores the reload input; a reserve
+// smaller than the gap fills the clip partly. A cycle that has nothing to load ends the reload.
+// Depends on: kit (RigWeapon, FPSPlayer and the rig parts), engine/audio, engine/physics, engine/motion.
+//
+// Document fields: those named in the SL_DEFINE_COMPONENT block of weapon_behavior.cpp (ammunition, damage,
+// range, fire rate, fire mode, spread, masks, reload times, the model and its animation, and the sounds by
+// clip name); the rest is state. The rifles' values live in assets/prefabs/player_rig.json.
+#pragma once
+
+#include <glm/vec3.hpp>
+#include <string>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/event.h"
+#include "engine/physics/physics.h"
+#include "kit/rig_weapon.h"
+#include "weapon/layer_set.h"
+
+namespace sl {
+class Animation;
+class AudioSource;
+}  // namespace sl
+class CameraControl;
+class FPSPlayer;
+class ImpactEffects;  // the kit's impact effects (particles, marks), added with the shot's resolution
+class InputControl;
+class PlayerSights;
+class PlayerWalker;
+class SmoothMouseLook;
+class WeaponList;
+class WeaponPivot;
+
+// One ray of a shot and what it met.
+struct ShotRay {
+    glm::vec3 origin{0.f};
+    glm::vec3 direction{0.f, 0.f, 1.f};  // unit length
+    bool hit = false;
+    bool secondCast = false;  // the ray that goes on below a water surface
+    sl::RaycastHit hitInfo;   // valid when hit
+    sl::ObjectRef object;     // the struck collider's object
+    int layer = 0;
+    double time = 0;          // scaled game time of the shot
+};
+
+class WeaponBehavior : public RigWeapon {
+    SL_COMPONENT(WeaponBehavior, RigWeapon)
+public:
+    using BulletTimeDelegate =
+        sl::Delegate<bool(ImpactEffects* weaponEffectsComponent, WeaponBehavior* weaponBehaviour,
+                          const sl::RaycastHit& hit, sl::GameObject* projectile, float damageAmt,
+                          glm::vec3 directionArg, glm::vec3 playerPos, sl::Transform* myTransform, bool isPlayer,
+                          bool isExplosion)>;
+
+    // --- static events ---------------------------------------------------------------------------------
+    static inline sl::Event<int, int> onBulletsUpdate;  // (bulletsPerClip, bulletsLeft)
+    static inline sl::Event<bool> onReloadingWeapon;    // true when a timed reload cycle begins, false after
+    static inline sl::Event<> onFireOneShot;            // once per shot, as its routine begins
+    static inline sl::Event<> OnFirstShotMissed;        // raised by the shot resolution on a wasted shot
+    static inline BulletTimeDelegate BulletTimeEffect;  // asked by the shot resolution
+    static inline sl::Event<const ShotRay&> onShotRay;  // every ray cast, hit or not
+
+    // --- bindings ------------------------------------------------------------------------------------
+    sl::ObjectRef bulletSlowMotion;  // the bullet-time projectile object (inactive in the scene)
+    sl::ObjectRef playerObj, weaponObj;  // taken from the main camera's camera control
+    sl::ObjectRef mainCamera;
+    sl::Ref<PlayerWalker> walker;
+    sl::Ref<WeaponList> weaponList;
+    sl::Ref<PlayerSights> sights;
+    sl::Ref<FPSPlayer> FPSPlayerComponent;
+    sl::Ref<InputControl> InputComponent;
+    sl::Ref<SmoothMouseLook> MouseLookComponent;
+    sl::Ref<CameraControl> cameraControl;
+    sl::Ref<WeaponPivot> weaponPivot;
+    sl::ObjectRef weaponMesh;  // the visible model, below the weapon (hidden with it)
+    sl::Ref<sl::Animation> WeaponAnimationComponent;  // "Fire", "Ready", "Reload" (optional)
+    sl::Ref<sl::Animation> CameraAnimationComponent;  // "CameraReloadMP5", ... (optional)
+
+    // --- ammunition and damage -----------------------------------------------------------------------
+    int ammo = 150;            // reserve outside the clip, 0..maxAmmo
+    int bulletsLeft = 0;       // in the clip, 0..bulletsPerClip
+    int bulletsPerClip = 30;
+    int bulletsToReload = 50;  // per reload cycle; == bulletsPerClip: a magazine
+    int maxAmmo = 999;
+    int damage = 10;
+    int force = 200;
+    float range = 100.f;
+    float fireRate = 0.097f;
+    int projectileCount = 1;
+    int projectilePoolIndex = 0;  // 0: hit-scan
+
+    // --- fire modes and handling -----------------------------------------------------------------------
+    bool fireModeSelectable = false;
+    bool semiAuto = false;
+    bool burstFire = false;
+    int burstShots = 3;
+    int silentShots = 0;
+    bool fireableUnderwater = true;
+    bool unarmed = false;
+    bool doReload = true;
+    bool nonReloadWeapon = false;
+    bool useWeaponKick = true;
+    bool PistolSprintAnim = false;
+    float meleeSwingDelay = 0.f;  // not 0: a melee weapon
+    bool meleeActive = false;     // an offhand melee attack runs
+    bool meleeIfNoAmmo = false;
+    double shootStartTime = -16;  // time of the last shot
+
+    // --- shot geometry -------------------------------------------------------------------------------
+    LayerSet bulletMask;
+    LayerSet liquidMask;  // bulletMask without layer 18, for the ray below water
+    glm::vec3 gunAnglesTarget{0.f};
+    glm::vec3 gunAngles{0.f};
+    glm::vec3 gunAngleVel{0.f};
+    float shotSpread = 0.f;
+    float shotSpreadAmt = 0.f;
+    bool useRecoilIncrease = false;
+    int shotsBeforeRecoil = 4;
+    float aimDirRecoilIncrease = 2.f;
+    int bulletsJustFired = 0;
+    sl::ObjectRef shotOrigin;
+    float shotOriginDist = 0.5f;
+    glm::vec3 origin{0.f};
+    glm::vec3 direction{0.f, 0.f, 1.f};
+    glm::vec3 weaponRayOrigin{0.f}, weaponRayDirection{0.f, 0.f, 1.f};
+    glm::vec3 weaponLookDirection{0.f, 0.f, 1.f};
+
+    // --- readiness and reload --------------------------------------------------------------------------
+    bool canShoot = true;
+    bool shooting = false;
+    bool sprintAnimState = false;
+    double recoveryTime = 0;
+    int bulletsReloaded = 0;
+    float reloadTime = 1.75f;
+    float reloadAnimSpeed = 1.15f;
+    float shellRldAnimSpeed = 0.7f;
+    float readyAnimSpeed = 1.f;
+    float readyTime = 0.6f;
+    float reloadLastTime = 1.2f;
+    double readyTimeAmt = 0.6;
+    double recoveryTimeAmt = 0.4;
+    double startTime = 0;
+    double reloadLastStartTime = -16;
+    bool lastReload = false;
+
+    // --- sound ---------------------------------------------------------------------------------------
+    sl::ClipPtr fireSnd, meleeSnd, reloadSnd, reloadLastSnd, noammoSnd, readySnd;
+    float fireVol = 0.9f;
+    sl::Ref<sl::AudioSource> firefx, otherfx, autoFireAsource1, autoFireAsource2;
+    double nextFireTime = 0;
+    double schedulingTime = 0.1;
+    double lastFireTime = 0;
+    double firingPauseMinimumTime = 0.05;
+    bool curAutofireAsource = true;
+    float firePitch = 1.f;
+    double time = 0;
+    double oldTime = 0;
+    double oldTimeChecked = 0;
+    bool audioDisabled = false;
+
+    // What the last ray of the last shot met.
+    ShotRay lastShot;
+    int shotCount() const { return shotCount_; }
+
+    // --- operations ------------------------------------------------------------------------------------
+    void InitializeWeapon() override;
+    // One attempt to shoot now.
+    void Fire();
+    sl::Routine FireOneShot();
+    sl::Routine Reload();
+    void PlayerAltAutoFireSources(double playTime);
+    // The direction of one ray of the shot (not normalised).
+    glm::vec3 SprayDirection();
+    // Resolves what one ray struck; here it records and reports it.
+    void HitObject(const sl::RaycastHit& hit, glm::vec3 directionArg, bool isSecondCast);
+
+    // Finds the rig's parts (camera, player, walker, sights, weapon list, input, look, pivot, sounds).
+    // Safe to call again; the selection and the zoom extension call it before the weapon has started.
+    void bindRig();
+    bool isMagazine() const { return bulletsToReload == bulletsPerClip; }
+    bool isReloading() const;
+    bool playerAlive() const;
+
+protected:
+    void onEnabled() override;
+    void onStarted() override;
+    void onUpdate() override;
+
+private:
+    void fireInput();
+    void reloadDecisions(double now);
+    void castShotRay();
+    void reportRay(const ShotRay& ray);
+    void raiseBulletsUpdate();
+    bool weaponHidden() const;
+    void playOnce(const sl::ClipPtr& clip, float volume);
+    void setReloading(bool reloading);
+
+    bool isBulletTime_ = false;
+    float damageAmt_ = 0.f;
+    int hitCount_ = 0;
+    bool semiState_ = false;
+    bool burstState_ = false;
+    int burstShotsFired_ = 0;
+    bool burstHold_ = false;
+    int initialSilentShots_ = 0;
+    bool waterFireState_ = false;
+    bool cantFireState_ = true;
+    bool doReleaseFire_ = false;
+    bool sprintReloadState_ = false;
+    bool wasReady_ = false;
+    int bulletsNeeded_ = 0;
+    double reloadStartTime_ = -16;
+    double reloadEndTime_ = -16;
+    int shotCount_ = 0;
+    bool bound_ = false;
+};

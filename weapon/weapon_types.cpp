@@ -1,0 +1,23 @@
+#include "weapon/weapon_types.h"
+
+#include "weapon/input_control.h"
+#include "weapon/slider_controller.h"
+#include "weapon/smooth_mouse_look.h"
+#include "weapon/touch_script_navy.h"
+#include "weapon/touches_handler.h"
+#include "weapon/view_limits.h"
+#include "weapon/weapon_behavior.h"
+#include "weapon/weapon_behaviour_extention.h"
+#include "weapon/zu_fps_touches_handler.h"
+
+void registerWeaponTypes() {
+    InputControl::staticType();
+    SliderController::staticType();
+    SmoothMouseLook::staticType();
+    TouchScriptNavy::staticType();
+    TouchesHandler::staticType();
+    ViewLimits::staticType();
+    WeaponBehavior::staticType();
+    WeaponBehaviourExtention::staticType();
+    ZuFPSTouchesHandler::staticType();
+}
