@@ -46,11 +46,17 @@ std::string number(double v) {
 ScenarioRunner::ScenarioRunner(World& world, Script script, int level)
     : world_(world), script_(std::move(script)), level_(level), hands_(world) {
     report_.level = level;
+    if (level >= 0) report_.add(0, "scene " + world_.activeSceneName());  // opened just before the run
     if (level < 0) {
         origin_ = world_.clock().realtime();
         originSet_ = true;
     }
     tokens_.push_back(WeaponBehavior::onFireOneShot.subscribe([this] { report_.add(now(), "shot"); }));
+    tokens_.push_back(WeaponBehavior::onShotRay.subscribe([this](const ShotRay& ray) {
+        if (ray.secondCast) return;
+        GameObject* met = ray.hit ? ray.object.get() : nullptr;
+        report_.add(now(), met ? "hit " + met->path() : std::string("miss"));
+    }));
     tokens_.push_back(GamePlayManager::onLevelEndShown.subscribe([this](bool complete, double decidedAt) {
         report_.outcome = complete ? "complete" : "fail";
         report_.decidedAt = decidedAt - origin_;
@@ -73,8 +79,9 @@ ScenarioRunner::ScenarioRunner(World& world, Script script, int level)
 
 ScenarioRunner::~ScenarioRunner() {
     WeaponBehavior::onFireOneShot.unsubscribe(tokens_[0]);
-    GamePlayManager::onLevelEndShown.unsubscribe(tokens_[1]);
-    world_.sceneLoaded.unsubscribe(tokens_[2]);
+    WeaponBehavior::onShotRay.unsubscribe(tokens_[1]);
+    GamePlayManager::onLevelEndShown.unsubscribe(tokens_[2]);
+    world_.sceneLoaded.unsubscribe(tokens_[3]);
 }
 
 double ScenarioRunner::now() const { return world_.clock().realtime() - origin_; }
@@ -99,6 +106,15 @@ void ScenarioRunner::beforeFrame() {
     }
     const double t = now();
     if (t + 1e-9 >= script_.until) {
+        const Step* pending = stepActive_ ? &script_.steps[next_] : nullptr;
+        if (pending && attempts_ == 0 &&
+            (pending->kind == StepKind::Press || pending->kind == StepKind::Start || pending->kind == StepKind::Pause)) {
+            const std::string wanted = pending->kind == StepKind::Start   ? Constants::TAG_BTN_OBJECTIVE_START
+                                       : pending->kind == StepKind::Pause ? std::string("Pause")
+                                                                          : pending->tag;
+            fail(3, std::string(stepName(pending->kind)) + ": no visible, interactable button \"" + wanted +
+                        "\" appeared by " + number(script_.until) + " s");
+        }
         finished_ = true;
         return;
     }
@@ -117,6 +133,7 @@ void ScenarioRunner::beforeFrame() {
         }
         stepActive_ = true;
         stepBeganAt_ = t;
+        report_.add(t, std::string("step ") + stepName(script_.steps[next_].kind));
         attempts_ = 0;
         if (!beginStep(script_.steps[next_])) break;
     }
@@ -161,14 +178,8 @@ bool ScenarioRunner::tickStep(const Step& step) {
             const std::string wanted = step.kind == StepKind::Start   ? Constants::TAG_BTN_OBJECTIVE_START
                                        : step.kind == StepKind::Pause ? std::string("Pause")
                                                                       : step.tag;
-            if (tapButton(wanted)) {
-                ++attempts_;
-                return false;
-            }
-            if (now() + 1.0 / 60 >= script_.until)
-                fail(3, std::string(stepName(step.kind)) + ": no visible, interactable button \"" + wanted +
-                            "\" appeared by " + number(script_.until) + " s");
-            return false;
+            if (tapButton(wanted)) ++attempts_;
+            return false;  // waits for the button; the run's end reports one that never came
         }
         case StepKind::Fire: {
             if (attempts_ > 0) return hands_.idle();
@@ -257,7 +268,7 @@ bool ScenarioRunner::tickAim(const TargetSelector& target, bool keepOnly) {
     }
     // The crosshair meets the point when the camera's centre ray passes within a few centimetres of it.
     const float distance = glm::length(aim->point - eye);
-    const float tolerance = std::max(0.02f, std::atan(0.03f / std::max(distance, 0.1f)));
+    const float tolerance = std::max(0.0003f, std::atan(0.03f / std::max(distance, 0.1f)));  // radians
     const float offBy = std::acos(std::clamp(glm::dot(camera->transform().forward(), toTarget), -1.f, 1.f));
     aimGoodFrames_ = offBy < tolerance ? aimGoodFrames_ + 1 : 0;
     if (!keepOnly && now() - stepBeganAt_ > 15.0)

@@ -255,17 +255,24 @@ void SceneBuilder::addComponent(GameObject& go, const json& spec, const std::str
     Component* c = go.addComponent(*type);
     if (!c) throw DocumentError(where + ": component type \"" + typeName + "\" cannot be created");
     const std::string componentWhere = where + " component " + typeName;
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
-        const std::string& key = it.key();
-        if (key == "type") continue;
-        FieldReader value(it.value(), componentWhere + " field " + key);
-        if (key == "enabled") {
-            c->setEnabled(value.asBool());
-            continue;
-        }
+    auto readField = [&](const std::string& key, const json& v) {
+        FieldReader value(v, componentWhere + " field " + key);
         const FieldInfo* field = type->findField(key);
         if (!field) throw DocumentError(componentWhere + ": unknown field \"" + key + "\"");
         field->read(*c, value, *this);
+    };
+    for (auto it = spec.begin(); it != spec.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "type") continue;
+        if (key == "enabled") {
+            c->setEnabled(FieldReader(it.value(), componentWhere + " enabled").asBool());
+        } else if (key == "fields") {
+            // Fields whose names are the document's own words ("type", "enabled", "fields") go here.
+            if (!it.value().is_object()) throw DocumentError(componentWhere + ": \"fields\" must be an object");
+            for (auto f = it.value().begin(); f != it.value().end(); ++f) readField(f.key(), f.value());
+        } else {
+            readField(key, it.value());
+        }
     }
 }
 

@@ -11,6 +11,8 @@
 //       "components": [{"type": "Walker", "speed": 1.2}], "overrides": {"Head": {"layer": 15}}},
 //      {"include": "levels/level00.json"}
 //   ]}
+// A component field whose name is one of the document's own words ("type", "enabled", "fields") is written
+// inside "fields": {"type": "Walker", "fields": {"type": 2}}.
 // References are paths: "/Root/Child" from the scene's roots, or relative to the root of the document or
 // prefab the field belongs to ("." is that root). A component reference may be {"path": p, "index": n}.
 // Depends on: world.h, field_reader.h.

@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
@@ -439,7 +440,11 @@ void World::processSceneLoad() {
 
 std::string World::assetPath(std::string_view relative) const {
     std::string rel(relative);
-    if (!config_.levelsDir.empty() && rel.rfind("levels/", 0) == 0) return config_.levelsDir + "/" + rel.substr(7);
+    // A levels folder given for tests replaces the levels it has; the others come from the assets.
+    if (!config_.levelsDir.empty() && rel.rfind("levels/", 0) == 0) {
+        std::string replaced = config_.levelsDir + "/" + rel.substr(7);
+        if (std::ifstream(replaced).good()) return replaced;
+    }
     std::string base = config_.assetsDir.empty() ? std::string(SIGHTLINE_ASSETS_DIR) : config_.assetsDir;
     return base + "/" + rel;
 }

@@ -32,7 +32,7 @@ namespace sl {
 
 struct WorldConfig {
     std::string assetsDir;  // holds scenes/, prefabs/, levels/ ...; empty: the build's assets folder
-    std::string levelsDir;  // replaces assets/levels when set (test levels)
+    std::string levelsDir;  // level documents found here replace those of assets/levels (test levels)
     uint64_t seed = 1;
 };
 

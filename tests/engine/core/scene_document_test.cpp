@@ -45,7 +45,7 @@ TEST_F(Documents, BuildsWholeBeforeAnyHookAndResolvesReferencesByPath) {
     write("scenes/Main.json", R"({"objects": [
         {"name": "A", "components": [{"type": "Recorder", "label": "a", "other": "/B/Child", "peer": "/B"}]},
         {"name": "B", "position": [1, 2, 3], "rotation": [0, 90, 0], "layer": 15, "tag": "Head",
-         "components": [{"type": "Recorder", "label": "b", "value": 5}],
+         "components": [{"type": "Recorder", "label": "b", "fields": {"value": 5}}],
          "children": [{"name": "Child", "active": false}]}
     ]})");
     ASSERT_TRUE(world->loadSceneNow("Main"));

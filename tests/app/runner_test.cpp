@@ -1,0 +1,112 @@
+// The runner through the real binary: exit codes, reports, determinism, and aiming through the look area.
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "run_process.h"
+
+namespace sl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunnerScripts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("sl_runner_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Plays the test level (index 1, from tests/app/levels) with a script; the report lands in `report`.
+    ProcessResult play(const std::string& script, const std::string& reportName = "report.json",
+                       const std::string& extra = "") {
+        std::string path = script;
+        if (script.front() == '{') {
+            path = (dir / ("inline_" + reportName)).string();
+            std::ofstream(path) << script;
+        } else {
+            path = std::string(SIGHTLINE_APP_FIXTURES) + "/../scripts/" + script;
+        }
+        return runSightline("--headless --level 1 --levels-dir '" + std::string(SIGHTLINE_APP_FIXTURES) +
+                            "/../levels' --script '" + path + "' --report '" + (dir / reportName).string() +
+                            "' --data-dir '" + (dir / ("data_" + reportName)).string() + "' " + extra);
+    }
+    std::string text(const std::string& name) {
+        std::ifstream in(dir / name);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    nlohmann::json report(const std::string& name = "report.json") { return nlohmann::json::parse(text(name)); }
+    static bool has(const nlohmann::json& timeline, const std::string& what) {
+        for (const auto& e : timeline)
+            if (e["what"] == what) return true;
+        return false;
+    }
+    fs::path dir;
+};
+
+TEST_F(RunnerScripts, APausedRunReportsTimeStoppedAndTheEventsSoFar) {
+    ProcessResult r = play("pause.json");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    nlohmann::json j = report();
+    EXPECT_EQ(j["level"], 1);
+    EXPECT_EQ(j["outcome"], "undecided");
+    EXPECT_EQ(j["hint"], "");
+    EXPECT_EQ(j["timeScale"], 0.0);
+    EXPECT_TRUE(j["decidedAt"].is_null());
+    EXPECT_EQ(j["events"], (nlohmann::json{"User_Started_2", "User_Clicked_GamePaused"}));
+    EXPECT_TRUE(has(j["timeline"], "scene GamePlayScene"));
+    EXPECT_TRUE(has(j["timeline"], "shot"));
+    EXPECT_EQ(j["killTarget"], 2);
+    EXPECT_EQ(j["prefs"]["Sound"], 0.8);
+    for (const char* key : {"level", "outcome", "hint", "killCount", "killTarget", "decidedAt", "endScreenAt",
+                            "bulletTime", "timeline", "timeScale", "totals", "levelsUnlocked", "events", "prefs"})
+        EXPECT_TRUE(j.contains(key)) << key;
+}
+
+TEST_F(RunnerScripts, AimBringsTheCrosshairOntoTheHeadAndTheShotMeetsIt) {
+    ProcessResult r = play("aim_head.json");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(has(report()["timeline"], "hit Levels/Level01/Target/Head")) << text("report.json");
+}
+
+TEST_F(RunnerScripts, AnAimTheViewLimitsCannotReachExitsThree) {
+    ProcessResult r = play("aim_unreachable.json");
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.output.find("outside the view limits"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Behind"), std::string::npos) << r.output;
+}
+
+TEST_F(RunnerScripts, APressWhoseButtonNeverAppearsExitsThree) {
+    ProcessResult r = play("press_missing.json");
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.output.find("TAG_BTN_LVLEND_NEXT"), std::string::npos) << r.output;
+}
+
+TEST_F(RunnerScripts, BadInputExitsTwoNamingIt) {
+    ProcessResult step = play(R"({"steps": [{"do": "dance"}]})");
+    EXPECT_EQ(step.exitCode, 2);
+    EXPECT_NE(step.output.find("dance"), std::string::npos) << step.output;
+    ProcessResult selector = play(R"({"steps": [{"do": "aim", "target": {"role": "DRAGON"}}]})");
+    EXPECT_EQ(selector.exitCode, 2);
+    EXPECT_NE(selector.output.find("DRAGON"), std::string::npos) << selector.output;
+    ProcessResult missing = play("no_such_script.json");
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.output.find("no_such_script.json"), std::string::npos) << missing.output;
+}
+
+TEST_F(RunnerScripts, TheSameSeedAndScriptGiveTheSameReportByteForByte) {
+    ASSERT_EQ(play("aim_head.json", "a.json").exitCode, 0);
+    ASSERT_EQ(play("aim_head.json", "b.json").exitCode, 0);
+    EXPECT_EQ(text("a.json"), text("b.json"));
+    EXPECT_FALSE(text("a.json").empty());
+}
+
+}  // namespace
+}  // namespace sl::test
