@@ -6,36 +6,19 @@
 #include <nlohmann/json.hpp>
 
 #include "app/runner/game_modules.h"
+#include "app/runner/launch.h"
 #include "app/runner/scenario_runner.h"
 #include "app/runner/target_finder.h"
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
-#include "game/session_manager.h"
-#include "services/analytics_log.h"
-#include "services/cs_utility.h"
 
 namespace sl::app {
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-
-// What a launch sets up before any scene: the store, the shared state and the services hub.
-void startUp(World& world, const Options& o) {
-    AnalyticsLog::setDirectory(o.dataDir);
-    SessionManager::initialise();
-    world.createObject("CSUtility").addComponent<CSUtility>();
-    world.setApplicationFocus(true);  // as a launch does: one "gained" at start-up
-}
-
-// The shared state as level selection leaves it, then the gameplay scene.
-bool openLevel(World& world, int level) {
-    SessionManager::currentLevelNumber = level;
-    SessionManager::loadingSceneIndex = Constants::SceneNameEnum::GamePlayScene;
-    return world.loadSceneNow("GamePlayScene");
-}
 
 int describe(World& world, int level) {
     if (!openLevel(world, level)) return 2;
@@ -100,7 +83,7 @@ int runHeadless(const Options& o) {
     int code = 0;
     {
         World world(WorldConfig{o.assetsDir, o.levelsDir, o.seed});
-        startUp(world, o);
+        startUp(world, o.dataDir);
         if (o.describe) {
             code = describe(world, *o.describe);
         } else {

@@ -8,8 +8,13 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/engine_modules.h"
+#include "app/runner/game_modules.h"
+#include "app/runner/launch.h"
+#include "app/runner/scenario_runner.h"
+#include "app/runner/script.h"
 #include "app/window_app.h"
 #include "engine/core/preferences.h"
 #include "engine/core/resources.h"
@@ -105,27 +110,40 @@ int renderScreenshot(World& world, const std::string& file, double atSeconds,
 }
 
 int runScreenshot(const Options& o) {
-    if (o.level) {
-        std::cerr << "sightline: --screenshot --level is not available yet; use --scene NAME\n";
-        return 2;
+    std::optional<Script> script;
+    if (!o.script.empty()) {
+        ScriptParse parsed = loadScript(o.script);
+        if (!parsed.script) {
+            std::cerr << "sightline: " << parsed.error << "\n";
+            return 2;
+        }
+        script = std::move(parsed.script);
     }
     if (!Preferences::store().open(o.dataDir)) {
         std::cerr << "sightline: cannot use the data folder " << o.dataDir << "\n";
         return 2;
     }
     if (!o.assetsDir.empty()) Resources::setAssetsDir(o.assetsDir);
-    registerEngineModules();
+    registerGameModules();
     int exitCode = 0;
     {
         World world(WorldConfig{o.assetsDir, o.levelsDir, o.seed});
         world.system<UiSystem>().setScreenSize({static_cast<float>(kScreen.width), static_cast<float>(kScreen.height)});
-        const std::string scene = startSceneName(o.scene, world);
-        if (!world.loadSceneNow(scene)) {
+        startUp(world, o.dataDir);
+        const std::string scene = o.level ? std::string("GamePlayScene") : startSceneName(o.scene, world);
+        const bool opened = o.level ? openLevel(world, *o.level) : world.loadSceneNow(scene);
+        if (!opened) {
             std::cerr << "sightline: the scene \"" << scene << "\" could not be loaded\n";
             exitCode = 2;
         } else {
-            world.setApplicationFocus(true);  // start-up brings one "focus gained", as a launch does
-            exitCode = renderScreenshot(world, o.screenshot, o.at);
+            // A script plays through the same inputs as in a headless run, up to the moment pictured.
+            std::unique_ptr<ScenarioRunner> runner;
+            if (script) runner = std::make_unique<ScenarioRunner>(world, *script, o.level ? *o.level : -1);
+            exitCode = renderScreenshot(world, o.screenshot, o.at, [&runner](World&) {
+                if (!runner) return;
+                runner->afterFrame();
+                runner->beforeFrame();
+            });
         }
     }
     Preferences::store().close();

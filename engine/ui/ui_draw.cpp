@@ -1,5 +1,7 @@
 #include "engine/ui/ui_draw.h"
 
+#include "engine/ui/scope_view.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -101,6 +103,7 @@ void appendSlider(RenderFrame& frame, const Slider& slider, const UiLayout& layo
 }  // namespace
 
 void appendUi(World& world, RenderFrame& frame) {
+    frame.scope.enabled = false;  // on only while a scope element is shown
     UiSystem* ui = world.findSystem<UiSystem>();
     if (!ui) return;
     const float h = ui->screenSize().y;
@@ -116,6 +119,13 @@ void appendUi(World& world, RenderFrame& frame) {
                 if (auto* image = dynamic_cast<const Image*>(c.get())) appendImage(frame, *image, layout, button, h);
                 else if (auto* text = dynamic_cast<const Text*>(c.get())) appendText(frame, *text, layout, h);
                 else if (auto* slider = dynamic_cast<const Slider*>(c.get())) appendSlider(frame, *slider, layout, h);
+                else if (auto* scope = dynamic_cast<const ScopeView*>(c.get())) {
+                    frame.scope.enabled = true;
+                    frame.scope.radiusFraction = scope->radiusFraction;
+                    frame.scope.maskColor = scope->maskColor;
+                    frame.scope.reticleColor = scope->reticleColor;
+                    frame.scope.reticleWidthPixels = scope->reticleWidth;
+                }
             }
         });
     }

@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/pointer_trigger.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scope_view.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 
@@ -21,6 +22,7 @@ void registerUiTypes() {
     Slider::staticType();
     PointerTrigger::staticType();
     DragArea::staticType();
+    ScopeView::staticType();
 }
 
 }  // namespace sl

@@ -108,5 +108,17 @@ TEST_F(RunnerScripts, TheSameSeedAndScriptGiveTheSameReportByteForByte) {
     EXPECT_FALSE(text("a.json").empty());
 }
 
+TEST_F(RunnerScripts, AScreenshotOfAScopedViewAfterAScript) {
+    const std::string shot = (dir / "scoped.png").string();
+    ProcessResult r = runSightline("--screenshot '" + shot + "' --level 1 --levels-dir '" +
+                                   std::string(SIGHTLINE_APP_FIXTURES) + "/../levels' --script '" +
+                                   std::string(SIGHTLINE_APP_FIXTURES) + "/../scripts/aim_head.json' --at 3 --data-dir '" +
+                                   (dir / "data").string() + "'");
+    if (r.exitCode == 1) GTEST_SKIP() << "no offscreen GL context here: " << r.output;
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(fs::exists(shot));
+    EXPECT_GT(fs::file_size(shot), 1000u);
+}
+
 }  // namespace
 }  // namespace sl::test

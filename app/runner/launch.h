@@ -1,0 +1,19 @@
+// What a launch sets up before its first scene, shared by the headless runner and screenshot runs: the
+// analytics records in the data folder, the shared state, the services hub (kept across scene loads) and
+// the one "focus gained" of start-up; and opening a level as level selection does.
+// Depends on: engine/core/world.h.
+#pragma once
+
+#include <string>
+
+namespace sl {
+class World;
+}
+
+namespace sl::app {
+
+void startUp(World& world, const std::string& dataDir);
+// The shared state as level selection leaves it (level N, the equipped weapon), then the gameplay scene.
+bool openLevel(World& world, int level);
+
+}  // namespace sl::app
