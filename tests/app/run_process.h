@@ -10,11 +10,12 @@ namespace sl::test {
 
 struct ProcessResult {
     int exitCode = -1;
-    std::string output;  // stdout and stderr together
+    std::string output;
 };
 
-inline ProcessResult runSightline(const std::string& arguments) {
-    std::string command = std::string("'") + SIGHTLINE_BINARY + "' " + arguments + " 2>&1";
+// stdout and stderr together, or stdout alone (for output that is a document).
+inline ProcessResult runSightline(const std::string& arguments, bool withStderr = true) {
+    std::string command = std::string("'") + SIGHTLINE_BINARY + "' " + arguments + (withStderr ? " 2>&1" : " 2>/dev/null");
     ProcessResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;

@@ -108,6 +108,20 @@ TEST_F(RunnerScripts, TheSameSeedAndScriptGiveTheSameReportByteForByte) {
     EXPECT_FALSE(text("a.json").empty());
 }
 
+TEST_F(RunnerScripts, DescribeListsTheCastWithRolesAndPositions) {
+    ProcessResult r = runSightline("--headless --describe 1 --levels-dir '" + std::string(SIGHTLINE_APP_FIXTURES) +
+                                   "/../levels' --data-dir '" + (dir / "data").string() + "'",
+                                   false);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    nlohmann::json j = nlohmann::json::parse(r.output);
+    ASSERT_EQ(j["cast"].size(), 2u);
+    EXPECT_EQ(j["cast"][0]["name"], "Target");
+    EXPECT_EQ(j["cast"][0]["role"], "ENEMY");
+    EXPECT_EQ(j["cast"][0]["layer"], 15);
+    EXPECT_EQ(j["cast"][0]["position"], (nlohmann::json{6.0, 0.0, 30.0}));
+    EXPECT_EQ(j["cast"][1]["role"], "CIVILIANMALE");
+}
+
 TEST_F(RunnerScripts, AScreenshotOfAScopedViewAfterAScript) {
     const std::string shot = (dir / "scoped.png").string();
     ProcessResult r = runSightline("--screenshot '" + shot + "' --level 1 --levels-dir '" +
