@@ -10,7 +10,7 @@ namespace sl {
 template <>
 struct FieldTraits<LightType> {
     static void read(const FieldReader& r, LightType& v, LoadContext&) {
-        render_detail::readNamed(r, v, {{"directional", LightType::Directional}, {"point", LightType::Point}});
+        detail::readEnumByName(r, v, {{"directional", LightType::Directional}, {"point", LightType::Point}});
     }
     static void remap(LightType&, const RemapTable&) {}
 };

@@ -4,52 +4,17 @@
 // Depends on: engine/core/field_traits.h, render_frame.h.
 #pragma once
 
-#include <cctype>
-#include <initializer_list>
-#include <string>
-#include <utility>
-
+#include "engine/core/enum_field.h"
 #include "engine/core/field_traits.h"
 #include "engine/render_model/render_frame.h"
 
 namespace sl {
 
-namespace render_detail {
-
-inline bool sameName(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    }
-    return i == a.size() && !b[i];
-}
-
-template <class E>
-void readNamed(const FieldReader& r, E& v, std::initializer_list<std::pair<const char*, E>> names) {
-    if (r.isNumber()) {
-        const int n = r.asInt();
-        if (n < 0 || n >= static_cast<int>(names.size())) r.fail("value out of range");
-        v = static_cast<E>(n);
-        return;
-    }
-    const std::string s = r.asString();
-    for (const auto& [name, value] : names) {
-        if (sameName(s, name)) {
-            v = value;
-            return;
-        }
-    }
-    std::string known;
-    for (const auto& [name, value] : names) known += (known.empty() ? "" : ", ") + std::string(name);
-    r.fail("unknown value '" + s + "' (one of: " + known + ")");
-}
-
-}  // namespace render_detail
 
 template <>
 struct FieldTraits<PrimitiveKind> {
     static void read(const FieldReader& r, PrimitiveKind& v, LoadContext&) {
-        render_detail::readNamed(r, v, {{"cube", PrimitiveKind::Cube}, {"sphere", PrimitiveKind::Sphere},
+        detail::readEnumByName(r, v, {{"cube", PrimitiveKind::Cube}, {"sphere", PrimitiveKind::Sphere},
                                         {"capsule", PrimitiveKind::Capsule}, {"cylinder", PrimitiveKind::Cylinder},
                                         {"plane", PrimitiveKind::Plane}, {"quad", PrimitiveKind::Quad},
                                         {"mesh", PrimitiveKind::Mesh}});
@@ -60,7 +25,7 @@ struct FieldTraits<PrimitiveKind> {
 template <>
 struct FieldTraits<CameraClear> {
     static void read(const FieldReader& r, CameraClear& v, LoadContext&) {
-        render_detail::readNamed(r, v, {{"sky", CameraClear::Sky}, {"solidColor", CameraClear::SolidColor},
+        detail::readEnumByName(r, v, {{"sky", CameraClear::Sky}, {"solidColor", CameraClear::SolidColor},
                                         {"depth", CameraClear::DepthOnly}, {"nothing", CameraClear::Nothing}});
     }
     static void remap(CameraClear&, const RemapTable&) {}

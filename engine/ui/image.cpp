@@ -1,6 +1,6 @@
 #include "engine/ui/image.h"
 
-#include "engine/ui/ui_enum_field.h"
+#include "engine/core/enum_field.h"
 
 namespace sl {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ui/ui_enum_field.h"
+#include "engine/core/enum_field.h"
 #include "engine/ui/ui_tree.h"
 
 namespace sl {

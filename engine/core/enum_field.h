@@ -1,5 +1,5 @@
 // Reading an enumeration from a scene document by name ("radial", "bottomToTop") or by its number, so UI
-// documents stay readable. Used by the FieldTraits of the UI's enumerations.
+// documents stay readable. Used by the FieldTraits of the engine's enumerations (UI, rendering).
 // Depends on: engine/core/field_reader.h.
 #pragma once
 
