@@ -1,10 +1,24 @@
 #include "characters/characters_types.h"
 
+#include "characters/ai.h"
+#include "characters/breakable_with_person.h"
 #include "characters/character_behaviour.h"
 #include "characters/character_damage.h"
+#include "characters/location_damage_modified.h"
+#include "characters/npc_character_behaviour.h"
+#include "characters/s3d_character_damage.h"
+#include "characters/shake.h"
+#include "characters/start_firing.h"
 
 void registerCharactersTypes() {
     CommonCharacterBehaviour::staticType();
     CharacterBehaviour::staticType();
+    NPCCharacterBehaviour::staticType();
+    StartFiring::staticType();
     CharacterDamage::staticType();
+    AI::staticType();
+    BreakableWithPerson::staticType();
+    LocationDamageModified::staticType();
+    S3DCharacterDamage::staticType();
+    Shake::staticType();
 }

@@ -1,5 +1,5 @@
-// The shared base of the scripted characters: what the level script calls on every character. The
-// walking, reactions and deaths come with the scripted characters themselves.
+// The shared base of everyone who reacts to a shot being heard: the scripted characters and the armed
+// NPCs' small alert behaviour. The level script alerts every character through onAlert, whatever kind it is.
 // Depends on: engine/core/component.h.
 #pragma once
 
@@ -11,6 +11,7 @@ public:
     bool isAlerted = false;
     bool isDead = false;
 
-    // The character heard a shot (the level script alerts everyone 2 s after each shot).
-    virtual void onAlert() { isAlerted = true; }
+    // The character heard a shot (the level script alerts everyone 2 s after each shot). The base only
+    // writes a log line; the kinds of character say what alert means for them.
+    virtual void onAlert();
 };

@@ -1,3 +1,8 @@
 #include "gameplay/burst_tire.h"
 
 SL_DEFINE_COMPONENT(BurstTire, sl::Component) {}
+
+void BurstTire::HitTire() {
+    ++hits;
+    isBurst = true;
+}

@@ -56,6 +56,9 @@ SL_DEFINE_COMPONENT(GamePlayManager, sl::Component) {
     t.field("Weapons", &GamePlayManager::Weapons);
     t.field("_fireButton", &GamePlayManager::_fireButton);
     t.method("WatchVideoToSkipLevel", &GamePlayManager::WatchVideoToSkipLevel);
+    // Connected in the scene: each scripted character's die event and the player's.
+    t.method("S3DCharacterDamage_onDie", &GamePlayManager::S3DCharacterDamage_onDie);
+    t.method("OnPlayerDeath_AK", &GamePlayManager::OnPlayerDeath_AK);
 }
 
 namespace {
@@ -389,23 +392,3 @@ void GamePlayManager::WatchVideoToSkipLevel() {
     world().loadSceneAsync("LoadingScene");
 }
 
-// --- outcome handlers ----------------------------------------------------------------------------------
-// The rules that decide a level from these events come with the scripted characters and the vehicles;
-// until then a shot that would make the last kill is not given bullet time, so the weapon applies its own
-// damage.
-
-bool GamePlayManager::WeaponBehavior_BulletTimeEffect(ImpactEffects*, WeaponBehavior*, const sl::RaycastHit&,
-                                                      sl::GameObject*, float, glm::vec3, glm::vec3, sl::Transform*,
-                                                      bool, bool) {
-    return false;
-}
-
-void GamePlayManager::WeaponBehavior_OnFirstShotMissed() {}
-void GamePlayManager::CharacterBehaviour_OnCharacterEscaped(sl::GameObject*) {}
-void GamePlayManager::CharacterDamage_OnCharacterDied() {}
-void GamePlayManager::SimpleVehicle_OnEnemyCarEscaped() {}
-void GamePlayManager::Drone_OnCaught() {}
-void GamePlayManager::BurstTire_OnEnemyCarAccident() {}
-void GamePlayManager::OnPlayerDeath_Sniper() {}
-void GamePlayManager::JeepDestoyed() {}
-void GamePlayManager::DroneDestroyed() {}

@@ -18,6 +18,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/render_model/render_frame.h"
+#include "game/constants.h"
 
 namespace sl {
 class Camera;
@@ -103,6 +104,13 @@ public:
     void OnPlayerDeath_Sniper();
     void JeepDestoyed();
     void DroneDestroyed();
+    void S3DCharacterDamage_onDie(sl::GameObject* character);
+    void OnPlayerDeath_AK();
+    // Counts one kill; true when the level's kill target is reached.
+    bool EnemyKillCOuntHelper();
+    // Writes the hint and starts the fail routine, unless the level is already decided.
+    void failLevel(Constants::LevelFailHintEnum hint);
+    void writeFailHint(Constants::LevelFailHintEnum hint);
 
     // Starts the guarded level-end routine (the outcome rules call it with their delays).
     void startLevelEnd(double delay, bool isLevelComplete);
@@ -123,6 +131,8 @@ private:
     void askForInterstitial();
     void addLevelKillsToTotal();
     int level() const;
+    void showPlayerDeath();
+    LevelScript* levelScript() const;
 
     bool isLevelEnd_ = false;
 };

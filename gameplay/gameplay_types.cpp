@@ -5,9 +5,12 @@
 #include "gameplay/explosive_object.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/game_play_ui_manager.h"
+#include "gameplay/hostage_mechanism.h"
 #include "gameplay/level1_tutorial.h"
 #include "gameplay/level_complete_fail.h"
 #include "gameplay/level_script.h"
+#include "gameplay/prison_escape_level.h"
+#include "gameplay/breifcase_exchange.h"
 #include "gameplay/objective_screen.h"
 #include "gameplay/pause_screne.h"
 #include "gameplay/simple_vehicle.h"
@@ -20,6 +23,9 @@ void registerGameplayTypes() {
     LevelCompleteFail::staticType();
     Level1Tutorial::staticType();
     LevelScript::staticType();
+    HostageMechanism::staticType();
+    PrisonEscapeLevel::staticType();
+    BreifcaseExchange::staticType();
     SimpleVehicle::staticType();
     BurstTire::staticType();
     Drone::staticType();

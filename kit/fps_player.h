@@ -8,22 +8,45 @@
 // flips the zoom, and a release more than zoomDelay (times the time scale) after the press ends it, so a
 // short tap leaves the zoom on.
 //
-// Health: hitPoints below 1 is dead (isAlive is the one test for it). ApplyDamage takes hits: it raises
-// OnHit with the remaining health divided by 100, and OnDie (bound in the scene) once hitPoints fall
-// below 1. The damage indicator and the hit feedback are added where damage is resolved.
-// Depends on: engine/core (component, event, bound event).
+// Health: hitPoints below 1 is dead (isAlive is the one test for it). ApplyDamage, in order: the "Classic"
+// screen-edge damage indicator toward startingVector (every hit, whoever fired it, also on a dead or
+// invulnerable player); a dead player only has its points clamped to 0 (unless showHpUnderZero); a block
+// takes its share off (see RigWeapon); timeLastDamaged; unless invulnerable the points fall and OnHit
+// reports hitPoints / 100; the feedback (health text and its colour, the pain fade, a pain sound, a camera
+// kick); and below 1 point the "Die" message to the player's object (the death sound, the walker stops)
+// and OnDie (bound in the scene). Each feedback part is optional and skipped when its reference is unset.
+//
+// Hit marker: UpdateHitTime marks a landed shot; for hitMarkerTime seconds after it (a non-melee weapon in
+// hand) the hit-marker object shows and its sound plays once, then it hides.
+//
+// ActivateBulletTime(duration): the kit's own short slow-motion flag (a kill or a back-stab of an armed
+// NPC may raise it); it is raised for `duration` real seconds, and starting it while raised ends it.
+// Depends on: engine/core, engine/audio, engine/ui (text, image), engine/render_model (damage indicators,
+// particles).
 //
 // Document fields: "zoomDelay" (0.4), "zoomFollowsSlider" (true), "hitPoints" (100), "maximumHitPoints"
 // (100), "showHpUnderZero" (false), "invulnerable" (false), "startingVector", "showAmmo" (true),
-// "weaponCameraObj", "walker", "sights", "weaponList", "OnDie". Methods by name: "UpdateHitTime".
+// "weaponCameraObj", "walker", "sights", "weaponList", "OnDie", "healthText", "healthColor",
+// "healthLowColor", "healthLowLimit" (25), "painFadeImage", "painFadeColor", "painFadeTime" (0.6 s),
+// "painSounds", "dieSound", "painSource", "painKickPivot", "painKickAmount" (2 degrees), "hitMarker",
+// "hitMarkerSnd", "hitMarkerTime" (0.3 s), "blockParticles". Methods by name: "UpdateHitTime", "Die".
 #pragma once
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <vector>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/bound_event.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 
+namespace sl {
+class AudioSource;
+class Image;
+class ParticleSystem;
+class Text;
+}  // namespace sl
 class PlayerSights;
 class PlayerWalker;
 class WeaponList;
@@ -65,11 +88,40 @@ public:
     sl::Ref<PlayerSights> sights;
     sl::Ref<WeaponList> weaponList;
 
+    // Feedback on a hit.
+    sl::Ref<sl::Text> healthText;
+    glm::vec4 healthColor{1.f};
+    glm::vec4 healthLowColor{1.f, 0.25f, 0.2f, 1.f};
+    float healthLowLimit = 25.f;
+    sl::Ref<sl::Image> painFadeImage;
+    glm::vec4 painFadeColor{0.7f, 0.f, 0.f, 0.45f};
+    float painFadeTime = 0.6f;
+    std::vector<sl::ClipPtr> painSounds;
+    sl::ClipPtr dieSound;
+    sl::Ref<sl::AudioSource> painSource;  // the player's own source when unset
+    sl::ObjectRef painKickPivot;          // a pivot above the camera that the kick turns
+    float painKickAmount = 2.f;
+    sl::Ref<sl::ParticleSystem> blockParticles;
+
+    // Hit marker.
+    sl::ObjectRef hitMarker;
+    sl::ClipPtr hitMarkerSnd;
+    float hitMarkerTime = 0.3f;
+
+    bool bulletTimeActive = false;
+    bool dead = false;  // the death has been played (the "Die" message)
+
     bool isAlive() const { return hitPoints >= 1.f; }
 
     void ApplyDamage(float damage, sl::Transform* attacker = nullptr, bool isMeleeAttack = false);
     // A shot of the player's landed: the hit marker shows for a moment.
     void UpdateHitTime();
+    // The kit's death of the player: the death sound; the walker stops on the same message.
+    void Die();
+    sl::Routine ActivateBulletTime(float duration);
+    // The angles (degrees) the pain kick holds the kick pivot at now.
+    glm::vec3 painKick() const { return kick_; }
+    float painFadeAlpha() const { return painAlpha_; }
 
 protected:
     void onCreated() override;
@@ -78,5 +130,11 @@ protected:
 
 private:
     void updateZoom();
+    void updateHitMarker();
+    void updateFeedback();
+    float blockedDamage(float damage, const sl::Transform* attacker, bool isMeleeAttack);
+    void showHitFeedback();
     sl::Ref<sl::Component> input_;
+    glm::vec3 kick_{0.f};
+    float painAlpha_ = 0.f;
 };

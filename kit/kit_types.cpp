@@ -1,20 +1,30 @@
 #include "kit/kit_types.h"
 
+#include "kit/breakable_object.h"
 #include "kit/camera_control.h"
+#include "kit/falling_fruit.h"
 #include "kit/fps_player.h"
 #include "kit/gun_sway.h"
+#include "kit/impact_effects.h"
+#include "kit/mine.h"
 #include "kit/player_sights.h"
 #include "kit/player_walker.h"
+#include "kit/remove_body.h"
 #include "kit/rig_weapon.h"
 #include "kit/weapon_list.h"
 #include "kit/weapon_pivot.h"
 
 void registerKitTypes() {
+    BreakableObject::staticType();
     CameraControl::staticType();
+    FallingFruit::staticType();
     FPSPlayer::staticType();
     GunSway::staticType();
+    ImpactEffects::staticType();
+    Mine::staticType();
     PlayerSights::staticType();
     PlayerWalker::staticType();
+    RemoveBody::staticType();
     RigWeapon::staticType();
     WeaponList::staticType();
     WeaponPivot::staticType();

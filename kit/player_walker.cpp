@@ -9,6 +9,13 @@ SL_DEFINE_COMPONENT(PlayerWalker, sl::Component) {
     t.field("capsuleHeight", &PlayerWalker::capsuleHeight);
     t.field("sprintReload", &PlayerWalker::sprintReload);
     t.field("hideWeapon", &PlayerWalker::hideWeapon);
+    t.method("Die", &PlayerWalker::Die);
+}
+
+void PlayerWalker::Die() {
+    stopped = true;
+    inputX = inputY = 0.f;
+    moving = sprintActive = cancelSprint = proneMoving = false;
 }
 
 void PlayerWalker::onEnabled() {
@@ -17,7 +24,7 @@ void PlayerWalker::onEnabled() {
 
 void PlayerWalker::onUpdate() {
     const RigInput* in = rigInputOf(input_);
-    if (!in) return;
+    if (!in || stopped) return;
     inputX = in->moveXInput();
     inputY = in->moveYInput();
     moving = std::fabs(inputX) > 0.01f || std::fabs(inputY) > 0.01f;

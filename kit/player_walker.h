@@ -3,7 +3,10 @@
 // breath under water) and the movement input of this frame.
 // Depends on: engine/core/component.h, rig_input.h.
 //
-// Document fields: "capsuleHeight" (1.8), "sprintReload" (false), "hideWeapon" (false).
+// The player's death ("Die", a message to the player's object) stops the walker: from then on it reads no
+// input and every movement flag stays off.
+// Document fields: "capsuleHeight" (1.8), "sprintReload" (false), "hideWeapon" (false). Methods by name:
+// "Die".
 #pragma once
 
 #include "engine/core/component.h"
@@ -24,6 +27,9 @@ public:
     bool prone = false;
     bool proneMoving = false;    // moving while prone: no zoom
     bool holdingBreath = false;  // under water
+    bool stopped = false;        // the player died
+
+    void Die();
 
 protected:
     void onEnabled() override;

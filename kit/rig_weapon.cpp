@@ -1,5 +1,7 @@
 #include "kit/rig_weapon.h"
 
+#include "engine/audio/audio_clips.h"
+
 SL_DEFINE_COMPONENT(RigWeapon, sl::Component) {
     t.field("canZoom", &RigWeapon::canZoom);
     t.field("zoomFOV", &RigWeapon::zoomFOV);
@@ -8,5 +10,10 @@ SL_DEFINE_COMPONENT(RigWeapon, sl::Component) {
     t.field("cycleSelect", &RigWeapon::cycleSelect);
     t.field("droppable", &RigWeapon::droppable);
     t.field("addsToTotalWeaps", &RigWeapon::addsToTotalWeaps);
+    t.field("zoomIsBlock", &RigWeapon::zoomIsBlock);
+    t.field("blockDefense", &RigWeapon::blockDefense);
+    t.field("blockCoverage", &RigWeapon::blockCoverage);
+    t.field("onlyBlockMelee", &RigWeapon::onlyBlockMelee);
+    t.field("blockSound", &RigWeapon::blockSound);
     t.method("InitializeWeapon", &RigWeapon::InitializeWeapon);
 }

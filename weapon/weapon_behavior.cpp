@@ -11,6 +11,7 @@
 #include "engine/motion/animation.h"
 #include "kit/camera_control.h"
 #include "kit/fps_player.h"
+#include "kit/impact_effects.h"
 #include "kit/player_sights.h"
 #include "kit/player_walker.h"
 #include "kit/weapon_list.h"
@@ -18,12 +19,14 @@
 #include "weapon/damped_angle.h"
 #include "weapon/input_control.h"
 #include "weapon/smooth_mouse_look.h"
+#include "weapon/spray_direction.h"
 
 // ---- type and fields ------------------------------------------------------------------------------------
 
 SL_DEFINE_COMPONENT(WeaponBehavior, RigWeapon) {
     t.field("bulletSlowMotion", &WeaponBehavior::bulletSlowMotion);
     t.field("weaponMesh", &WeaponBehavior::weaponMesh);
+    t.field("WeaponEffectsComponent", &WeaponBehavior::WeaponEffectsComponent);
     t.field("WeaponAnimationComponent", &WeaponBehavior::WeaponAnimationComponent);
     t.field("CameraAnimationComponent", &WeaponBehavior::CameraAnimationComponent);
     t.field("ammo", &WeaponBehavior::ammo);
@@ -32,6 +35,7 @@ SL_DEFINE_COMPONENT(WeaponBehavior, RigWeapon) {
     t.field("bulletsToReload", &WeaponBehavior::bulletsToReload);
     t.field("maxAmmo", &WeaponBehavior::maxAmmo);
     t.field("damage", &WeaponBehavior::damage);
+    t.field("offhandMeleeDamage", &WeaponBehavior::offhandMeleeDamage);
     t.field("force", &WeaponBehavior::force);
     t.field("range", &WeaponBehavior::range);
     t.field("fireRate", &WeaponBehavior::fireRate);
@@ -100,6 +104,7 @@ void WeaponBehavior::bindRig() {
     }
     if (camera) MouseLookComponent = camera->getComponentInParent<SmoothMouseLook>();
     weaponPivot = getComponentInParent<WeaponPivot>();
+    if (!WeaponEffectsComponent) WeaponEffectsComponent = world().findObjectOfType<ImpactEffects>();
 
     // The weapons root carries the three sources: 0 plays single shots and alternates with 2 for
     // scheduled fire, 1 plays the reload and other sounds.
@@ -428,7 +433,7 @@ void WeaponBehavior::PlayerAltAutoFireSources(double playTime) {
 sl::Routine WeaponBehavior::FireOneShot() {
     if (meleeActive && walker && walker->sprintActive) co_await sl::waitSeconds(0.15);
     if (onFireOneShot.hasSubscribers()) onFireOneShot.raise();
-    hitCount_ = 0;
+    hitCount = 0;
     if (useWeaponKick)
         if (sl::Animation* anim = WeaponAnimationComponent.get(); anim && anim->exists("Fire")) {
             anim->rewind("Fire");
@@ -446,27 +451,23 @@ sl::Routine WeaponBehavior::FireOneShot() {
 }
 
 glm::vec3 WeaponBehavior::SprayDirection() {
+    SpreadInputs in;
     const FPSPlayer* fps = FPSPlayerComponent.get();
-    const bool zoomed = fps && fps->zoomed;
-    const bool semiMode = fireModeSelectable && semiAuto;
-    float base = shotSpread;
-    if (zoomed && meleeSwingDelay == 0.f) base /= semiMode ? 5.f : 3.f;
-    else if (!zoomed && semiMode) base *= 0.5f;
     const PlayerWalker* walk = walker.get();
-    shotSpreadAmt = base * (walk && walk->crouched ? 0.75f : 1.f);
-
-    float growth = 1.f;
-    if (useRecoilIncrease) {
-        if (bulletsJustFired > shotsBeforeRecoil && aimDirRecoilIncrease != 0.f)
-            growth = std::pow(static_cast<float>(bulletsJustFired - shotsBeforeRecoil + 1), 1.2f / aimDirRecoilIncrease);
-        else
-            growth = 1.2f;
-    }
+    in.shotSpread = shotSpread;
+    in.zoomed = fps && fps->zoomed;
+    in.melee = meleeSwingDelay != 0.f;
+    in.semiAutoSelected = fireModeSelectable && semiAuto;
+    in.crouched = walk && walk->crouched;
+    in.useRecoilIncrease = useRecoilIncrease;
+    in.bulletsJustFired = bulletsJustFired;
+    in.shotsBeforeRecoil = shotsBeforeRecoil;
+    in.aimDirRecoilIncrease = aimDirRecoilIncrease;
+    shotSpreadAmt = spreadAmount(in);
     sl::Random& random = world().random();
-    const float r1 = random.value();
+    const float r1 = random.value();  // drawn in this order, so a seed repeats a shot exactly
     const float r2 = random.value();
-    const glm::vec3 local(growth * shotSpreadAmt * (1.f - 2.f * r1), growth * shotSpreadAmt * (1.f - 2.f * r2), 1.f);
-    return transform().transformDirection(local);
+    return transform().transformDirection(sprayLocal(recoilGrowth(in), shotSpreadAmt, r1, r2));
 }
 
 void WeaponBehavior::castShotRay() {
@@ -485,28 +486,18 @@ void WeaponBehavior::castShotRay() {
         reportRay(ray);  // nothing met: nothing to resolve
         return;
     }
-    HitObject(hit, weaponLookDirection + direction, false);
+    // Whether the ray goes on is decided by what it met, before the hit is resolved (which may re-tag or
+    // break the struck object).
     const sl::GameObject* struck = hit.gameObject();
-    if (struck && struck->compareTag("Water")) {
+    const bool intoWater = struck && struck->compareTag("Water");
+    HitObject(hit, weaponLookDirection + direction, false);
+    if (intoWater) {
+        // On from the surface, a hair past it so the surface itself is not met again.
+        const glm::vec3 down = glm::normalize(direction);
         sl::RaycastHit below;
-        if (sl::Physics::raycast(hit.point, glm::normalize(direction), below, range, liquidMask.bits))
+        if (sl::Physics::raycast(hit.point + down * 0.001f, down, below, range, liquidMask.bits))
             HitObject(below, weaponLookDirection + direction, true);
     }
-}
-
-void WeaponBehavior::HitObject(const sl::RaycastHit& hit, glm::vec3 /*directionArg*/, bool isSecondCast) {
-    damageAmt_ = meleeActive ? 100.f : static_cast<float>(damage);
-    ShotRay ray;
-    const sl::GameObject* camera = mainCamera.get();
-    ray.origin = isSecondCast ? hit.point : (camera ? camera->transform().position() : transform().position());
-    ray.direction = glm::normalize(direction);
-    ray.hit = true;
-    ray.secondCast = isSecondCast;
-    ray.hitInfo = hit;
-    ray.object = hit.gameObject();
-    ray.layer = ray.object ? ray.object->layer() : 0;
-    ray.time = world().clock().time();
-    reportRay(ray);
 }
 
 void WeaponBehavior::reportRay(const ShotRay& ray) {

@@ -1,31 +1,51 @@
 // The firing cycle of a weapon of the player rig (each rifle object has one): turns the fire and reload
 // inputs into shots, counts the bullets in the clip (bulletsLeft) and in reserve (ammo), runs the reload,
-// and raises the weapon's static events.
+// raises the weapon's static events, and resolves what each ray of a shot strikes.
 //
 // Index of weapon_behavior.cpp: type and fields; binding (start, InitializeWeapon); the frame update;
 // the fire input; Fire() and its gates; the shot routine FireOneShot and the ray; reload decisions and
-// the Reload routine; sounds.
+// the Reload routine; sounds. hit_object.cpp holds the shot's resolution (HitObject), spray_direction.h
+// the spread arithmetic.
 //
 // A shot, in short: Fire() passes its gates (clip, camera, water, reload, readiness, the fire clock), then
 // schedules the fire sound on the audio clock at nextFireTime (at time scale 1; otherwise it plays at
 // once), and starts "FireOneShot", which raises onFireOneShot, takes a bullet (onBulletsUpdate) and casts
-// the ray from the camera along the spread direction. What the ray met is recorded (lastShot) and raised
-// through onShotRay; the hit itself is resolved (damage, sounds, bullet time, missed shots) by the shot
-// resolution, which builds on HitObject.
+// each ray from the camera along its spread direction. A ray that meets nothing is only reported
+// (onShotRay). A ray that meets something is resolved by HitObject; a "Water" surface sends a second ray on
+// from the hit point below it (without layer 18), resolved too but without impact effects.
 // The fire clock is the audio clock when it runs (so automatic fire is scheduled sample-accurately
 // schedulingTime ahead) and scaled game time when it does not. Nothing fires at time scale 0, while the
 // component is disabled, while the player restarts or when the player is dead.
+//
+// HitObject(hit, directionArg, isSecondCast), by the struck collider's layer:
+//   any hit with a gravity body: a push of directionArg * force / (fixed step * 100) at the hit point;
+//   0  scenery and props: a tyre is burst (nothing else); otherwise the first of falling fruit,
+//      breakable, explosive, mine takes the damage, and OnFirstShotMissed is raised either way;
+//   1  a breakable takes the damage;
+//   13 armed NPCs: their CharacterDamage takes it; a body part (LocationDamageModified) first offers
+//      bullet time, then (declined) takes it with the head or body sound and turns "Flesh";
+//   15 scripted characters: bullet time is offered (not for one blown up), then (declined) the head or
+//      body sound, the damage to the S3DCharacterDamage in the parents, and the collider turns "Flesh";
+//   23 as 13 without bullet time; 24 drones: stopped, then bullet time offered, else damaged at once;
+//   30 as 15 without bullet time; any other layer: OnFirstShotMissed.
+//   Every damaging hit calls FPSPlayer.UpdateHitTime. Once bullet time was granted (isBulletTime) the
+//   weapon damages nothing more on layers 13, 15, 23 and 24 and asks no more.
+//   Then, except for the ray below water: on "Flesh" or "Head" blood 0.2 m in front of the hit (the first
+//   three flesh hits of a shot only), anything else an impact burst and, unless a trigger, a bullet mark.
+// Missing parts are skipped: no tyre or prop on a layer-0 object, no damage component on a character
+// collider, no character behaviour on a layer-15 character (then no bullet time), no impact effects.
 //
 // Reloads: a magazine weapon (bulletsToReload == bulletsPerClip) reloads the whole clip in one cycle of
 // reloadTime seconds, bracketed by onReloadingWeapon(true/false); a per-bullet weapon loads
 // bulletsToReload bullets per cycle, the first without a wait. A clip that runs empty reloads by itself
 // once fireRate seconds passed since the last shot; a full clip ignores the reload input; a reserve
 // smaller than the gap fills the clip partly. A cycle that has nothing to load ends the reload.
-// Depends on: kit (RigWeapon, FPSPlayer and the rig parts), engine/audio, engine/physics, engine/motion.
+// Depends on: kit (RigWeapon, FPSPlayer and the rig parts, impact effects, props), characters (damage
+// components), engine/audio, engine/physics, engine/motion, game/sound_manager.h, shot_targets.h.
 //
 // Document fields: those named in the SL_DEFINE_COMPONENT block of weapon_behavior.cpp (ammunition, damage,
-// range, fire rate, fire mode, spread, masks, reload times, the model and its animation, and the sounds by
-// clip name); the rest is state. The rifles' values live in assets/prefabs/player_rig.json.
+// range, fire rate, fire mode, spread, masks, reload times, the model and its animation, the sounds by
+// clip name, the impact effects); the rest is state. The rifles' values live in assets/prefabs/player_rig.json.
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -47,6 +67,7 @@ class ImpactEffects;  // the kit's impact effects (particles, marks), added with
 class InputControl;
 class PlayerSights;
 class PlayerWalker;
+class S3DCharacterDamage;
 class SmoothMouseLook;
 class WeaponList;
 class WeaponPivot;
@@ -92,6 +113,7 @@ public:
     sl::Ref<SmoothMouseLook> MouseLookComponent;
     sl::Ref<CameraControl> cameraControl;
     sl::Ref<WeaponPivot> weaponPivot;
+    sl::Ref<ImpactEffects> WeaponEffectsComponent;  // the rig's impact effects; the scene's one when unset
     sl::ObjectRef weaponMesh;  // the visible model, below the weapon (hidden with it)
     sl::Ref<sl::Animation> WeaponAnimationComponent;  // "Fire", "Ready", "Reload" (optional)
     sl::Ref<sl::Animation> CameraAnimationComponent;  // "CameraReloadMP5", ... (optional)
@@ -103,6 +125,7 @@ public:
     int bulletsToReload = 50;  // per reload cycle; == bulletsPerClip: a magazine
     int maxAmmo = 999;
     int damage = 10;
+    float offhandMeleeDamage = 100.f;  // the damage of a blow (an offhand melee attack)
     int force = 200;
     float range = 100.f;
     float fireRate = 0.097f;
@@ -178,6 +201,12 @@ public:
     double oldTimeChecked = 0;
     bool audioDisabled = false;
 
+    // The shot's resolution: whether bullet time took over a hit (never cleared: the level ends after it),
+    // the damage of the hit being resolved, and the flesh hits of the current shot.
+    bool isBulletTime = false;
+    float damageAmt = 0.f;
+    int hitCount = 0;
+
     // What the last ray of the last shot met.
     ShotRay lastShot;
     int shotCount() const { return shotCount_; }
@@ -191,8 +220,11 @@ public:
     void PlayerAltAutoFireSources(double playTime);
     // The direction of one ray of the shot (not normalised).
     glm::vec3 SprayDirection();
-    // Resolves what one ray struck; here it records and reports it.
+    // Resolves what one ray struck (see above); reports the ray first.
     void HitObject(const sl::RaycastHit& hit, glm::vec3 directionArg, bool isSecondCast);
+
+    bool isMelee() const override { return meleeSwingDelay != 0.f || meleeActive; }
+    bool firedWithinInterval(double now) const override { return now - shootStartTime < fireRate; }
 
     // Finds the rig's parts (camera, player, walker, sights, weapon list, input, look, pivot, sounds).
     // Safe to call again; the selection and the zoom extension call it before the weapon has started.
@@ -211,14 +243,24 @@ private:
     void reloadDecisions(double now);
     void castShotRay();
     void reportRay(const ShotRay& ray);
+    // The parts of HitObject (hit_object.cpp).
+    void pushStruckBody(const sl::RaycastHit& hit, glm::vec3 directionArg);
+    void resolveByLayer(const sl::RaycastHit& hit, glm::vec3 directionArg);
+    void resolveScenery(sl::GameObject& struck);
+    void resolveArmedNpc(const sl::RaycastHit& hit, glm::vec3 directionArg, bool mayAskBulletTime);
+    void resolveScriptedCharacter(const sl::RaycastHit& hit, glm::vec3 directionArg, bool mayAskBulletTime);
+    void resolveDrone(const sl::RaycastHit& hit, glm::vec3 directionArg);
+    void damageScriptedCharacter(S3DCharacterDamage& character, const sl::RaycastHit& hit, glm::vec3 directionArg);
+    bool askBulletTime(const sl::RaycastHit& hit, glm::vec3 directionArg);
+    void showImpact(const sl::RaycastHit& hit);
+    void landedHit();
+    void raiseShotMissed();
+    glm::vec3 cameraPosition() const;
     void raiseBulletsUpdate();
     bool weaponHidden() const;
     void playOnce(const sl::ClipPtr& clip, float volume);
     void setReloading(bool reloading);
 
-    bool isBulletTime_ = false;
-    float damageAmt_ = 0.f;
-    int hitCount_ = 0;
     bool semiState_ = false;
     bool burstState_ = false;
     int burstShotsFired_ = 0;

@@ -60,6 +60,7 @@ protected:
     // Builds the scene for level `level` (the shared state's current level).
     void build(int level) {
         SessionManager::currentLevelNumber = level;
+        SessionManager::LEVEL_END = false;  // as every way out of a level leaves it
         world = std::make_unique<World>();
         world->system<AudioSystem>();
         // The services hub lives on its own persistent object, as the start-up makes it.

@@ -1,0 +1,30 @@
+#include "characters/s3d_character_damage.h"
+
+#include "characters/character_behaviour.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+
+SL_DEFINE_COMPONENT(S3DCharacterDamage, sl::Component) {
+    t.field("OnDie", &S3DCharacterDamage::OnDie);
+    t.field("hitHeadShot", &S3DCharacterDamage::hitHeadShot);
+    t.field("hitPoints", &S3DCharacterDamage::hitPoints);
+}
+
+void S3DCharacterDamage::ApplyDamage(float damage, glm::vec3, glm::vec3, sl::Transform*, bool, bool, sl::Rigidbody*,
+                                     float) {
+    if (hitPoints <= 0.f) return;  // a dead character cannot die again
+    if (hitPoints - damage > 0.f) {
+        hitPoints -= damage;
+        return;
+    }
+    hitPoints = 0.f;
+    OnDie.invoke(sl::ObjectRef(&gameObject()));
+    world().destroy(gameObject(), kBodyStaysFor);
+}
+
+bool S3DCharacterDamage::isHeadshot(const sl::Collider* hitCollider) {
+    if (!hitCollider || !hitCollider->gameObject().compareTag("Head")) return false;
+    hitHeadShot = true;
+    if (CharacterBehaviour* behaviour = getComponent<CharacterBehaviour>()) behaviour->HeadshotKill = true;
+    return true;
+}

@@ -1,0 +1,135 @@
+// The character prefabs as the levels use them: a distinct head above the body, every animation clip the
+// characters play, their roles and the die event's wiring.
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+
+#include "characters/character_behaviour.h"
+#include "characters/characters_types.h"
+#include "characters/s3d_character_damage.h"
+#include "engine/core/world.h"
+#include "engine/motion/animation.h"
+#include "engine/motion/motion_types.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/physics_components.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/render_model/mesh_renderer.h"
+#include "engine/render_model/render_components.h"
+#include "gameplay/breifcase_exchange.h"
+#include "gameplay/gameplay_types.h"
+
+namespace sl::test {
+namespace {
+
+using Anim = CharacterAnimEnum;
+
+struct PrefabCase {
+    const char* file;
+    CharacterTypeEnum role;
+    bool exchanges;
+};
+
+const PrefabCase kPrefabs[] = {
+    {"civilian_man", CharacterTypeEnum::CIVILIANMALE, false},
+    {"civilian_woman", CharacterTypeEnum::CIVILIANFEMALE, false},
+    {"police_officer", CharacterTypeEnum::POLICE, false},
+    {"marked_target", CharacterTypeEnum::ENEMY, false},
+    {"prisoner", CharacterTypeEnum::ENEMY, false},
+    {"courier", CharacterTypeEnum::ENEMY, true},
+    {"buyer", CharacterTypeEnum::ENEMY, true},
+    {"hostage", CharacterTypeEnum::CIVILIANFEMALE, false},
+    {"hostage_taker", CharacterTypeEnum::ENEMY, false},
+};
+
+class CharacterPrefabs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerRenderComponents();
+        registerPhysicsComponents();
+        registerMotionTypes();
+        registerCharactersTypes();
+        registerGameplayTypes();
+        world = std::make_unique<World>();
+    }
+    // One instance of the prefab beside an object standing in for the gameplay manager.
+    GameObject* load(const std::string& file) {
+        const std::string doc = R"({"objects": [{"name": "GamePlayManager"},
+            {"prefab": "prefabs/characters/)" + file + R"(.json", "name": "Subject"}]})";
+        if (!world->buildFromDocumentText(doc, file)) return nullptr;
+        return world->find("/Subject");
+    }
+    std::unique_ptr<World> world;
+};
+
+TEST_F(CharacterPrefabs, EachHasAHeadAboveABodyThatDoesNotReachIt) {
+    std::set<std::string> civilianColours;
+    int civilians = 0;
+    for (const PrefabCase& p : kPrefabs) {
+        SetUp();
+        GameObject* c = load(p.file);
+        ASSERT_NE(c, nullptr) << p.file;
+        Transform* head = c->transform().find("Body/Head");
+        Transform* flesh = c->transform().find("Body/Flesh");
+        ASSERT_TRUE(head && flesh) << p.file;
+        EXPECT_EQ(head->gameObject().tag(), "Head");
+        EXPECT_EQ(flesh->gameObject().tag(), "Flesh");
+        EXPECT_EQ(head->gameObject().layer(), 15);
+        EXPECT_EQ(flesh->gameObject().layer(), 15);
+        auto* sphere = head->gameObject().getComponent<SphereCollider>();
+        auto* capsule = flesh->gameObject().getComponent<CapsuleCollider>();
+        ASSERT_TRUE(sphere && capsule) << p.file;
+        EXPECT_FLOAT_EQ(sphere->radius, 0.12f);
+        const float bodyTop = flesh->position().y + capsule->center.y + capsule->height / 2;
+        EXPECT_LT(bodyTop, head->position().y) << p.file;
+        auto* torso = c->transform().find("Body/Flesh/Torso");
+        ASSERT_TRUE(torso && torso->gameObject().getComponent<MeshRenderer>()) << p.file;
+        const glm::vec4 colour = torso->gameObject().getComponent<MeshRenderer>()->color;
+        if (p.role == CharacterTypeEnum::ENEMY) {
+            EXPECT_GT(colour.r, colour.g + 0.3f) << p.file << ": targets are red";
+            EXPECT_GT(colour.r, colour.b + 0.3f) << p.file;
+        } else if (p.role == CharacterTypeEnum::POLICE) {
+            EXPECT_GT(colour.b, colour.r) << "police in dark blue";
+            EXPECT_LT(colour.r + colour.g + colour.b, 0.8f);
+        } else {
+            civilianColours.insert(std::to_string(colour.r) + std::to_string(colour.g) + std::to_string(colour.b));
+            ++civilians;
+        }
+    }
+    EXPECT_EQ(civilianColours.size(), static_cast<size_t>(civilians)) << "civilians in varied colours";
+}
+
+TEST_F(CharacterPrefabs, EachPlaysEveryCharacterClipAndHasItsRole) {
+    for (const PrefabCase& p : kPrefabs) {
+        SetUp();
+        GameObject* c = load(p.file);
+        ASSERT_NE(c, nullptr) << p.file;
+        auto* anim = c->getComponent<Animation>();
+        ASSERT_NE(anim, nullptr);
+        for (size_t i = 1; i < kCharacterAnimNames.size(); ++i)
+            EXPECT_TRUE(anim->exists(kCharacterAnimNames[i])) << p.file << " " << kCharacterAnimNames[i];
+        auto* b = c->getComponent<CharacterBehaviour>();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->type, p.role) << p.file;
+        EXPECT_FALSE(b->_deathAnimStateHeadshoot.empty());
+        EXPECT_FALSE(b->_deathAnimStatebodyshoot.empty());
+        EXPECT_NE(b->pathMover(), nullptr);
+        EXPECT_EQ(c->getComponent<BreifcaseExchange>() != nullptr, p.exchanges) << p.file;
+    }
+}
+
+TEST_F(CharacterPrefabs, AKillingHitReachesTheCharacterThroughTheDieEvent) {
+    GameObject* c = load("marked_target");
+    ASSERT_NE(c, nullptr);
+    auto* b = c->getComponent<CharacterBehaviour>();
+    b->startCharacterBehaviour();
+    world->run(0.5);
+    c->getComponent<S3DCharacterDamage>()->ApplyDamage(100, {0, 0, 1}, {0, 0, -50}, nullptr, true, false);
+    EXPECT_TRUE(b->isDead);
+    world->run(2);
+    // The death clip has laid the body down.
+    const Transform* body = c->transform().find("Body");
+    EXPECT_LT((body->rotation() * glm::vec3(0, 1, 0)).y, 0.3f);
+}
+
+}  // namespace
+}  // namespace sl::test
