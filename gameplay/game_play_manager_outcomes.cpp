@@ -4,6 +4,7 @@
 #include <string>
 
 #include "characters/character_behaviour.h"
+#include "characters/shake.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/render_model/camera.h"
@@ -141,7 +142,10 @@ void GamePlayManager::showPlayerDeath() {
         setActive(hud->mirrorImage.get(), true);
         setActive(hud->bloodImage.get(), true);
     }
-    setActive(DeathCam.get(), true);
+    if (sl::GameObject* deathCam = DeathCam.get()) {
+        deathCam->setActive(true);
+        if (auto* shake = deathCam->getComponent<Shake>()) shake->setEnabled(true);
+    }
     const int weapon = SessionManager::currentSelectedGunIndex - 1;
     if (weapon >= 0 && weapon < static_cast<int>(Weapons.size())) setActive(Weapons[static_cast<size_t>(weapon)].get(), true);
     Haptics::vibrate();
