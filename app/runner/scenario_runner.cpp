@@ -1,5 +1,6 @@
 #include "app/runner/scenario_runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -114,6 +115,11 @@ void ScenarioRunner::beforeFrame() {
                                                                           : pending->tag;
             fail(3, std::string(stepName(pending->kind)) + ": no visible, interactable button \"" + wanted +
                         "\" appeared by " + number(script_.until) + " s");
+        }
+        if (pending && pending->kind == StepKind::Aim) {
+            const TargetSelector& t = pending->target;
+            fail(3, "aim: the crosshair never met " + (t.name.empty() ? "a live " + t.role : t.name) + " by " +
+                        number(script_.until) + " s");
         }
         finished_ = true;
         return;
@@ -232,12 +238,24 @@ bool ScenarioRunner::tickAim(const TargetSelector& target, bool keepOnly) {
     }
     const glm::vec3 eye = camera->transform().position();
     std::optional<AimPoint> aim = findTarget(world_, target, eye);
-    if (!aim) {
-        if (!keepOnly && now() - stepBeganAt_ > 1.0)
-            fail(3, "aim: nothing live matches the target" + (target.name.empty() ? " role " + target.role : " " + target.name));
-        return false;
-    }
-    const glm::vec3 toTarget = glm::normalize(aim->point - eye);
+    if (!aim) return false;  // none yet (prisoners appear over time): the run's end reports one that never came
+    // A moving target is led by the look's lag (its smoothing takes about a tenth of a second to follow),
+    // as a player leads a runner.
+    glm::vec3 velocity(0.f);
+    const double t = now();
+    if (lastAimAt_ >= 0 && aim->object == lastAimObject_ && t > lastAimAt_)
+        velocity = (aim->point - lastAimPoint_) / static_cast<float>(t - lastAimAt_);
+    lastAimPoint_ = aim->point;
+    lastAimAt_ = t;
+    lastAimObject_ = aim->object;
+    const float speed = glm::length(velocity);
+    // The view closes a fixed share of its gap each frame, so it trails a steady turn by (1 - share) / share
+    // frames: aim the look that far ahead of the target.
+    const float share = std::clamp(look->smoothSpeed, 0.01f, 1.f);
+    const float lead = (1.f - share) / share / 60.f;
+    const glm::vec3 aimAt = aim->point + velocity * lead;
+    const glm::vec3 toTarget = glm::normalize(aimAt - eye);
+    const glm::vec3 toTargetNow = glm::normalize(aim->point - eye);
     const glm::vec3 local = glm::inverse(look->originalRotation) * toTarget;
     const float yawWanted = glm::degrees(std::atan2(local.x, local.z));
     const float pitchWanted = glm::degrees(std::atan2(-local.y, std::sqrt(local.x * local.x + local.z * local.z)));
@@ -268,11 +286,11 @@ bool ScenarioRunner::tickAim(const TargetSelector& target, bool keepOnly) {
     }
     // The crosshair meets the point when the camera's centre ray passes within a few centimetres of it.
     const float distance = glm::length(aim->point - eye);
-    const float tolerance = std::max(0.0003f, std::atan(0.03f / std::max(distance, 0.1f)));  // radians
-    const float offBy = std::acos(std::clamp(glm::dot(camera->transform().forward(), toTarget), -1.f, 1.f));
+    // Within 3 cm of a still point; a moving one is held to a little more, as no hand follows it exactly.
+    const float reach = speed > 0.2f ? 0.06f : 0.03f;
+    const float tolerance = std::max(0.0003f, std::atan(reach / std::max(distance, 0.1f)));  // radians
+    const float offBy = std::acos(std::clamp(glm::dot(camera->transform().forward(), toTargetNow), -1.f, 1.f));
     aimGoodFrames_ = offBy < tolerance ? aimGoodFrames_ + 1 : 0;
-    if (!keepOnly && now() - stepBeganAt_ > 15.0)
-        fail(3, "aim: the crosshair did not settle on " + aim->label + " within 15 s");
     return aimGoodFrames_ >= 3;
 }
 

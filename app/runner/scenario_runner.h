@@ -63,6 +63,10 @@ private:
     bool aimHolding_ = false;
     TargetSelector heldAim_;
     int aimGoodFrames_ = 0;
+    // The target's last point and time, to follow one that moves.
+    glm::vec3 lastAimPoint_{0.f};
+    double lastAimAt_ = -1;
+    ObjectRef lastAimObject_;
     double stepBeganAt_ = 0;
     int attempts_ = 0;
     bool finished_ = false;
