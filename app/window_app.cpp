@@ -7,6 +7,10 @@
 //   the loop       runWindow
 #include "app/window_app.h"
 
+#include "app/runner/game_modules.h"
+#include "app/runner/launch.h"
+#include "sdk/address_opener.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -304,7 +308,9 @@ int runWindow(const Options& o) {
         return 2;
     }
     if (!o.assetsDir.empty()) Resources::setAssetsDir(o.assetsDir);
-    registerEngineModules();
+    registerGameModules();
+    // In the window a pressed link opens in the system's browser or store.
+    AddressOpener::setMode(AddressOpener::Mode::System);
 
     std::string error;
     WindowOptions windowOptions;  // 1280x720 landscape, resizable, high-DPI, vsync
@@ -337,6 +343,7 @@ int runWindow(const Options& o) {
         world.system<RenderScene>().setScreenSize(screen);
         UiDrawing uiDrawing(world);
         WorldSound sound(world);
+        startUp(world, o.dataDir);
 
         const std::string scene = startSceneName(o.scene, world);
         if (!world.loadSceneNow(scene)) {

@@ -7,8 +7,10 @@ void SessionManager::initialise() {
     isSlowMotion = false;
     screenNo = 0;
     currentLevelNumber = 0;
+    // A damaged stored value (outside the game's weapons) reads as the first weapon.
     int equipped = sl::Preferences::store().getInt(Constants::KEY_EQUIPED_WEAPON, 0);
-    currentSelectedGunIndex = (equipped < 0 ? 0 : equipped) + 1;
+    if (equipped < 0 || equipped >= kWeaponCount) equipped = 0;
+    currentSelectedGunIndex = equipped + 1;
     totalLevels = 15;
     loadingSceneIndex = Constants::SceneNameEnum::MenuScene;
     LEVEL_END = false;

@@ -13,6 +13,7 @@ public:
     static inline int currentLevelNumber = 0;   // zero-based level being played
     static inline int currentSelectedGunIndex = 1;  // one-based number of the equipped weapon
     static inline int totalLevels = 15;
+    static constexpr int kWeaponCount = 4;  // the rifles the player rig carries
     static inline Constants::SceneNameEnum loadingSceneIndex = Constants::SceneNameEnum::MenuScene;
     static inline bool LEVEL_END = false;       // a level-end screen was shown in this gameplay scene
 

@@ -30,6 +30,27 @@ void CSUtility::onCreated() {
     }
 }
 
+void CSUtility::onStarted() {
+    if (instance_.get() != this) return;  // a second hub stays quiet: the registered one runs the start-up
+    log("Start Method Called.");
+    // The stand-in has no consent, remote values or app-open advertisement to wait for: the start-up is
+    // done at once, and the splash is left as the app-open step leaves it when no advertisement loads.
+    if (world().activeSceneName() != SplashSceneName) return;
+    leftSplash_ = true;
+    log("No start-up advertisement: leaving the splash for " + MainMenuSceneName);
+    world().loadSceneAsync(MainMenuSceneName);
+}
+
+void CSUtility::initCSUtility(BannerSize size, BannerPosition position, bool adaptive) {
+    sl::Log::info("SDK VERSION: 5.5");
+    ++initRequests_;
+    defaultBannerSize_ = size;
+    defaultBannerPosition_ = position;
+    defaultBannerAdaptive_ = adaptive;
+    if (isSDKInitialized()) return;
+    log("ads SDK initialisation requested: no advertising network in this build");
+}
+
 void CSUtility::log(const std::string& msg) {
     if (EnableLogs) {
         sl::Log::info("CustomUtilitiesSettings: " + msg);
@@ -51,6 +72,7 @@ bool CSUtility::ShowInterestitial(std::function<void()>) {
 }
 
 void CSUtility::showRewardedVideoAds(std::function<void()>, std::function<void()>) {
+    ++rewardedRequests_;
     // With no rewarded video held, neither callback runs (the rewards stay as they were).
     log("rewarded video requested: none ready");
 }

@@ -1,7 +1,11 @@
 // The services hub: the one component through which the game reaches analytics and advertising. It lives
 // on a persistent object (made in the splash scene, or by the runner at start-up) and is found through
 // Instance(). This build has no advertising network: no advertisement is ever ready, so show requests do
-// nothing and their callbacks never run; analytics events go to AnalyticsLog.
+// nothing and their callbacks never run, and the ads SDK never reports its initialisation; analytics
+// events go to AnalyticsLog.
+// Start-up: when the hub starts while the splash scene is the active scene, it leaves the splash for its
+// MainMenuSceneName at once (a background load), as the app-open step does when no advertisement loads.
+// Only the registered hub does this, so a second hub in the splash scene never loads a second time.
 // Depends on: engine/core/component.h, analytics_log.h.
 #pragma once
 
@@ -35,14 +39,25 @@ public:
     void showBigBanner(BannerPosition position);
     void hideBigBanner();
     bool isSDKInitialized() const { return false; }
+    // Ads initialisation (the loading scene asks for it while the SDK is not initialised): writes the
+    // version line and records the default banner; the SDK never answers here.
+    void initCSUtility(BannerSize defaultBannerSize, BannerPosition defaultBannerPosition, bool isDefaultBannerAdaptive);
 
     // What the screens asked of the banners, for tests and the report.
     bool bannerShown() const { return bannerShown_; }
     bool bigBannerShown() const { return bigBannerShown_; }
     int interstitialRequests() const { return interstitialRequests_; }
+    int rewardedRequests() const { return rewardedRequests_; }
+    int initRequests() const { return initRequests_; }
+    BannerSize defaultBannerSize() const { return defaultBannerSize_; }
+    BannerPosition defaultBannerPosition() const { return defaultBannerPosition_; }
+    bool defaultBannerAdaptive() const { return defaultBannerAdaptive_; }
+    // True once this hub asked for the main-menu scene from the splash scene.
+    bool leftSplash() const { return leftSplash_; }
 
 protected:
     void onCreated() override;
+    void onStarted() override;
 
 private:
     static inline sl::Ref<CSUtility> instance_;
@@ -50,4 +65,10 @@ private:
     bool bannerShown_ = false;
     bool bigBannerShown_ = false;
     int interstitialRequests_ = 0;
+    int rewardedRequests_ = 0;
+    int initRequests_ = 0;
+    BannerSize defaultBannerSize_ = BannerSize::Banner;
+    BannerPosition defaultBannerPosition_ = BannerPosition::Top;
+    bool defaultBannerAdaptive_ = false;
+    bool leftSplash_ = false;
 };

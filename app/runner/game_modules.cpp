@@ -6,6 +6,7 @@
 #include "game/game_types.h"
 #include "gameplay/gameplay_types.h"
 #include "kit/kit_types.h"
+#include "sdk/sdk_types.h"
 #include "services/services_types.h"
 #include "weapon/weapon_types.h"
 
@@ -15,6 +16,7 @@ void registerGameModules() {
     registerEngineModules();
     registerKitTypes();
     registerWeaponTypes();
+    registerSdkTypes();
     registerGameTypes();
     registerCharactersTypes();
     registerServicesTypes();

@@ -29,12 +29,6 @@ namespace sl::app {
 
 namespace {
 
-float wrap180(float degrees) {
-    float d = std::fmod(degrees + 180.f, 360.f);
-    if (d < 0) d += 360.f;
-    return d - 180.f;
-}
-
 std::string number(double v) {
     std::ostringstream s;
     s.precision(3);
@@ -45,7 +39,7 @@ std::string number(double v) {
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(World& world, Script script, int level)
-    : world_(world), script_(std::move(script)), level_(level), hands_(world) {
+    : world_(world), script_(std::move(script)), level_(level), hands_(world), aim_(world, hands_) {
     report_.level = level;
     if (level >= 0) report_.add(0, "scene " + world_.activeSceneName());  // opened just before the run
     if (level < 0) {
@@ -95,7 +89,7 @@ void ScenarioRunner::fail(int code, std::string message) {
 }
 
 glm::vec2 ScenarioRunner::lookPoint() const {
-    // Left of centre, clear of the HUD's buttons, texts and slider.
+    // Left of centre, clear of the HUD's buttons, texts and slider (where the aiming hand also starts).
     return {420.f, 330.f};
 }
 
@@ -134,7 +128,7 @@ void ScenarioRunner::beforeFrame() {
         if (next_ >= script_.steps.size() || t + 1e-9 < script_.steps[next_].at) break;
         // A new step begins: a held aim lets go of the view.
         if (aimHolding_) {
-            hands_.release(kLookFinger);
+            aim_.release();
             aimHolding_ = false;
         }
         stepActive_ = true;
@@ -229,69 +223,26 @@ bool ScenarioRunner::tickStep(const Step& step) {
 }
 
 bool ScenarioRunner::tickAim(const TargetSelector& target, bool keepOnly) {
-    auto* look = world_.findObjectOfType<SmoothMouseLook>();
-    auto* navy = world_.findObjectOfType<TouchScriptNavy>();
     Camera* camera = Camera::main(world_);
-    if (!look || !navy || !camera) {
+    if (!camera) {
         if (!keepOnly) fail(3, "aim: the player's view is not there to aim with");
         return false;
     }
-    const glm::vec3 eye = camera->transform().position();
-    std::optional<AimPoint> aim = findTarget(world_, target, eye);
+    std::optional<AimPoint> aim = findTarget(world_, target, camera->transform().position());
     if (!aim) return false;  // none yet (prisoners appear over time): the run's end reports one that never came
-    // A moving target is led by the look's lag (its smoothing takes about a tenth of a second to follow),
-    // as a player leads a runner.
-    glm::vec3 velocity(0.f);
-    const double t = now();
-    if (lastAimAt_ >= 0 && aim->object == lastAimObject_ && t > lastAimAt_)
-        velocity = (aim->point - lastAimPoint_) / static_cast<float>(t - lastAimAt_);
-    lastAimPoint_ = aim->point;
-    lastAimAt_ = t;
-    lastAimObject_ = aim->object;
-    const float speed = glm::length(velocity);
-    // The view closes a fixed share of its gap each frame, so it trails a steady turn by (1 - share) / share
-    // frames: aim the look that far ahead of the target.
-    const float share = std::clamp(look->smoothSpeed, 0.01f, 1.f);
-    const float lead = (1.f - share) / share / 60.f;
-    const glm::vec3 aimAt = aim->point + velocity * lead;
-    const glm::vec3 toTarget = glm::normalize(aimAt - eye);
-    const glm::vec3 toTargetNow = glm::normalize(aim->point - eye);
-    const glm::vec3 local = glm::inverse(look->originalRotation) * toTarget;
-    const float yawWanted = glm::degrees(std::atan2(local.x, local.z));
-    const float pitchWanted = glm::degrees(std::atan2(-local.y, std::sqrt(local.x * local.x + local.z * local.z)));
-    if (yawWanted < look->minimumX - 0.01f || yawWanted > look->maximumX + 0.01f || pitchWanted < look->minimumY - 0.01f ||
-        pitchWanted > look->maximumY + 0.01f) {
-        fail(3, "aim: " + aim->label + " is outside the view limits (yaw " + number(yawWanted) + " in [" +
-                    number(look->minimumX) + ", " + number(look->maximumX) + "], pitch " + number(pitchWanted) +
-                    " in [" + number(look->minimumY) + ", " + number(look->maximumY) + "])");
-        return false;
+    switch (aim_.track(*aim, now())) {
+        case AimController::State::NoView:
+            if (!keepOnly) fail(3, "aim: the player's view is not there to aim with");
+            return false;
+        case AimController::State::OutOfLimits:
+            fail(3, "aim: " + aim_.limitsMessage());
+            return false;
+        case AimController::State::Turning:
+            return false;
+        case AimController::State::OnTarget:
+            return true;
     }
-    const float yawError = wrap180(yawWanted - look->rotationX);
-    const float pitchError = pitchWanted - look->rotationY;
-    const float divisor = std::max(navy->currentDivisor(), 0.01f);
-    // Drag right turns right; drag up looks up (the pitch counts positive downwards).
-    glm::vec2 move(yawError * divisor, -pitchError * divisor);
-    const float limit = 80.f;
-    move = glm::clamp(move, glm::vec2(-limit), glm::vec2(limit));
-    if (!hands_.isDown(kLookFinger)) {
-        hands_.press(kLookFinger, lookPoint());
-    } else if (glm::length(move) > 0.01f) {
-        glm::vec2 next = hands_.position(kLookFinger) + move;
-        if (next.x < 40.f || next.x > 900.f || next.y < 40.f || next.y > 600.f) {
-            // Out of room on the screen: lift the finger and put it down again in the middle.
-            hands_.release(kLookFinger);
-        } else {
-            hands_.moveTo(kLookFinger, next);
-        }
-    }
-    // The crosshair meets the point when the camera's centre ray passes within a few centimetres of it.
-    const float distance = glm::length(aim->point - eye);
-    // Within 3 cm of a still point; a moving one is held to a little more, as no hand follows it exactly.
-    const float reach = speed > 0.2f ? 0.06f : 0.03f;
-    const float tolerance = std::max(0.0003f, std::atan(reach / std::max(distance, 0.1f)));  // radians
-    const float offBy = std::acos(std::clamp(glm::dot(camera->transform().forward(), toTargetNow), -1.f, 1.f));
-    aimGoodFrames_ = offBy < tolerance ? aimGoodFrames_ + 1 : 0;
-    return aimGoodFrames_ >= 3;
+    return false;
 }
 
 RunReport ScenarioRunner::report() const {

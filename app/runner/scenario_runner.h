@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/runner/aim_controller.h"
 #include "app/runner/player_hands.h"
 #include "app/runner/run_report.h"
 #include "app/runner/script.h"
@@ -62,11 +63,7 @@ private:
     bool stepActive_ = false;
     bool aimHolding_ = false;
     TargetSelector heldAim_;
-    int aimGoodFrames_ = 0;
-    // The target's last point and time, to follow one that moves.
-    glm::vec3 lastAimPoint_{0.f};
-    double lastAimAt_ = -1;
-    ObjectRef lastAimObject_;
+    AimController aim_;
     double stepBeganAt_ = 0;
     int attempts_ = 0;
     bool finished_ = false;

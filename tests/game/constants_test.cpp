@@ -47,6 +47,11 @@ TEST_F(StoredState, TheEquippedWeaponStartsTheSessionOneBased) {
     SessionManager::initialise();
     EXPECT_EQ(SessionManager::currentSelectedGunIndex, 3);
     EXPECT_EQ(SessionManager::loadingSceneIndex, Constants::SceneNameEnum::MenuScene);
+    for (int damaged : {4, 99, -1}) {
+        sl::Preferences::store().setInt("equiepdWeapon", damaged);
+        SessionManager::initialise();
+        EXPECT_EQ(SessionManager::currentSelectedGunIndex, 1) << damaged;  // a weapon the rig does not have
+    }
 }
 
 TEST_F(StoredState, UpgradeIndexPerWeapon) {

@@ -1,0 +1,43 @@
+// The aiming hand: one frame at a time it drags the look area so that the camera's centre ray closes on a
+// world point, leading a moving target by the look's lag, and says when the crosshair is on it. Shared by
+// scripted `aim` steps and the autoplay player; it reads the view only to decide the next drag.
+// Depends on: player_hands.h, target_finder.h.
+#pragma once
+
+#include <glm/vec3.hpp>
+#include <string>
+
+#include "app/runner/player_hands.h"
+#include "app/runner/target_finder.h"
+
+namespace sl {
+class World;
+}
+
+namespace sl::app {
+
+class AimController {
+public:
+    enum class State { NoView, OutOfLimits, Turning, OnTarget };
+
+    AimController(World& world, PlayerHands& hands) : world_(world), hands_(hands) {}
+
+    // One frame of the loop towards `aim` at time `now` (virtual seconds). OnTarget once the crosshair has
+    // stayed on the point for three frames.
+    State track(const AimPoint& aim, double now);
+    // Why the last track said OutOfLimits.
+    const std::string& limitsMessage() const { return limits_; }
+    // Lets go of the view.
+    void release();
+
+private:
+    World& world_;
+    PlayerHands& hands_;
+    int goodFrames_ = 0;
+    glm::vec3 lastPoint_{0.f};
+    double lastAt_ = -1;
+    ObjectRef lastObject_;
+    std::string limits_;
+};
+
+}  // namespace sl::app

@@ -1,0 +1,29 @@
+// The main menu's animated background: a loop of cinematic shots, each an animated scene (clip) seen
+// through one of the cinematic cameras, with a fade overlay between shots. The loop runs on scaled time
+// for as long as its object is active; the screen manager hides the 3-D environment behind the other
+// screens. At the end of each pass the main menu's header and footer strips are shown again.
+// Depends on: engine/core (component, routines), game_manager.h (its strips).
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+
+class Live_menu : public sl::Component {
+    SL_COMPONENT(Live_menu, sl::Component)
+public:
+    std::vector<sl::ObjectRef> cameras;  // at least 4
+    std::vector<sl::ObjectRef> clips;    // at least 3
+    sl::ObjectRef Fadein_obj;
+
+    static inline sl::Ref<Live_menu> live_Menu;
+
+protected:
+    void onEnabled() override;
+    void onDisabled() override;
+
+private:
+    sl::Routine Cinematic();
+    void fade(bool on);
+    void show(const std::vector<sl::ObjectRef>& list, size_t index, bool active);
+};
