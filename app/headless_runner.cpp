@@ -1,10 +1,14 @@
 #include "app/headless_runner.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "app/runner/auto_player.h"
 #include "app/runner/game_modules.h"
 #include "app/runner/launch.h"
 #include "app/runner/scenario_runner.h"
@@ -13,6 +17,7 @@
 #include "engine/core/preferences.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
+#include "game/constants.h"
 
 namespace sl::app {
 
@@ -35,6 +40,87 @@ int describe(World& world, int level) {
     }
     std::cout << out.dump(2) << "\n";
     return 0;
+}
+
+// "A-B" or "N"; false when it does not read as levels 0 to 14.
+bool parseLevels(const std::string& text, int& first, int& last) {
+    first = 0;
+    last = 14;
+    if (text.empty()) return true;
+    char dash = 0;
+    std::istringstream in(text);
+    if (!(in >> first)) return false;
+    last = first;
+    if (in >> dash) {
+        if (dash != '-' || !(in >> last)) return false;
+    }
+    return first >= 0 && last <= 14 && first <= last && in.eof();
+}
+
+bool isPlaceholder(const World& world, int level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "levels/level%02d.json", level);
+    std::ifstream in(world.assetPath(name));
+    if (!in) return true;
+    try {
+        nlohmann::json doc = nlohmann::json::parse(in);
+        return doc.value("placeholder", false);
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+int autoplay(const Options& o) {
+    int first = 0, last = 14;
+    if (!parseLevels(o.levels, first, last)) {
+        std::cerr << "sightline: --levels wants A-B with 0 <= A <= B <= 14, not \"" << o.levels << "\"\n";
+        return 2;
+    }
+    // A fresh install starting further on: the levels before the first one are open, as if played.
+    if (first > 0 && Preferences::store().getInt(Constants::levelsUnlocked, 0) < first)
+        Preferences::store().setInt(Constants::levelsUnlocked, first);
+    std::vector<LevelResult> results;
+    bool allWon = true;
+    for (int level = first; level <= last; ++level) {
+        World world(WorldConfig{o.assetsDir, o.levelsDir, o.seed});
+        if (isPlaceholder(world, level)) {
+            std::cout << "level " << level << ": not authored yet; autoplay stops here\n";
+            break;
+        }
+        startUp(world, o.dataDir);
+        if (!openLevel(world, level)) return 1;
+        AutoPlayer player(world, level);
+        const auto wallStart = std::chrono::steady_clock::now();
+        while (!player.finished()) {
+            player.beforeFrame();
+            world.step(kFrame);
+        }
+        LevelResult r = player.result();
+        r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        std::cout << "level " << level << ": " << r.outcome << (r.hint.empty() ? "" : " (" + r.hint + ")") << ", "
+                  << r.kills << " kills, " << r.virtualSeconds << " s of play"
+                  << (r.problem.empty() ? "" : "; cannot win: " + r.problem) << std::endl;
+        allWon = allWon && r.outcome == "complete";
+        results.push_back(r);
+    }
+    std::printf("\n%-6s %-10s %-48s %5s %9s %8s\n", "level", "outcome", "hint", "kills", "virtual s", "wall s");
+    for (const LevelResult& r : results)
+        std::printf("%-6d %-10s %-48s %5d %9.2f %8.3f\n", r.level, r.outcome.c_str(), r.hint.c_str(), r.kills,
+                    r.virtualSeconds, r.wallSeconds);
+    if (results.empty()) allWon = false;
+    if (!o.report.empty()) {
+        nlohmann::ordered_json j = nlohmann::ordered_json::array();
+        for (const LevelResult& r : results)
+            j.push_back({{"level", r.level}, {"outcome", r.outcome}, {"hint", r.hint}, {"kills", r.kills},
+                         {"virtualSeconds", std::round(r.virtualSeconds * 1000.0) / 1000.0}});
+        std::ofstream out(o.report, std::ios::binary);
+        if (!out || !(out << j.dump(2) << "\n")) {
+            std::cerr << "sightline: cannot write the report " << o.report << "\n";
+            return 2;
+        }
+    }
+    if (!allWon) std::cerr << "sightline: autoplay did not win every level it played\n";
+    return allWon ? 0 : 1;
 }
 
 int runScript(World& world, const Options& o, int level) {
@@ -70,8 +156,8 @@ int runScript(World& world, const Options& o, int level) {
 }  // namespace
 
 int runHeadless(const Options& o) {
-    if (o.scene.empty() && !o.level && !o.describe) {
-        std::cerr << "sightline: --headless needs --scene NAME, --level N or --describe N (see --help)\n";
+    if (o.scene.empty() && !o.level && !o.describe && !o.autoplay) {
+        std::cerr << "sightline: --headless needs --scene NAME, --level N, --describe N or --autoplay (see --help)\n";
         return 2;
     }
     if (!Preferences::store().open(o.dataDir)) {
@@ -81,6 +167,11 @@ int runHeadless(const Options& o) {
     if (!o.assetsDir.empty()) Resources::setAssetsDir(o.assetsDir);
     registerGameModules();
     int code = 0;
+    if (o.autoplay) {
+        code = autoplay(o);
+        Preferences::store().close();
+        return code;
+    }
     {
         World world(WorldConfig{o.assetsDir, o.levelsDir, o.seed});
         startUp(world, o.dataDir);

@@ -1,0 +1,205 @@
+#include "app/runner/auto_player.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+
+#include "app/runner/target_finder.h"
+#include "engine/physics/collider.h"
+#include "characters/character_behaviour.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/render_model/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/pointer_trigger.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "game/constants.h"
+#include "gameplay/game_play_manager.h"
+#include "gameplay/hostage_mechanism.h"
+#include "gameplay/level_complete_fail.h"
+#include "gameplay/level_script.h"
+#include "kit/weapon_list.h"
+#include "weapon/slider_controller.h"
+#include "weapon/weapon_behavior.h"
+
+namespace sl::app {
+
+namespace {
+
+// What the player shoots, by role; civilians and police are never shot.
+bool isQuarry(const std::string& role) {
+    return role == "ENEMY" || role == "TYRE" || role == "DRONE" || role == "EXPLOSIVE" || role == "GUARD" ||
+           role == "SNIPER";
+}
+
+bool inSubtree(const GameObject* object, const GameObject& root) {
+    for (const GameObject* o = object; o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr)
+        if (o == &root) return true;
+    return false;
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(World& world, int level, double giveUpAfter)
+    : world_(world), level_(level), giveUpAfter_(giveUpAfter), hands_(world), aim_(world, hands_) {
+    origin_ = world_.clock().realtime();
+    endToken_ = GamePlayManager::onLevelEndShown.subscribe([this](bool complete, double) {
+        complete_ = complete;
+        endScreenAt_ = now();
+    });
+}
+
+AutoPlayer::~AutoPlayer() { GamePlayManager::onLevelEndShown.unsubscribe(endToken_); }
+
+double AutoPlayer::now() const { return world_.clock().realtime() - origin_; }
+
+bool AutoPlayer::fireReady() const {
+    auto* list = world_.findObjectOfType<WeaponList>();
+    auto* weapon = list ? dynamic_cast<WeaponBehavior*>(list->currentWeaponComponent()) : nullptr;
+    if (!weapon || weapon->bulletsLeft <= 0 || weapon->isReloading()) return false;
+    if (now() - lastShot_ < std::max(0.3, static_cast<double>(weapon->fireRate) + 0.2)) return false;
+    // The first level's tutorial holds the fire button until it has shown the zoom and the aim.
+    GameObject* fire = world_.findWithTag("FireButton");
+    auto* trigger = fire ? fire->getComponent<PointerTrigger>() : nullptr;
+    return trigger && trigger->isActiveAndEnabled();
+}
+
+bool AutoPlayer::clearLineOfFire(const AimPoint& aim) const {
+    Camera* camera = Camera::main(world_);
+    GameObject* target = aim.object.get();
+    if (!camera || !target) return false;
+    const glm::vec3 eye = camera->transform().position();
+    const glm::vec3 along = aim.point - eye;
+    RaycastHit hit;
+    if (!Physics::raycast(eye, glm::normalize(along), hit, glm::length(along) + 1.f, kAllLayers, TriggerQuery::Ignore))
+        return false;
+    return inSubtree(hit.gameObject(), *target);
+}
+
+bool AutoPlayer::chooseTarget(AimPoint& out) {
+    Camera* camera = Camera::main(world_);
+    if (!camera) return false;
+    const glm::vec3 eye = camera->transform().position();
+    std::vector<GameObject*> cast;
+    castOf(world_, cast);
+    // The hostage taker before anything else.
+    GameObject* first = nullptr;
+    if (GamePlayManager* gpm = GamePlayManager::GPM.get())
+        if (LevelScript* script = gpm->_currentLevelScript.get(); script && script->isHostageLevel)
+            if (auto* hostage = script->getComponent<HostageMechanism>())
+                if (CharacterBehaviour* taker = hostage->enemyCharacterBehaviour.get(); taker && !taker->isDead)
+                    first = &taker->gameObject();
+    std::vector<GameObject*> quarry;
+    if (first) quarry.push_back(first);
+    for (GameObject* o : cast)
+        if (o != first && isQuarry(roleOf(*o))) quarry.push_back(o);
+    if (!first)
+        std::stable_sort(quarry.begin(), quarry.end(), [&](GameObject* a, GameObject* b) {
+            // Keep following the one already in the sights; otherwise nearest first.
+            if (a == current_.get()) return true;
+            if (b == current_.get()) return false;
+            return glm::length(a->transform().position() - eye) < glm::length(b->transform().position() - eye);
+        });
+    for (GameObject* o : quarry) {
+        TargetSelector s;
+        s.name = o->name();
+        const std::string role = roleOf(*o);
+        s.part = role == "ENEMY" || role == "GUARD" || role == "SNIPER" ? "Head" : "Body";
+        // Resolve on this very object (names may repeat across prisoners).
+        std::optional<AimPoint> p = findTarget(world_, s, eye);
+        if (!p || p->object.get() != o) {
+            AimPoint direct{ObjectRef(o), o->transform().position(), o->name()};
+            p = direct;
+            if (auto* c = o->getComponentInChildren<Collider>()) p->point = c->bounds().center;
+        }
+        out = *p;
+        return true;
+    }
+    return false;
+}
+
+void AutoPlayer::beforeFrame() {
+    if (finished_) return;
+    const double t = now();
+    if (endScreenAt_ >= 0) {
+        if (t >= endScreenAt_ + 1.0) finished_ = true;
+        return;
+    }
+    if (t > giveUpAfter_) {
+        finished_ = true;
+        return;
+    }
+    UiSystem& ui = world_.system<UiSystem>();
+    switch (phase_) {
+        case Phase::Objective:
+            if (t > 0.3 && hands_.idle())
+                if (Button* start = ui.findButton(Constants::TAG_BTN_OBJECTIVE_START)) {
+                    hands_.tap(ui.screenRectOf(start->gameObject()).center());
+                    phase_ = Phase::Zoom;
+                    phaseSince_ = t;
+                }
+            break;
+        case Phase::Zoom:
+            if (!hands_.idle() || t - phaseSince_ < 0.3) break;
+            if (auto* slider = world_.findObjectOfType<SliderController>()) {
+                if (slider->sliderValue >= 0.99f) {
+                    phase_ = Phase::Hunt;
+                    break;
+                }
+                const auto rect = ui.screenRectOf(slider->gameObject());
+                const float x = rect.center().x;
+                const float from = rect.min.y + 10.f + slider->sliderValue * rect.size.y;
+                hands_.drag(kSliderFinger, {x, from}, {x, rect.min.y + rect.size.y + 40.f}, 60.f);
+            }
+            break;
+        case Phase::Hunt: {
+            AimPoint target;
+            if (!chooseTarget(target)) {
+                aim_.release();
+                break;
+            }
+            if (target.object != current_) aim_.release();
+            current_ = target.object;
+            const AimController::State state = aim_.track(target, t);
+            if (state == AimController::State::OutOfLimits) {
+                // Give the level a while (a target may walk into view); then say why and stop.
+                if (outOfReachSince_ < 0) outOfReachSince_ = t;
+                if (t - outOfReachSince_ > 10.0) {
+                    problem_ = aim_.limitsMessage();
+                    finished_ = true;
+                    return;
+                }
+            } else {
+                outOfReachSince_ = -1;
+            }
+            if (state == AimController::State::OnTarget && fireReady() && clearLineOfFire(target) && hands_.idle()) {
+                GameObject* fire = world_.findWithTag("FireButton");
+                if (fire) {
+                    hands_.hold(kFireFinger, ui.screenRectOf(*fire).center(), 2);
+                    lastShot_ = t;
+                }
+            }
+            break;
+        }
+        case Phase::Done:
+            break;
+    }
+    hands_.beforeFrame();
+}
+
+LevelResult AutoPlayer::result() const {
+    LevelResult r;
+    r.level = level_;
+    r.virtualSeconds = now();
+    r.problem = problem_;
+    if (endScreenAt_ >= 0) r.outcome = complete_ ? "complete" : "fail";
+    if (GamePlayManager* gpm = GamePlayManager::GPM.get()) {
+        if (LevelScript* script = gpm->_currentLevelScript.get()) r.kills = script->killCount;
+        if (!complete_ && endScreenAt_ >= 0)
+            if (LevelCompleteFail* screen = gpm->_levelFailScript.get())
+                if (Text* hint = screen->txt_failHint.get()) r.hint = hint->text;
+    }
+    return r;
+}
+
+}  // namespace sl::app
