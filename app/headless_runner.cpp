@@ -103,10 +103,15 @@ int autoplay(const Options& o) {
         allWon = allWon && r.outcome == "complete";
         results.push_back(r);
     }
-    std::printf("\n%-6s %-10s %-48s %5s %9s %8s\n", "level", "outcome", "hint", "kills", "virtual s", "wall s");
-    for (const LevelResult& r : results)
-        std::printf("%-6d %-10s %-48s %5d %9.2f %8.3f\n", r.level, r.outcome.c_str(), r.hint.c_str(), r.kills,
+    std::printf("\n%-6s %-10s %-48s %5s %9s %8s%s\n", "level", "outcome", "hint", "kills", "virtual s", "wall s",
+                o.bench ? "  x real time" : "");
+    for (const LevelResult& r : results) {
+        std::printf("%-6d %-10s %-48s %5d %9.2f %8.3f", r.level, r.outcome.c_str(), r.hint.c_str(), r.kills,
                     r.virtualSeconds, r.wallSeconds);
+        // Frames are 1/60 s and physics steps 0.02 s of virtual time, as in every headless run.
+        if (o.bench) std::printf("  %11.0f", r.wallSeconds > 0 ? r.virtualSeconds / r.wallSeconds : 0.0);
+        std::printf("\n");
+    }
     if (results.empty()) allWon = false;
     if (!o.report.empty()) {
         nlohmann::ordered_json j = nlohmann::ordered_json::array();

@@ -31,6 +31,7 @@ ParseResult parseOptions(int argc, char** argv) {
     cli.add_option("--describe", o.describe, "print level N's cast as JSON")->check(CLI::Range(0, 14));
     cli.add_flag("--autoplay", o.autoplay, "the built-in player plays the levels");
     cli.add_option("--levels", o.levels, "levels A-B for --autoplay");
+    cli.add_flag("--bench", o.bench, "with --autoplay: how many times real time each level simulates");
     cli.add_option("--screenshot", o.screenshot, "render a frame offscreen to this PNG");
     cli.add_option("--at", o.at, "the moment of the screenshot, in seconds")->check(CLI::NonNegativeNumber);
     cli.add_option("--seconds", o.seconds, "with --headless --scene: how long to run")->check(CLI::NonNegativeNumber);

@@ -16,6 +16,7 @@ struct Options {
     std::string report;         // --report FILE
     std::optional<int> describe;
     bool autoplay = false;
+    bool bench = false;         // with --autoplay: virtual seconds simulated per wall second, per level
     std::string levels;         // --levels A-B
     std::string screenshot;     // --screenshot FILE
     double at = 0;              // --at SECONDS
