@@ -13,6 +13,7 @@
 #include "gameplay/burst_tire.h"
 #include "gameplay/drone.h"
 #include "gameplay/explosive_object.h"
+#include "gameplay/hostage_mechanism.h"
 
 namespace sl::app {
 
@@ -84,10 +85,21 @@ std::optional<AimPoint> sceneryPoint(World& world, const glm::vec3& eye) {
     return std::nullopt;
 }
 
+// The character a hostage level's mechanism names as its hostage.
+bool isHostage(const GameObject& o) {
+    const GameObject* level = o.transform().parent() ? &o.transform().parent()->gameObject() : nullptr;
+    for (; level; level = level->transform().parent() ? &level->transform().parent()->gameObject() : nullptr)
+        if (auto* mechanism = level->getComponent<HostageMechanism>()) {
+            const CharacterBehaviour* hostage = mechanism->hostageCharacterBehaviour.get();
+            return hostage && &hostage->gameObject() == &o;
+        }
+    return false;
+}
+
 }  // namespace
 
 std::string roleOf(const GameObject& o) {
-    if (auto* c = o.getComponent<CharacterBehaviour>()) return typeName(c->type);
+    if (auto* c = o.getComponent<CharacterBehaviour>()) return isHostage(o) ? "HOSTAGE" : typeName(c->type);
     if (o.getComponent<BurstTire>()) return "TYRE";
     if (o.getComponent<Drone>()) return "DRONE";
     if (o.getComponent<ExplosiveObject>()) return "EXPLOSIVE";
