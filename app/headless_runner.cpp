@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <cstdio>
 #include <sstream>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "app/runner/auto_player.h"
 #include "app/runner/game_modules.h"
+#include "app/runner/menu_player.h"
 #include "app/runner/launch.h"
 #include "app/runner/scenario_runner.h"
 #include "app/runner/target_finder.h"
@@ -70,6 +72,36 @@ bool isPlaceholder(const World& world, int level) {
     }
 }
 
+// Each level from its objective screen in a world of its own (a build without the front end's scenes).
+void playLevelsDirectly(const Options& o, int first, int last, const std::vector<bool>& playable,
+                        std::vector<LevelResult>& results, bool& allWon,
+                        const std::function<void(const LevelResult&)>& progress) {
+    for (int level = first; level <= last; ++level) {
+        if (!playable[static_cast<size_t>(level)]) {
+            std::cout << "level " << level << ": not authored yet; autoplay stops here\n";
+            break;
+        }
+        World world(WorldConfig{o.assetsDir, o.levelsDir, o.seed});
+        startUp(world, o.dataDir);
+        if (!openLevel(world, level)) {
+            allWon = false;
+            break;
+        }
+        AutoPlayer player(world, level);
+        const auto wallStart = std::chrono::steady_clock::now();
+        while (!player.finished()) {
+            player.beforeFrame();
+            world.step(kFrame);
+        }
+        LevelResult r = player.result();
+        r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        progress(r);
+        allWon = allWon && r.outcome == "complete";
+        results.push_back(r);
+        if (r.outcome != "complete") break;
+    }
+}
+
 int autoplay(const Options& o) {
     int first = 0, last = 14;
     if (!parseLevels(o.levels, first, last)) {
@@ -81,27 +113,41 @@ int autoplay(const Options& o) {
         Preferences::store().setInt(Constants::levelsUnlocked, first);
     std::vector<LevelResult> results;
     bool allWon = true;
-    for (int level = first; level <= last; ++level) {
+    const auto progress = [](const LevelResult& r) {
+        std::cout << "level " << r.level << ": " << r.outcome << (r.hint.empty() ? "" : " (" + r.hint + ")") << ", "
+                  << r.kills << " kills, " << r.virtualSeconds << " s of play"
+                  << (r.problem.empty() ? "" : "; cannot win: " + r.problem) << std::endl;
+    };
+    World probe(WorldConfig{o.assetsDir, o.levelsDir, o.seed});
+    std::vector<bool> playable;
+    for (int level = 0; level <= 14; ++level) playable.push_back(!isPlaceholder(probe, level));
+    if (!playable[static_cast<size_t>(first)]) {
+        std::cout << "level " << first << ": not authored yet; nothing to play\n";
+    } else if (std::ifstream(probe.assetPath("scenes/SplashScene.json")).good()) {
+        // As a launch: the splash, the menus, the store and the level-end screens, in one world.
         World world(WorldConfig{o.assetsDir, o.levelsDir, o.seed});
-        if (isPlaceholder(world, level)) {
-            std::cout << "level " << level << ": not authored yet; autoplay stops here\n";
-            break;
-        }
         startUp(world, o.dataDir);
-        if (!openLevel(world, level)) return 1;
-        AutoPlayer player(world, level);
-        const auto wallStart = std::chrono::steady_clock::now();
+        if (!world.loadSceneNow("SplashScene")) return 1;
+        MenuPlayer player(world, first, last, playable);
+        player.levelEnded = [&](const LevelResult& r) {
+            progress(r);
+            results.push_back(r);
+            allWon = allWon && r.outcome == "complete";
+        };
         while (!player.finished()) {
             player.beforeFrame();
             world.step(kFrame);
         }
-        LevelResult r = player.result();
-        r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        std::cout << "level " << level << ": " << r.outcome << (r.hint.empty() ? "" : " (" + r.hint + ")") << ", "
-                  << r.kills << " kills, " << r.virtualSeconds << " s of play"
-                  << (r.problem.empty() ? "" : "; cannot win: " + r.problem) << std::endl;
-        allWon = allWon && r.outcome == "complete";
-        results.push_back(r);
+        if (!player.problem().empty()) {
+            std::cerr << "sightline: autoplay stopped: " << player.problem() << "\n";
+            allWon = false;
+        }
+        int stop = results.empty() ? first : results.back().level + 1;
+        if (allWon && stop <= last && !playable[static_cast<size_t>(stop)])
+            std::cout << "level " << stop << ": not authored yet; autoplay stops here\n";
+    } else {
+        // Without the front end: each level straight from its objective screen, in a world of its own.
+        playLevelsDirectly(o, first, last, playable, results, allWon, progress);
     }
     std::printf("\n%-6s %-10s %-48s %5s %9s %8s%s\n", "level", "outcome", "hint", "kills", "virtual s", "wall s",
                 o.bench ? "  x real time" : "");
