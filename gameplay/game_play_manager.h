@@ -9,6 +9,7 @@
 //   pause ................................. GamePlayUIManager_OnPauseBtnEvent, PauseScrene_onPausebuttonclick, UnPauseGP
 //   level end ............................. LevelEndCR, HideLevelData, LevelCompleteFail_OnLevelEndBtnEvent
 //   outcome handlers ...................... the level's decisions (kills, escapes, vehicles, drones, lasers)
+//   bullet time ........................... WeaponBehavior_BulletTimeEffect, Death_timer
 // Depends on: engine (core, ui, render_model), game/, gameplay screens, kit/ and weapon/.
 #pragma once
 
@@ -47,6 +48,22 @@ public:
     // A level-end screen was shown: whether the level was completed, and the real time at which the
     // routine that showed it was started (the moment the level was decided). For observers (the runner).
     static inline sl::Event<bool, double> onLevelEndShown;
+    // The bullet-time sequence, for observers (the runner): a request was granted; the slow phase began
+    // (time scale 0.08); the slow phase ended (time scale 1).
+    static inline sl::Event<> onBulletTimeStarted;
+    static inline sl::Event<> onSlowMotionStarted;
+    static inline sl::Event<> onSlowMotionEnded;
+
+    // The bullet-time sequence's timing: the slow phase's time scale; the fixed step is the time scale
+    // times kFixedStepPerScale; the kill camera shows kKillCameraAfter real seconds into the slow phase,
+    // which lasts kKillCameraAfter + kSlowPhaseRest real seconds; the wait for the bullet to reach its
+    // target ends after kBulletWaitCap real seconds whatever the distance (a large collider's pivot can
+    // be further than a unit from any point the bullet reaches).
+    static constexpr double kSlowMotionScale = 0.08;
+    static constexpr double kFixedStepPerScale = 0.08;
+    static constexpr double kKillCameraAfter = 0.2;
+    static constexpr double kSlowPhaseRest = 2.5;
+    static constexpr double kBulletWaitCap = 4.0;
 
     sl::Ref<GamePlayUIManager> _gamePlayUIManager;
     sl::Ref<LevelCompleteFail> _levelFailScript;
@@ -127,6 +144,9 @@ private:
     sl::Routine updateGameplayUICR();
     sl::Routine AlertEnvironment();
     sl::Routine UnPauseGP(double delay);
+    // Bullet time (game_play_manager_bullet_time.cpp).
+    bool grantsBulletTime(const sl::RaycastHit& hit, float damage) const;
+    sl::Routine Death_timer(sl::ObjectRef bullet, sl::ObjectRef target);
     void logEvent(const std::string& name);
     void askForInterstitial();
     void addLevelKillsToTotal();

@@ -182,11 +182,3 @@ void GamePlayManager::WeaponBehavior_OnFirstShotMissed() {
         startLevelEnd(1.5, false);
     }
 }
-
-// Bullet time comes with the kill camera; until then the request is declined and the weapon applies its
-// own damage.
-bool GamePlayManager::WeaponBehavior_BulletTimeEffect(ImpactEffects*, WeaponBehavior*, const sl::RaycastHit&,
-                                                      sl::GameObject*, float, glm::vec3, glm::vec3, sl::Transform*,
-                                                      bool, bool) {
-    return false;
-}

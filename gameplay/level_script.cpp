@@ -11,6 +11,8 @@ SL_DEFINE_COMPONENT(LevelScript, sl::Component) {
     t.field("isSighted", &LevelScript::isSighted);
     t.method("startGame", &LevelScript::startGame);
     t.method("alertAllcharacters", &LevelScript::alertAllcharacters);
+    t.method("SlowDownEnvironment", &LevelScript::SlowDownEnvironment);
+    t.method("stopsMs", &LevelScript::stopsMs);
 }
 
 void LevelScript::startGame() {
@@ -33,4 +35,21 @@ void LevelScript::alertAllcharacters() {
             if (auto* behaviour = go->getComponent<CommonCharacterBehaviour>();
                 behaviour && behaviour->isActiveAndEnabled())
                 behaviour->onAlert();
+}
+
+void LevelScript::SlowDownEnvironment() {
+    isSlowMotion = true;
+    // Copies: slowing a character down may change the lists.
+    std::vector<sl::ObjectRef> characters = _characters;
+    for (const sl::ObjectRef& c : characters)
+        if (sl::GameObject* go = c.get())
+            if (auto* behaviour = go->getComponent<CharacterBehaviour>(); behaviour && behaviour->isActiveAndEnabled())
+                behaviour->SlowDown();
+    for (const auto& mover : _sMs)
+        if (sl::PathMover* m = mover.get(); m && m->enabled()) m->pause();
+}
+
+void LevelScript::stopsMs() {
+    for (const auto& mover : _sMs)
+        if (sl::PathMover* m = mover.get(); m && m->enabled()) m->stop();
 }

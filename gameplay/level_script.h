@@ -1,6 +1,6 @@
 // The script of one level, on the level's object: its characters, path movers and flags (day or night,
 // hostage level, starts alerted), its kill count, and the calls that start the level and alert everyone
-// after a shot.
+// after a shot, and the freeze of the level when bullet time begins.
 // Depends on: engine/motion/path_mover.h, characters/character_behaviour.h.
 #pragma once
 
@@ -25,4 +25,10 @@ public:
     void startGame();
     // A shot was heard (2 s after each shot); nothing once bullet time has begun.
     void alertAllcharacters();
+    // Bullet time begins: from now on no alert reaches anyone; every live, enabled character slows to a
+    // standstill (its clip nearly stopped, its path paused, its routines stopped) and every enabled path
+    // mover of the level pauses. Nothing undoes it: the level ends after the bullet-time kill.
+    void SlowDownEnvironment();
+    // Stops every enabled path mover of the level (for editor bindings).
+    void stopsMs();
 };

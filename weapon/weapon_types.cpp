@@ -1,5 +1,6 @@
 #include "weapon/weapon_types.h"
 
+#include "weapon/bullet.h"
 #include "weapon/input_control.h"
 #include "weapon/slider_controller.h"
 #include "weapon/smooth_mouse_look.h"
@@ -11,6 +12,7 @@
 #include "weapon/zu_fps_touches_handler.h"
 
 void registerWeaponTypes() {
+    Bullet::staticType();
     InputControl::staticType();
     SliderController::staticType();
     SmoothMouseLook::staticType();

@@ -63,6 +63,9 @@ ScenarioRunner::ScenarioRunner(World& world, Script script, int level)
         report_.timeline.insert(at, decided);
         report_.add(now(), "endScreen");
     }));
+    tokens_.push_back(GamePlayManager::onBulletTimeStarted.subscribe([this] { report_.add(now(), "bulletTimeStart"); }));
+    tokens_.push_back(GamePlayManager::onSlowMotionStarted.subscribe([this] { report_.add(now(), "slowMotionStart"); }));
+    tokens_.push_back(GamePlayManager::onSlowMotionEnded.subscribe([this] { report_.add(now(), "slowMotionEnd"); }));
     tokens_.push_back(world_.sceneLoaded.subscribe([this](const std::string& name) {
         if (!originSet_ && name == Constants::sceneName(Constants::SceneNameEnum::GamePlayScene)) {
             origin_ = world_.clock().realtime();
@@ -76,7 +79,10 @@ ScenarioRunner::~ScenarioRunner() {
     WeaponBehavior::onFireOneShot.unsubscribe(tokens_[0]);
     WeaponBehavior::onShotRay.unsubscribe(tokens_[1]);
     GamePlayManager::onLevelEndShown.unsubscribe(tokens_[2]);
-    world_.sceneLoaded.unsubscribe(tokens_[3]);
+    GamePlayManager::onBulletTimeStarted.unsubscribe(tokens_[3]);
+    GamePlayManager::onSlowMotionStarted.unsubscribe(tokens_[4]);
+    GamePlayManager::onSlowMotionEnded.unsubscribe(tokens_[5]);
+    world_.sceneLoaded.unsubscribe(tokens_[6]);
 }
 
 double ScenarioRunner::now() const { return world_.clock().realtime() - origin_; }

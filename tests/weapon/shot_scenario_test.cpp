@@ -57,11 +57,13 @@ TEST(ShotScenario, ShotsAtCharactersAndSceneryEndTheLevelAsTheRulesSay) {
         int kills;
         const char* outcome;
         const char* hint;
+        bool bulletTime = false;  // granted only for the level's last required kill
     } cases[] = {
         {"head_shot", {"shot", "hit Levels/Level01/Target/Head"}, 1, "undecided", ""},
         {"both_targets",
-         {"shot", "hit Levels/Level01/Target/Body", "shot", "hit Levels/Level01/Accomplice/Head", "decided", "endScreen"},
-         2, "complete", ""},
+         {"shot", "hit Levels/Level01/Target/Body", "shot", "hit Levels/Level01/Accomplice/Head", "bulletTimeStart",
+          "slowMotionStart", "decided", "slowMotionEnd", "endScreen"},
+         2, "complete", "", true},
         {"traitor_head", {"shot", "hit Levels/Level01/Traitor/Head"}, 1, "undecided", ""},
         {"traitor_body", {"shot", "hit Levels/Level01/Traitor/Body", "decided", "endScreen"}, 0, "fail",
          "You Failed the Mission, NO HEADSHOT. Traitor has survived"},
@@ -77,7 +79,8 @@ TEST(ShotScenario, ShotsAtCharactersAndSceneryEndTheLevelAsTheRulesSay) {
         EXPECT_EQ(run.report["killCount"], k.kills) << k.script;
         EXPECT_EQ(run.report["outcome"], k.outcome) << k.script;
         EXPECT_EQ(run.report["hint"], k.hint) << k.script;
-        EXPECT_EQ(run.report["bulletTime"], false) << k.script;  // declined: the weapon damaged directly
+        // Declined, the weapon damaged directly; granted, the bullet delivered the last kill.
+        EXPECT_EQ(run.report["bulletTime"], k.bulletTime) << k.script;
         // The die events found their handler (a missing one would be logged).
         EXPECT_EQ(run.output.find("S3DCharacterDamage_onDie not found"), std::string::npos) << k.script;
     }
