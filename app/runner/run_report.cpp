@@ -25,6 +25,7 @@ std::string RunReport::toJson() const {
     j["timeScale"] = timeScale;
     j["totals"] = {{"coins", coins}, {"xp", xp}, {"kills", kills}};
     j["levelsUnlocked"] = levelsUnlocked;
+    j["weapon"] = weapon;
     j["events"] = events;
     auto& p = j["prefs"] = nlohmann::ordered_json::object();
     for (const auto& [key, value] : prefs) p[key] = nlohmann::ordered_json::parse(value);

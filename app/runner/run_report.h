@@ -30,6 +30,7 @@ struct RunReport {
     double timeScale = 1;
     int coins = 0, xp = 0, kills = 0;
     int levelsUnlocked = 0;
+    int weapon = 0;  // the number of the weapon in the player's hands at the end (0: none, not in a level)
     std::vector<std::string> events;
     std::map<std::string, std::string> prefs;  // every key in the store, its value as JSON text
 

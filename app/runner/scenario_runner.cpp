@@ -19,6 +19,7 @@
 #include "gameplay/game_play_manager.h"
 #include "gameplay/level_complete_fail.h"
 #include "gameplay/level_script.h"
+#include "kit/weapon_list.h"
 #include "services/analytics_log.h"
 #include "weapon/slider_controller.h"
 #include "weapon/smooth_mouse_look.h"
@@ -261,6 +262,7 @@ RunReport ScenarioRunner::report() const {
             if (LevelCompleteFail* screen = gpm->_levelFailScript.get())
                 if (Text* hint = screen->txt_failHint.get()) r.hint = hint->text;
     r.timeScale = world_.clock().timeScale();
+    if (auto* list = world_.findObjectOfType<WeaponList>()) r.weapon = list->currentWeapon;
     r.bulletTime = false;
     for (const auto& e : r.timeline) r.bulletTime = r.bulletTime || e.what == "bulletTimeStart";
     const Preferences& store = Preferences::store();

@@ -65,6 +65,7 @@ TEST_F(RunnerScripts, APausedRunReportsTimeStoppedAndTheEventsSoFar) {
     EXPECT_TRUE(has(j["timeline"], "shot"));
     EXPECT_EQ(j["killTarget"], 2);
     EXPECT_EQ(j["prefs"]["Sound"], 0.8);
+    EXPECT_EQ(j["weapon"], 1);  // the first rifle on a fresh install
     for (const char* key : {"level", "outcome", "hint", "killCount", "killTarget", "decidedAt", "endScreenAt",
                             "bulletTime", "timeline", "timeScale", "totals", "levelsUnlocked", "events", "prefs"})
         EXPECT_TRUE(j.contains(key)) << key;

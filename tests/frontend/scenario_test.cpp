@@ -115,9 +115,7 @@ TEST_F(Scenario, ALaunchPlaysTheTutorialBuysAndEquipsAndTheNextLaunchKeepsIt) {
     EXPECT_EQ(two.report["prefs"]["equiepdWeapon"], 1);
     EXPECT_EQ(two.report["prefs"]["Coins"], 100);
     EXPECT_FALSE(two.report["prefs"].contains("RateUs"));  // "not now" does not answer for good
-    if (two.report.contains("weapon")) {
-        EXPECT_EQ(two.report["weapon"], 2);  // the number of the weapon in hand, once the report carries it
-    }
+    EXPECT_EQ(two.report["weapon"], 2);  // the second rifle is in the player's hands in the next level
 }
 
 }  // namespace
