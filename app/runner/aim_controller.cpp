@@ -28,9 +28,6 @@ std::string number(double v) {
     return s.str();
 }
 
-// Where a finger on the look area starts: left of centre, clear of the HUD's buttons, texts and slider.
-constexpr glm::vec2 kLookPoint{420.f, 330.f};
-
 }  // namespace
 
 void AimController::release() {
@@ -76,7 +73,7 @@ AimController::State AimController::track(const AimPoint& aim, double now) {
     glm::vec2 move(wrap180(yaw - look->rotationX) * divisor, -(pitch - look->rotationY) * divisor);
     move = glm::clamp(move, glm::vec2(-80.f), glm::vec2(80.f));
     if (!hands_.isDown(kLookFinger)) {
-        hands_.press(kLookFinger, kLookPoint);
+        hands_.press(kLookFinger, kLookAreaPoint);
     } else if (glm::length(move) > 0.01f) {
         const glm::vec2 next = hands_.position(kLookFinger) + move;
         // Out of room on the screen: lift the finger; it goes down again in the middle next frame.

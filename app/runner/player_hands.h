@@ -17,6 +17,9 @@ namespace sl::app {
 // Finger ids by purpose, so a held look drag and a fire press never share one.
 enum Finger : int { kTapFinger = 1, kLookFinger = 2, kSliderFinger = 3, kFireFinger = 4 };
 
+// Where a finger on the look area goes down: left of centre, clear of the HUD's buttons, texts and slider.
+inline constexpr glm::vec2 kLookAreaPoint{420.f, 330.f};
+
 class PlayerHands {
 public:
     explicit PlayerHands(World& world);

@@ -37,6 +37,13 @@ std::string number(double v) {
     return s.str();
 }
 
+// The button a start, pause or press step presses: a tag or a name.
+std::string buttonOf(const Step& step) {
+    if (step.kind == StepKind::Start) return Constants::TAG_BTN_OBJECTIVE_START;
+    if (step.kind == StepKind::Pause) return "Pause";
+    return step.tag;
+}
+
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(World& world, Script script, int level)
@@ -95,11 +102,6 @@ void ScenarioRunner::fail(int code, std::string message) {
     message_ = std::move(message);
 }
 
-glm::vec2 ScenarioRunner::lookPoint() const {
-    // Left of centre, clear of the HUD's buttons, texts and slider (where the aiming hand also starts).
-    return {420.f, 330.f};
-}
-
 void ScenarioRunner::beforeFrame() {
     if (finished_) return;
     if (!originSet_) {
@@ -111,9 +113,7 @@ void ScenarioRunner::beforeFrame() {
         const Step* pending = stepActive_ ? &script_.steps[next_] : nullptr;
         if (pending && attempts_ == 0 &&
             (pending->kind == StepKind::Press || pending->kind == StepKind::Start || pending->kind == StepKind::Pause)) {
-            const std::string wanted = pending->kind == StepKind::Start   ? Constants::TAG_BTN_OBJECTIVE_START
-                                       : pending->kind == StepKind::Pause ? std::string("Pause")
-                                                                          : pending->tag;
+            const std::string wanted = buttonOf(*pending);
             fail(3, std::string(stepName(pending->kind)) + ": no visible, interactable button \"" + wanted +
                         "\" appeared by " + number(script_.until) + " s");
         }
@@ -165,7 +165,7 @@ bool ScenarioRunner::tapButton(const std::string& tagOrName) {
 
 bool ScenarioRunner::beginStep(const Step& step) {
     if (step.kind == StepKind::Look) {
-        const glm::vec2 from = lookPoint();
+        const glm::vec2 from = kLookAreaPoint;
         hands_.drag(kLookFinger, from, from + glm::vec2(static_cast<float>(step.dx), static_cast<float>(step.dy)));
     }
     return true;
@@ -182,9 +182,7 @@ bool ScenarioRunner::tickStep(const Step& step) {
         case StepKind::Pause:
         case StepKind::Press: {
             if (attempts_ > 0) return hands_.idle();
-            const std::string wanted = step.kind == StepKind::Start   ? Constants::TAG_BTN_OBJECTIVE_START
-                                       : step.kind == StepKind::Pause ? std::string("Pause")
-                                                                      : step.tag;
+            const std::string wanted = buttonOf(step);
             if (tapButton(wanted)) ++attempts_;
             return false;  // waits for the button; the run's end reports one that never came
         }

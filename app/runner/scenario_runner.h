@@ -50,7 +50,6 @@ private:
     bool tickAim(const TargetSelector& target, bool keepOnly);
     bool tapButton(const std::string& tagOrName);
     void fail(int code, std::string message);
-    glm::vec2 lookPoint() const;
 
     World& world_;
     Script script_;

@@ -145,44 +145,22 @@ bool Input::known(std::string_view name) const {
     return false;
 }
 
-bool Input::buttonHeld(std::string_view name) const {
+bool Input::anyButtonSource(std::string_view name, bool (Input::*test)(const InputButton&) const) const {
     bool found = false;
     for (const InputBinding& b : map_.bindings()) {
         if (b.name != name) continue;
         found = true;
         for (const auto* list : {&b.positive, &b.negative})
             for (const InputButton& s : *list)
-                if (sourceHeld(s)) return true;
+                if ((this->*test)(s)) return true;
     }
     if (!found) known(name);
     return false;
 }
 
-bool Input::buttonPressed(std::string_view name) const {
-    bool found = false;
-    for (const InputBinding& b : map_.bindings()) {
-        if (b.name != name) continue;
-        found = true;
-        for (const auto* list : {&b.positive, &b.negative})
-            for (const InputButton& s : *list)
-                if (sourcePressed(s)) return true;
-    }
-    if (!found) known(name);
-    return false;
-}
-
-bool Input::buttonReleased(std::string_view name) const {
-    bool found = false;
-    for (const InputBinding& b : map_.bindings()) {
-        if (b.name != name) continue;
-        found = true;
-        for (const auto* list : {&b.positive, &b.negative})
-            for (const InputButton& s : *list)
-                if (sourceReleased(s)) return true;
-    }
-    if (!found) known(name);
-    return false;
-}
+bool Input::buttonHeld(std::string_view name) const { return anyButtonSource(name, &Input::sourceHeld); }
+bool Input::buttonPressed(std::string_view name) const { return anyButtonSource(name, &Input::sourcePressed); }
+bool Input::buttonReleased(std::string_view name) const { return anyButtonSource(name, &Input::sourceReleased); }
 
 float Input::axis(std::string_view name) const {
     const auto& bindings = map_.bindings();

@@ -101,6 +101,8 @@ private:
     bool sourceHeld(const InputButton& b) const;
     bool sourcePressed(const InputButton& b) const;
     bool sourceReleased(const InputButton& b) const;
+    // Whether any source bound to the named button passes `test` (an unknown name warns once).
+    bool anyButtonSource(std::string_view name, bool (Input::*test)(const InputButton&) const) const;
     float digitalTarget(const InputBinding& b) const;
     float analogValue(const InputBinding& b) const;
     bool known(std::string_view name) const;
