@@ -1,6 +1,6 @@
 #include "characters/character_behaviour.h"
 
-#include "characters/s3d_character_damage.h"
+#include "characters/mission_character_damage.h"
 #include "characters/start_firing.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -34,7 +34,7 @@ SL_DEFINE_COMPONENT(CharacterBehaviour, CommonCharacterBehaviour) {
     t.field("isLaserEnemy", &CharacterBehaviour::isLaserEnemy);
     t.field("startFiringLaser", &CharacterBehaviour::startFiringLaser);
     t.method("startCharacterBehaviour", &CharacterBehaviour::startCharacterBehaviour);
-    t.method("S3DCharacterDamage_onDie", &CharacterBehaviour::S3DCharacterDamage_onDie);
+    t.method("MissionCharacterDamage_onDie", &CharacterBehaviour::MissionCharacterDamage_onDie);
     t.method("characterEscaped", &CharacterBehaviour::characterEscaped);
     t.method("characterDoneHisWork", &CharacterBehaviour::characterDoneHisWork);
     t.method("In_Idle_position", &CharacterBehaviour::In_Idle_position);
@@ -170,7 +170,7 @@ void CharacterBehaviour::playDeathFrom(const std::vector<Anim>& clips) {
     playAnimation(clips[static_cast<size_t>(pick)]);
 }
 
-void CharacterBehaviour::S3DCharacterDamage_onDie(sl::GameObject*) {
+void CharacterBehaviour::MissionCharacterDamage_onDie(sl::GameObject*) {
     if (isDead) return;
     isDead = true;
     if (sl::PathMover* mover = pathMover(); mover && mover->isActiveAndEnabled()) mover->stop();
@@ -185,7 +185,7 @@ void CharacterBehaviour::S3DCharacterDamage_onDie(sl::GameObject*) {
     if (isLaserEnemy)
         if (StartFiring* laser = startFiringLaser.get()) laser->TurnOffLaser();
     // A target that had to die by a head shot and was killed by a body shot sets off its bomb.
-    const auto* damage = getComponent<S3DCharacterDamage>();
+    const auto* damage = getComponent<MissionCharacterDamage>();
     const bool headHit = damage && damage->hitHeadShot;
     if (HeadshotKill && !headHit)
         if (sl::GameObject* bomb = explosiveObject.get()) {

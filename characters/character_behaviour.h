@@ -10,7 +10,7 @@
 //
 // Document fields: the public fields below by their own names; animation fields take a clip name or its
 // number; "explosiveObject" is the bomb's object, "vehicleTiresScript" the wheels' component.
-// By-name methods: startCharacterBehaviour, onAlert, S3DCharacterDamage_onDie (the die event),
+// By-name methods: startCharacterBehaviour, onAlert, MissionCharacterDamage_onDie (the die event),
 // characterEscaped, characterDoneHisWork, In_Idle_position, run, SlowDown, playAnimation (a clip name).
 // Depends on: common_character_behaviour.h, character_anim_enum.h, character_type_enum.h, engine/core,
 // engine/motion (Animation, PathMover), game/sound_manager.h, weapon/shot_targets.h (the bomb's damage).
@@ -73,7 +73,7 @@ public:
     // Plays the clip of that name on the character's animation, when it has one.
     void playClip(const std::string& name);
     void run();
-    void S3DCharacterDamage_onDie(sl::GameObject* characterObj);
+    void MissionCharacterDamage_onDie(sl::GameObject* characterObj);
     // Bound to the path's end or a job's last waypoint; the argument is ignored.
     void characterEscaped(sl::GameObject* character);
     // As characterEscaped, but only while the character has not been alerted.

@@ -6,7 +6,7 @@
 #include "characters/character_damage.h"
 #include "characters/location_damage_modified.h"
 #include "characters/npc_character_behaviour.h"
-#include "characters/s3d_character_damage.h"
+#include "characters/mission_character_damage.h"
 #include "characters/shake.h"
 #include "characters/start_firing.h"
 
@@ -19,6 +19,6 @@ void registerCharactersTypes() {
     AI::staticType();
     BreakableWithPerson::staticType();
     LocationDamageModified::staticType();
-    S3DCharacterDamage::staticType();
+    MissionCharacterDamage::staticType();
     Shake::staticType();
 }

@@ -24,7 +24,7 @@ class LoadingScene : public sl::Component {
     SL_COMPONENT(LoadingScene, sl::Component)
 public:
     float waitSeconds = 8.f;
-    std::string movieName = "ZunSplash.mp4";
+    std::string movieName = "StudioSplash.mp4";
     // Optional: a bar filled over the wait.
     sl::Ref<sl::Image> progressFill;
 

@@ -45,7 +45,7 @@ SL_DEFINE_COMPONENT(GamePlayManager, sl::Component) {
     t.field("weaponList", &GamePlayManager::weaponList);
     t.field("inputControlHandler", &GamePlayManager::inputControlHandler);
     t.field("fpsPlayerScript", &GamePlayManager::fpsPlayerScript);
-    t.field("sniper3DFPSMain", &GamePlayManager::sniper3DFPSMain);
+    t.field("playerRigMain", &GamePlayManager::playerRigMain);
     t.field("_levelsArr", &GamePlayManager::_levelsArr);
     t.field("_playerTransforms", &GamePlayManager::_playerTransforms);
     t.field("cameras", &GamePlayManager::cameras);
@@ -57,7 +57,7 @@ SL_DEFINE_COMPONENT(GamePlayManager, sl::Component) {
     t.field("_fireButton", &GamePlayManager::_fireButton);
     t.method("WatchVideoToSkipLevel", &GamePlayManager::WatchVideoToSkipLevel);
     // Connected in the scene: each scripted character's die event and the player's.
-    t.method("S3DCharacterDamage_onDie", &GamePlayManager::S3DCharacterDamage_onDie);
+    t.method("MissionCharacterDamage_onDie", &GamePlayManager::MissionCharacterDamage_onDie);
     t.method("OnPlayerDeath_AK", &GamePlayManager::OnPlayerDeath_AK);
 }
 
@@ -99,7 +99,7 @@ void GamePlayManager::onCreated() {
     // Bullet time belongs to one level: a sequence cut short by leaving the level must not carry over.
     SessionManager::isSlowMotion = false;
     EconomyManager::loadGameEconomy();
-    if (sl::GameObject* rig = sniper3DFPSMain.get())
+    if (sl::GameObject* rig = playerRigMain.get())
         if (sl::GameObject* spawn = at(_playerTransforms, level())) {
             rig->transform().setPosition(spawn->transform().position());
             rig->transform().setRotation(spawn->transform().rotation());

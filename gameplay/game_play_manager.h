@@ -74,7 +74,7 @@ public:
     sl::Ref<WeaponList> weaponList;
     sl::Ref<InputControl> inputControlHandler;
     sl::Ref<FPSPlayer> fpsPlayerScript;
-    sl::ObjectRef sniper3DFPSMain;
+    sl::ObjectRef playerRigMain;
     std::vector<sl::ObjectRef> _levelsArr;
     std::vector<sl::ObjectRef> _playerTransforms;
     std::vector<sl::Ref<sl::Camera>> cameras;
@@ -121,7 +121,7 @@ public:
     void OnPlayerDeath_Sniper();
     void JeepDestoyed();
     void DroneDestroyed();
-    void S3DCharacterDamage_onDie(sl::GameObject* character);
+    void MissionCharacterDamage_onDie(sl::GameObject* character);
     void OnPlayerDeath_AK();
     // Counts one kill; true when the level's kill target is reached.
     bool EnemyKillCOuntHelper();

@@ -18,7 +18,7 @@
 #include "characters/character_behaviour.h"
 #include "characters/character_damage.h"
 #include "characters/location_damage_modified.h"
-#include "characters/s3d_character_damage.h"
+#include "characters/mission_character_damage.h"
 #include "characters/shake.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -70,7 +70,7 @@ bool GamePlayManager::grantsBulletTime(const sl::RaycastHit& hit, float damage) 
     if (!script || EconomyManager::killCount(level(), 1) != script->killCount + 1) return false;
     switch (layer) {
         case kLayerScriptedCharacter: {
-            const auto* character = struck.getComponentInParent<S3DCharacterDamage>();
+            const auto* character = struck.getComponentInParent<MissionCharacterDamage>();
             return character && shotKills(character->hitPoints, damage);
         }
         case kLayerArmedNpc: {

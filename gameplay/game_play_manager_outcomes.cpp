@@ -56,7 +56,7 @@ bool GamePlayManager::EnemyKillCOuntHelper() {
     return script->killCount >= EconomyManager::killCount(level(), 1);
 }
 
-void GamePlayManager::S3DCharacterDamage_onDie(sl::GameObject* character) {
+void GamePlayManager::MissionCharacterDamage_onDie(sl::GameObject* character) {
     if (!character) return;
     LevelScript* script = levelScript();
     if (script) std::erase(script->_characters, sl::ObjectRef(character));

@@ -1,5 +1,5 @@
 // The full-screen movie layer. We ship no video decoder: a movie name resolves to a short sequence of our
-// own, drawn with UI images and texts, so "ZunSplash.mp4" plays assets/movies/ZunSplash.json (the
+// own, drawn with UI images and texts, so "StudioSplash.mp4" plays assets/movies/StudioSplash.json (the
 // extension is dropped). The movie covers the screen on black, above every canvas, runs on real time
 // (whatever the time scale), and a touch anywhere cancels it when the caller allows that. It holds its
 // caller the way a platform movie call does: the caller waits while the player is alive
@@ -8,7 +8,7 @@
 //
 // Sequence document:
 //   {"duration": 3.6, "background": "#000000",
-//    "layers": [{"kind": "text", "text": "ZUN", "fontSize": 120, "position": [0, 40], "size": [900, 150],
+//    "layers": [{"kind": "text", "text": "SIGHTLINE", "fontSize": 120, "position": [0, 40], "size": [900, 150],
 //                "color": "#ffffff", "show": [0.6, 3.1], "fade": 0.4, "scale": [0.9, 1.0]},
 //               {"kind": "image", "shape": "ring", "shapeParam": 0.06, ...}]}
 // position is the element's centre from the screen's centre and size its extent, in units of a 1280x720
@@ -57,7 +57,7 @@ public:
     // Starts `movieName` on a root object of its own. Null, with one log line, when there is no such
     // sequence (the caller then goes on at once).
     static FullScreenMovie* play(World& world, std::string_view movieName, bool cancelOnTouch = true);
-    // "ZunSplash.mp4" -> "movies/ZunSplash".
+    // "StudioSplash.mp4" -> "movies/StudioSplash".
     static std::string sequenceName(std::string_view movieName);
     // Reads a sequence; false with `error` set when it does not read.
     static bool parseSequence(const std::string& text, Sequence& out, std::string& error);

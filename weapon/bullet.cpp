@@ -6,7 +6,7 @@
 #include "characters/ai.h"
 #include "characters/character_damage.h"
 #include "characters/location_damage_modified.h"
-#include "characters/s3d_character_damage.h"
+#include "characters/mission_character_damage.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/motion/animation.h"
@@ -221,7 +221,7 @@ void Bullet::deliverToCharacter(sl::Collider* collider) {
         targetCharacter_npc = npc;
         npc->ApplyDamage(damageAmt, directionArg, playerPos, attacker, isPlayer, isExplosion, nullptr, 0.f);
         damaged = true;
-    } else if (S3DCharacterDamage* character = enemy.getComponentInParent<S3DCharacterDamage>()) {
+    } else if (MissionCharacterDamage* character = enemy.getComponentInParent<MissionCharacterDamage>()) {
         targetCharacter = character;
         character->isHeadshot(collider);
         sl::GameObject& root = character->gameObject();

@@ -45,7 +45,7 @@ struct Collision;
 }  // namespace sl
 class CharacterDamage;
 class ImpactEffects;
-class S3DCharacterDamage;
+class MissionCharacterDamage;
 
 class Bullet : public sl::Component {
     SL_COMPONENT(Bullet, sl::Component)
@@ -82,7 +82,7 @@ public:
     sl::ObjectRef endPart_Particle;
     sl::ObjectRef middlePart_Particle;
     sl::Ref<CharacterDamage> targetCharacter_npc;
-    sl::Ref<S3DCharacterDamage> targetCharacter;
+    sl::Ref<MissionCharacterDamage> targetCharacter;
     sl::ObjectRef head;
     sl::ObjectRef body;
 

@@ -5,7 +5,7 @@
 #include "characters/character_behaviour.h"
 #include "characters/character_damage.h"
 #include "characters/location_damage_modified.h"
-#include "characters/s3d_character_damage.h"
+#include "characters/mission_character_damage.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -132,7 +132,7 @@ void WeaponBehavior::resolveArmedNpc(const sl::RaycastHit& hit, glm::vec3 direct
 void WeaponBehavior::resolveScriptedCharacter(const sl::RaycastHit& hit, glm::vec3 directionArg,
                                               bool mayAskBulletTime) {
     sl::GameObject& struck = hit.collider->gameObject();
-    S3DCharacterDamage* character = struck.getComponentInParent<S3DCharacterDamage>();
+    MissionCharacterDamage* character = struck.getComponentInParent<MissionCharacterDamage>();
     if (mayAskBulletTime) {
         if (isBulletTime) return;
         // Every scripted character's collider has its behaviour above it; one without is damaged but never
@@ -144,7 +144,7 @@ void WeaponBehavior::resolveScriptedCharacter(const sl::RaycastHit& hit, glm::ve
     if (character) damageScriptedCharacter(*character, hit, directionArg);
 }
 
-void WeaponBehavior::damageScriptedCharacter(S3DCharacterDamage& character, const sl::RaycastHit& hit,
+void WeaponBehavior::damageScriptedCharacter(MissionCharacterDamage& character, const sl::RaycastHit& hit,
                                              glm::vec3 directionArg) {
     sl::Collider* collider = hit.collider.get();
     SoundManager::PlayFX(character.isHeadshot(collider) ? SoundManager::FX::HeadShot : SoundManager::FX::BodyShot);

@@ -25,7 +25,7 @@
 //   13 armed NPCs: their CharacterDamage takes it; a body part (LocationDamageModified) first offers
 //      bullet time, then (declined) takes it with the head or body sound and turns "Flesh";
 //   15 scripted characters: bullet time is offered (not for one blown up), then (declined) the head or
-//      body sound, the damage to the S3DCharacterDamage in the parents, and the collider turns "Flesh";
+//      body sound, the damage to the MissionCharacterDamage in the parents, and the collider turns "Flesh";
 //   23 as 13 without bullet time; 24 drones: stopped, then bullet time offered, else damaged at once;
 //   30 as 15 without bullet time; any other layer: OnFirstShotMissed.
 //   Every damaging hit calls FPSPlayer.UpdateHitTime. Once bullet time was granted (isBulletTime) the
@@ -67,7 +67,7 @@ class ImpactEffects;  // the kit's impact effects (particles, marks), added with
 class InputControl;
 class PlayerSights;
 class PlayerWalker;
-class S3DCharacterDamage;
+class MissionCharacterDamage;
 class SmoothMouseLook;
 class WeaponList;
 class WeaponPivot;
@@ -250,7 +250,7 @@ private:
     void resolveArmedNpc(const sl::RaycastHit& hit, glm::vec3 directionArg, bool mayAskBulletTime);
     void resolveScriptedCharacter(const sl::RaycastHit& hit, glm::vec3 directionArg, bool mayAskBulletTime);
     void resolveDrone(const sl::RaycastHit& hit, glm::vec3 directionArg);
-    void damageScriptedCharacter(S3DCharacterDamage& character, const sl::RaycastHit& hit, glm::vec3 directionArg);
+    void damageScriptedCharacter(MissionCharacterDamage& character, const sl::RaycastHit& hit, glm::vec3 directionArg);
     bool askBulletTime(const sl::RaycastHit& hit, glm::vec3 directionArg);
     void showImpact(const sl::RaycastHit& hit);
     void landedHit();

@@ -2,7 +2,7 @@
 
 #include "character_fixture.h"
 #include "characters/npc_character_behaviour.h"
-#include "characters/s3d_character_damage.h"
+#include "characters/mission_character_damage.h"
 #include "characters/start_firing.h"
 #include "engine/core/log.h"
 #include "weapon/shot_targets.h"
@@ -78,7 +78,7 @@ TEST_F(Characters, AlertIsRaisedOnceAndNeverAfterDeath) {
     EXPECT_TRUE(a.isAlerted);
 
     CharacterBehaviour& b = character("B", Type::CIVILIANMALE, Anim::unarmed_idle_01);
-    b.S3DCharacterDamage_onDie(&b.gameObject());
+    b.MissionCharacterDamage_onDie(&b.gameObject());
     b.onAlert();
     EXPECT_EQ(alerts.count, 1);
     EXPECT_FALSE(b.isAlerted);
@@ -167,7 +167,7 @@ TEST_F(Characters, DeathStopsThePathAndPlaysAClipOfTheHitItTook) {
         c.startCharacterBehaviour();
         c.pathMover()->start();
         seconds(1);
-        c.S3DCharacterDamage_onDie(&c.gameObject());
+        c.MissionCharacterDamage_onDie(&c.gameObject());
         EXPECT_TRUE(c.isDead);
         EXPECT_FALSE(c.pathMover()->isMoving());
         if (head) {
@@ -190,7 +190,7 @@ TEST_F(Characters, EmptyDeathClipListsLeaveTheLastPoseWithoutFailing) {
     c._deathAnimStateHeadshoot.clear();
     c._deathAnimStatebodyshoot.clear();
     c.startCharacterBehaviour();
-    c.S3DCharacterDamage_onDie(&c.gameObject());
+    c.MissionCharacterDamage_onDie(&c.gameObject());
     EXPECT_TRUE(c.isDead);
     EXPECT_EQ(c._currentAnimstate, Anim::walking_inPlace);
     EXPECT_TRUE(log.contains("has no death animation"));
@@ -210,7 +210,7 @@ TEST_F(Characters, AHeadShotOnlyTargetKilledByTheBodyBlowsItsBomb) {
     for (bool headHitFirst : {false, true}) {
         SetUp();
         CharacterBehaviour& c = character("Bomber", Type::ENEMY, Anim::unarmed_idle_01);
-        auto* damage = c.gameObject().addComponent<S3DCharacterDamage>();
+        auto* damage = c.gameObject().addComponent<MissionCharacterDamage>();
         damage->hitHeadShot = headHitFirst;
         c.HeadshotKill = true;
         GameObject& bombObject = world->createObject("Bomb", &c.gameObject());
@@ -218,7 +218,7 @@ TEST_F(Characters, AHeadShotOnlyTargetKilledByTheBodyBlowsItsBomb) {
         auto* bomb = bombObject.addComponent<TestBomb>();
         c.explosiveObject = &bombObject;
         c._bombDeathAnimState = Anim::flying_back_death;
-        c.S3DCharacterDamage_onDie(&c.gameObject());
+        c.MissionCharacterDamage_onDie(&c.gameObject());
         EXPECT_EQ(bombObject.activeSelf(), !headHitFirst);
         EXPECT_FLOAT_EQ(bomb->taken, headHitFirst ? 0.f : 100.f);
         EXPECT_EQ(c._currentAnimstate, headHitFirst ? Anim::death_from_back_headshot : Anim::flying_back_death);
@@ -304,7 +304,7 @@ TEST_F(Characters, ALaserEnemyAimsWhenItShootsAndItsLaserGoesWithIt) {
     seconds(0.1);
     const glm::vec3 facing = sniper.transform().rotation() * glm::vec3(0, 0, 1);
     EXPECT_LT(facing.z, -0.99f);  // turned toward the camera behind it
-    sniper.S3DCharacterDamage_onDie(&sniper.gameObject());
+    sniper.MissionCharacterDamage_onDie(&sniper.gameObject());
     seconds(0.1);
     EXPECT_EQ(world->find("Laser"), nullptr);
 }

@@ -6,7 +6,7 @@
 
 #include "characters/character_behaviour.h"
 #include "characters/characters_types.h"
-#include "characters/s3d_character_damage.h"
+#include "characters/mission_character_damage.h"
 #include "engine/core/world.h"
 #include "engine/motion/animation.h"
 #include "engine/motion/motion_types.h"
@@ -123,7 +123,7 @@ TEST_F(CharacterPrefabs, AKillingHitReachesTheCharacterThroughTheDieEvent) {
     auto* b = c->getComponent<CharacterBehaviour>();
     b->startCharacterBehaviour();
     world->run(0.5);
-    c->getComponent<S3DCharacterDamage>()->ApplyDamage(100, {0, 0, 1}, {0, 0, -50}, nullptr, true, false);
+    c->getComponent<MissionCharacterDamage>()->ApplyDamage(100, {0, 0, 1}, {0, 0, -50}, nullptr, true, false);
     EXPECT_TRUE(b->isDead);
     world->run(2);
     // The death clip has laid the body down.

@@ -13,7 +13,7 @@
 #include "characters/character_behaviour.h"
 #include "characters/character_damage.h"
 #include "characters/characters_types.h"
-#include "characters/s3d_character_damage.h"
+#include "characters/mission_character_damage.h"
 #include "engine/audio/audio_clips.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -73,11 +73,11 @@ protected:
     void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
 
     // A scripted character: root with its behaviour and hit points, a "Flesh" body and a "Head".
-    S3DCharacterDamage& scripted(const char* name = "Walker", float hitPoints = 100.f) {
+    MissionCharacterDamage& scripted(const char* name = "Walker", float hitPoints = 100.f) {
         sl::GameObject& root = world->createObject(name);
         root.setLayer(15);
         root.addComponent<CharacterBehaviour>()->type = CharacterTypeEnum::ENEMY;
-        auto* damage = root.addComponent<S3DCharacterDamage>();
+        auto* damage = root.addComponent<MissionCharacterDamage>();
         damage->hitPoints = hitPoints;
         for (const char* part : {"Flesh", "Head"}) {
             sl::GameObject& o = world->createObject(part, &root);
@@ -88,7 +88,7 @@ protected:
         }
         return *damage;
     }
-    sl::Collider& partOf(S3DCharacterDamage& c, const char* part) {
+    sl::Collider& partOf(MissionCharacterDamage& c, const char* part) {
         return *c.transform().find(part)->gameObject().getComponent<sl::Collider>();
     }
 

@@ -77,7 +77,7 @@ TEST_F(LevelCharacters, TheHostageTakerAimsWhenACivilianIsShotAndTheHostageReact
     mechanism->AlertEnemy();
     EXPECT_TRUE(playing(taker, Anim::Shoot));
     EXPECT_TRUE(script->isHostageLevel);
-    taker.S3DCharacterDamage_onDie(&taker.gameObject());
+    taker.MissionCharacterDamage_onDie(&taker.gameObject());
     mechanism->AlertEnemy();  // the dead do not aim
     EXPECT_FALSE(playing(taker, Anim::Shoot));
     mechanism->AlertHostage();

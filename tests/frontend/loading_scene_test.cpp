@@ -68,7 +68,7 @@ TEST_F(Loading, AnIndexOutsideTheScenesLoadsTheMenu) {
 double splashSeconds() {
     sl::FullScreenMovie::Sequence sequence;
     std::string error;
-    auto text = sl::Resources::loadText(sl::FullScreenMovie::sequenceName("ZunSplash.mp4"));
+    auto text = sl::Resources::loadText(sl::FullScreenMovie::sequenceName("StudioSplash.mp4"));
     if (!text || !sl::FullScreenMovie::parseSequence(*text, sequence, error)) return -1;
     return sequence.duration;
 }

@@ -7,7 +7,7 @@
 #include "characters/character_behaviour.h"
 #include "characters/character_damage.h"
 #include "characters/location_damage_modified.h"
-#include "characters/s3d_character_damage.h"
+#include "characters/mission_character_damage.h"
 #include "characters/shake.h"
 #include "engine/core/method_arg.h"
 #include "engine/motion/animation.h"
@@ -56,7 +56,7 @@ protected:
     // A scripted character on layer 15 in the level, 30 m ahead, with a body and a head collider.
     struct Character {
         GameObject* root;
-        S3DCharacterDamage* damage;
+        MissionCharacterDamage* damage;
         CharacterBehaviour* behaviour;
         SphereCollider* head;
         CapsuleCollider* body;
@@ -69,10 +69,10 @@ protected:
         Character c{&root, nullptr, nullptr, nullptr, nullptr};
         c.behaviour = root.addComponent<CharacterBehaviour>();
         c.behaviour->type = CharacterTypeEnum::ENEMY;
-        c.damage = root.addComponent<S3DCharacterDamage>();
+        c.damage = root.addComponent<MissionCharacterDamage>();
         GamePlayManager* manager = gpm;
         c.damage->OnDie.addListener(
-            [manager](const MethodArg& a) { manager->S3DCharacterDamage_onDie(argAsObject(a).get()); });
+            [manager](const MethodArg& a) { manager->MissionCharacterDamage_onDie(argAsObject(a).get()); });
         GameObject& body = world->createObject("Body", &root);
         body.setLayer(15);
         body.setTag("Flesh");
@@ -246,11 +246,11 @@ TEST_F(BulletTime, TheSequenceFreezesTheLevelFliesTheBulletAndEndsTheLevel) {
     bool headShot = false;
     bool alerted = false;
     const Ref<CharacterBehaviour> behaviour(c.behaviour);  // the dead body goes 5 s after the kill
-    const Ref<S3DCharacterDamage> damage(c.damage);
+    const Ref<MissionCharacterDamage> damage(c.damage);
     for (int i = 0; i < 60 * 12; ++i) {
         world->step(1.0 / 60);
         if (const CharacterBehaviour* b = behaviour.get()) alerted = alerted || b->isAlerted;
-        if (const S3DCharacterDamage* d = damage.get()) headShot = d->hitHeadShot && d->isDead();
+        if (const MissionCharacterDamage* d = damage.get()) headShot = d->hitHeadShot && d->isDead();
         const double scale = world->clock().timeScale();
         if (slowFrom < 0 && std::abs(scale - 0.08) < 1e-9) {
             slowFrom = realSeconds();

@@ -112,10 +112,10 @@ TEST_F(GameplayScene, TheEquippedWeaponIsTheOneInHand) {
     SessionManager::currentSelectedGunIndex = 2;
     ASSERT_TRUE(world->loadSceneNow("GamePlayScene"));
     frames(5);
-    GameObject* ranger = world->findIncludingInactive("Sniper3DFPSMain/LookRig/Breath/MainCamera/WeaponPivot/Weapons/Ranger");
+    GameObject* ranger = world->findIncludingInactive("PlayerRigMain/LookRig/Breath/MainCamera/WeaponPivot/Weapons/Ranger");
     ASSERT_TRUE(ranger);
     EXPECT_TRUE(ranger->activeSelf());
-    EXPECT_FALSE(world->findIncludingInactive("Sniper3DFPSMain/LookRig/Breath/MainCamera/WeaponPivot/Weapons/Scout")->activeSelf());
+    EXPECT_FALSE(world->findIncludingInactive("PlayerRigMain/LookRig/Breath/MainCamera/WeaponPivot/Weapons/Scout")->activeSelf());
 }
 
 TEST_F(GameplayScene, TheFirstLevelsTutorialHoldsThePauseButtonUntilTheFirstShot) {

@@ -1,6 +1,6 @@
 #include "characters/character_behaviour.h"
 #include "characters/character_damage.h"
-#include "characters/s3d_character_damage.h"
+#include "characters/mission_character_damage.h"
 #include "engine/ui/text.h"
 #include "gameplay/burst_tire.h"
 #include "gameplay/hostage_mechanism.h"
@@ -27,7 +27,7 @@ protected:
     }
     void dies(GameObject& o) {
         o.getComponent<CharacterBehaviour>()->isDead = true;
-        gpm->S3DCharacterDamage_onDie(&o);
+        gpm->MissionCharacterDamage_onDie(&o);
     }
     std::string hint() { return fail->txt_failHint->text; }
     bool failShown() { return fail->gameObject().activeSelf(); }
@@ -73,7 +73,7 @@ TEST_F(Outcomes, AHeadShotOnlyTargetMustDieByAHeadShot) {
         play(2);  // the traitor: one kill
         GameObject& traitor = character("Traitor", CharacterTypeEnum::ENEMY);
         traitor.getComponent<CharacterBehaviour>()->HeadshotKill = true;
-        traitor.addComponent<S3DCharacterDamage>()->hitHeadShot = headShot;
+        traitor.addComponent<MissionCharacterDamage>()->hitHeadShot = headShot;
         dies(traitor);
         frames(5 * 60 + 2);
         if (headShot) {

@@ -11,7 +11,7 @@ namespace sl::test {
 namespace {
 
 TEST(MovieName, ResolvesToOurOwnSequence) {
-    EXPECT_EQ(FullScreenMovie::sequenceName("ZunSplash.mp4"), "movies/ZunSplash");
+    EXPECT_EQ(FullScreenMovie::sequenceName("StudioSplash.mp4"), "movies/StudioSplash");
     EXPECT_EQ(FullScreenMovie::sequenceName("Intro"), "movies/Intro");
     EXPECT_EQ(FullScreenMovie::sequenceName("clips.v2/Outro.mov"), "movies/clips.v2/Outro");
 }
@@ -41,7 +41,7 @@ TEST(MovieSequence, BadSequencesAreRefusedWithTheReason) {
 }
 
 TEST(MovieSequence, TheShippedSplashReads) {
-    auto text = Resources::loadText(FullScreenMovie::sequenceName("ZunSplash.mp4"));
+    auto text = Resources::loadText(FullScreenMovie::sequenceName("StudioSplash.mp4"));
     ASSERT_TRUE(text);
     FullScreenMovie::Sequence s;
     std::string error;

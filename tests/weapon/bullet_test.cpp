@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "characters/character_behaviour.h"
-#include "characters/s3d_character_damage.h"
+#include "characters/mission_character_damage.h"
 #include "engine/core/world.h"
 #include "engine/motion/animation.h"
 #include "engine/physics/box_collider.h"
@@ -43,7 +43,7 @@ protected:
         character->transform().setPosition({0, 0, 20});
         character->setLayer(15);
         character->addComponent<CharacterBehaviour>();
-        damage = character->addComponent<S3DCharacterDamage>();
+        damage = character->addComponent<MissionCharacterDamage>();
         sl::GameObject& bodyObject = world->createObject("Body", character);
         sl::GameObject& flesh = world->createObject("Flesh", &bodyObject);
         flesh.setTag("Flesh");
@@ -82,7 +82,7 @@ protected:
 
     std::unique_ptr<sl::World> world;
     sl::GameObject* character = nullptr;
-    S3DCharacterDamage* damage = nullptr;
+    MissionCharacterDamage* damage = nullptr;
     sl::CapsuleCollider* body = nullptr;
     sl::SphereCollider* head = nullptr;
     sl::GameObject* projectile = nullptr;

@@ -10,7 +10,7 @@
 #include "characters/character_damage.h"
 #include "characters/characters_types.h"
 #include "characters/location_damage_modified.h"
-#include "characters/s3d_character_damage.h"
+#include "characters/mission_character_damage.h"
 #include "engine/audio/audio_system.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
@@ -59,7 +59,7 @@ constexpr const char* kSceneParts = R"(
 // head; `layer` for both colliders.
 std::string scriptedCharacter(int layer, const std::string& struckTag, bool withBehaviour = true) {
     const std::string l = std::to_string(layer);
-    return R"({"name": "Walker", "position": [0, 0, 10], "components": [{"type": "S3DCharacterDamage"})" +
+    return R"({"name": "Walker", "position": [0, 0, 10], "components": [{"type": "MissionCharacterDamage"})" +
            std::string(withBehaviour ? R"(, {"type": "CharacterBehaviour", "fields": {"type": 2}})" : "") +
            R"(], "children": [
              {"name": "Struck", "tag": ")" + struckTag + R"(", "layer": )" + l + R"(, "position": [0, 1.6, 0],
@@ -255,7 +255,7 @@ TEST_F(Shot, AHeadShotOnAScriptedCharacterKillsAtOncePlaysTheHeadSoundAndBleedsI
     build(scriptedCharacter(15, "Head"));
     sl::GameObject& walker = rig->object("Walker");
     fire();
-    S3DCharacterDamage& damage = *walker.getComponent<S3DCharacterDamage>();
+    MissionCharacterDamage& damage = *walker.getComponent<MissionCharacterDamage>();
     EXPECT_FLOAT_EQ(damage.hitPoints, 0.f);
     EXPECT_TRUE(damage.hitHeadShot);
     EXPECT_TRUE(walker.getComponent<CharacterBehaviour>()->HeadshotKill);
@@ -273,9 +273,9 @@ TEST_F(Shot, AHeadShotOnAScriptedCharacterKillsAtOncePlaysTheHeadSoundAndBleedsI
 TEST_F(Shot, ABodyShotPlaysTheBodySoundAndDoesTheSameDamage) {
     for (int layer : {15, 30}) {
         build(scriptedCharacter(layer, "Flesh"));
-        rig->object("Walker").getComponent<S3DCharacterDamage>()->hitPoints = 250.f;
+        rig->object("Walker").getComponent<MissionCharacterDamage>()->hitPoints = 250.f;
         fire();
-        S3DCharacterDamage& damage = *rig->object("Walker").getComponent<S3DCharacterDamage>();
+        MissionCharacterDamage& damage = *rig->object("Walker").getComponent<MissionCharacterDamage>();
         EXPECT_FLOAT_EQ(damage.hitPoints, 150.f) << layer;
         EXPECT_FALSE(damage.hitHeadShot) << layer;
         EXPECT_EQ(bodyShots(), 1) << layer;
@@ -299,13 +299,13 @@ TEST_F(Shot, TheShotThatIsGrantedBulletTimeLeavesTheDamageToTheBullet) {
     EXPECT_EQ(r.projectile, weapon.bulletSlowMotion.get());
     EXPECT_FLOAT_EQ(r.damage, 100.f);
     EXPECT_GT(glm::dot(glm::normalize(r.direction), glm::vec3(0, 0, 1)), 0.999f);
-    EXPECT_NEAR(glm::length(r.playerPos - rig->object("Sniper3DFPSMain/LookRig/Breath/MainCamera").transform().position()),
+    EXPECT_NEAR(glm::length(r.playerPos - rig->object("PlayerRigMain/LookRig/Breath/MainCamera").transform().position()),
                 0.f, 1e-4f);
     EXPECT_EQ(r.shooter, &weapon.transform());
     EXPECT_TRUE(r.isPlayer);
     EXPECT_FALSE(r.isExplosion);
     EXPECT_TRUE(weapon.isBulletTime);
-    EXPECT_FLOAT_EQ(walker.getComponent<S3DCharacterDamage>()->hitPoints, 100.f);
+    EXPECT_FLOAT_EQ(walker.getComponent<MissionCharacterDamage>()->hitPoints, 100.f);
     EXPECT_EQ(headShots() + bodyShots(), 0);
     EXPECT_EQ(rig->player().hitTime, -16);
     EXPECT_EQ(effects().bloodShown, 1);  // the effects still show
@@ -314,7 +314,7 @@ TEST_F(Shot, TheShotThatIsGrantedBulletTimeLeavesTheDamageToTheBullet) {
     rig->seconds(2.0);
     fire();
     EXPECT_EQ(requests.size(), 1u);
-    EXPECT_FLOAT_EQ(walker.getComponent<S3DCharacterDamage>()->hitPoints, 100.f);
+    EXPECT_FLOAT_EQ(walker.getComponent<MissionCharacterDamage>()->hitPoints, 100.f);
 }
 
 TEST_F(Shot, BulletTimeIsOfferedOnLayer15ButNotOnLayer30NorForABlownUpCharacter) {
@@ -330,7 +330,7 @@ TEST_F(Shot, BulletTimeIsOfferedOnLayer15ButNotOnLayer30NorForABlownUpCharacter)
         fire();
         EXPECT_EQ(requests.size(), k.asked ? 1u : 0u) << k.layer << " " << k.exploded;
         // Declined or never asked, the weapon damages the character itself.
-        EXPECT_FLOAT_EQ(rig->object("Walker").getComponent<S3DCharacterDamage>()->hitPoints, 0.f) << k.layer;
+        EXPECT_FLOAT_EQ(rig->object("Walker").getComponent<MissionCharacterDamage>()->hitPoints, 0.f) << k.layer;
         TearDown();
     }
 }
@@ -341,7 +341,7 @@ TEST_F(Shot, AScriptedCharacterWithoutItsBehaviourIsDamagedButNeverOfferedForBul
     fire();
     EXPECT_TRUE(requests.empty());
     EXPECT_FALSE(rig->weapon().isBulletTime);
-    EXPECT_FLOAT_EQ(rig->object("Walker").getComponent<S3DCharacterDamage>()->hitPoints, 0.f);
+    EXPECT_FLOAT_EQ(rig->object("Walker").getComponent<MissionCharacterDamage>()->hitPoints, 0.f);
 }
 
 TEST_F(Shot, ALayer15ColliderWithoutDamageAboveItIsSkipped) {
@@ -362,11 +362,11 @@ TEST_F(Shot, FiveFleshHitsOfOneShotShowBloodForTheFirstThreeOnly) {
                          R"(/Scout": {"components": [{"type": "WeaponBehavior", "projectileCount": 5}]}})";
         return o;
     }());
-    rig->object("Walker").getComponent<S3DCharacterDamage>()->hitPoints = 1000.f;
+    rig->object("Walker").getComponent<MissionCharacterDamage>()->hitPoints = 1000.f;
     fire();
     EXPECT_EQ(resolved(), 5);
     EXPECT_EQ(effects().bloodShown, 3);
-    EXPECT_FLOAT_EQ(rig->object("Walker").getComponent<S3DCharacterDamage>()->hitPoints, 500.f);
+    EXPECT_FLOAT_EQ(rig->object("Walker").getComponent<MissionCharacterDamage>()->hitPoints, 500.f);
     // The next shot counts afresh.
     rig->seconds(2.0);
     fire();

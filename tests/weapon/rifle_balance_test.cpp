@@ -74,7 +74,7 @@ TEST(RifleBalance, ZoomedAndStillAHeadShotWithinRangeHitsUnzoomedItDoesNot) {
         rig.input().zooming_now = true;
         rig.seconds(1.0);
         ASSERT_TRUE(rig.player().zoomed);
-        EXPECT_EQ(rig.object("Sniper3DFPSMain/LookRig/Breath/MainCamera/WeaponPivot").getComponent<GunSway>()->sway(),
+        EXPECT_EQ(rig.object("PlayerRigMain/LookRig/Breath/MainCamera/WeaponPivot").getComponent<GunSway>()->sway(),
                   glm::vec2(0.f));
         const Scatter zoomed = scatterAtRange(rig, 2000);
         EXPECT_LE(zoomed.largest, kHeadRadius);

@@ -52,7 +52,7 @@ TEST(RifleScenario, DragZoomAndHoldFireHitsTheTarget) {
     EXPECT_TRUE(rig.player().zoomed);
     EXPECT_TRUE(rig.object("HUD/Scope").activeSelf());
     EXPECT_NEAR(rig.sights().fieldOfView(), rig.zoom().zoomFOVUPGArr[0], 0.05f);
-    EXPECT_EQ(rig.object("Sniper3DFPSMain/LookRig/Breath/MainCamera/WeaponPivot").getComponent<GunSway>()->sway(),
+    EXPECT_EQ(rig.object("PlayerRigMain/LookRig/Breath/MainCamera/WeaponPivot").getComponent<GunSway>()->sway(),
               glm::vec2(0.f));
 
     // 3. Hold the fire button for half a second.

@@ -48,8 +48,8 @@ std::string hudObject() {
          "sizeDelta": [140, 140]},
         {"type": "Image", "shape": "circle"},
         {"type": "PointerTrigger",
-         "onDown": [{"target": "/Sniper3DFPSMain/Player", "component": "InputControl", "method": "ButtonDown"}],
-         "onUp": [{"target": "/Sniper3DFPSMain/Player", "component": "InputControl", "method": "ButtonUp"}]}]},
+         "onDown": [{"target": "/PlayerRigMain/Player", "component": "InputControl", "method": "ButtonDown"}],
+         "onUp": [{"target": "/PlayerRigMain/Player", "component": "InputControl", "method": "ButtonUp"}]}]},
       {"name": "Scope", "active": false, "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
         {"type": "Image", "sprite": "scope", "raycastTarget": false}]}]})";
@@ -64,7 +64,7 @@ RigWorld::RigWorld(const RigOptions& options) {
     SessionManager::currentLevelNumber = options.level;
     world_ = std::make_unique<sl::World>();
     std::string placement = options.rootPlacement.empty() ? "" : options.rootPlacement + ", ";
-    std::string objects = R"({"prefab": "prefabs/player_rig.json", "name": "Sniper3DFPSMain", )" + placement +
+    std::string objects = R"({"prefab": "prefabs/player_rig.json", "name": "PlayerRigMain", )" + placement +
                           R"("overrides": )" + options.rigOverrides + "}";
     if (options.withHud) objects += ",\n" + hudObject();
     if (options.withWall) objects += ",\n" + wallObject();
@@ -76,7 +76,7 @@ RigWorld::RigWorld(const RigOptions& options) {
     if (options.withHud) {
         // The HUD's scope overlay is the scene's, so the gameplay scene points each rifle's zoom at it.
         for (const char* rifle : {"Scout", "Ranger", "Marksman", "Longbow"}) {
-            sl::GameObject* r = world_->findIncludingInactive(std::string("Sniper3DFPSMain/") + kWeaponsPath + "/" + rifle);
+            sl::GameObject* r = world_->findIncludingInactive(std::string("PlayerRigMain/") + kWeaponsPath + "/" + rifle);
             if (r) r->getComponent<WeaponBehaviourExtention>()->zoomScopeImage = world_->findIncludingInactive("HUD/Scope");
         }
         fireButton_ = world_->find("HUD/Fire");
@@ -108,15 +108,15 @@ sl::GameObject& RigWorld::object(const std::string& path) {
     return *o;
 }
 
-FPSPlayer& RigWorld::player() { return *object("Sniper3DFPSMain/Player").getComponent<FPSPlayer>(); }
-InputControl& RigWorld::input() { return *object("Sniper3DFPSMain/Player").getComponent<InputControl>(); }
-PlayerSights& RigWorld::sights() { return *object("Sniper3DFPSMain/Player").getComponent<PlayerSights>(); }
-PlayerWalker& RigWorld::walker() { return *object("Sniper3DFPSMain/Player").getComponent<PlayerWalker>(); }
+FPSPlayer& RigWorld::player() { return *object("PlayerRigMain/Player").getComponent<FPSPlayer>(); }
+InputControl& RigWorld::input() { return *object("PlayerRigMain/Player").getComponent<InputControl>(); }
+PlayerSights& RigWorld::sights() { return *object("PlayerRigMain/Player").getComponent<PlayerSights>(); }
+PlayerWalker& RigWorld::walker() { return *object("PlayerRigMain/Player").getComponent<PlayerWalker>(); }
 WeaponList& RigWorld::weaponList() {
-    return *object(std::string("Sniper3DFPSMain/") + kWeaponsPath).getComponent<WeaponList>();
+    return *object(std::string("PlayerRigMain/") + kWeaponsPath).getComponent<WeaponList>();
 }
-SmoothMouseLook& RigWorld::look() { return *object("Sniper3DFPSMain/LookRig").getComponent<SmoothMouseLook>(); }
-TouchScriptNavy& RigWorld::navy() { return *object("Sniper3DFPSMain/LookRig").getComponent<TouchScriptNavy>(); }
+SmoothMouseLook& RigWorld::look() { return *object("PlayerRigMain/LookRig").getComponent<SmoothMouseLook>(); }
+TouchScriptNavy& RigWorld::navy() { return *object("PlayerRigMain/LookRig").getComponent<TouchScriptNavy>(); }
 WeaponBehavior& RigWorld::weapon() {
     sl::GameObject* w = weaponList().currentWeaponObject();
     if (!w) throw std::runtime_error("no weapon in hand");

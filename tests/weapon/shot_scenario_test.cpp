@@ -82,7 +82,7 @@ TEST(ShotScenario, ShotsAtCharactersAndSceneryEndTheLevelAsTheRulesSay) {
         // Declined, the weapon damaged directly; granted, the bullet delivered the last kill.
         EXPECT_EQ(run.report["bulletTime"], k.bulletTime) << k.script;
         // The die events found their handler (a missing one would be logged).
-        EXPECT_EQ(run.output.find("S3DCharacterDamage_onDie not found"), std::string::npos) << k.script;
+        EXPECT_EQ(run.output.find("MissionCharacterDamage_onDie not found"), std::string::npos) << k.script;
     }
 }
 

@@ -32,7 +32,7 @@ TEST(Look, TurnsRightForPositiveYawAndDownForPositivePitch) {
     look.rotationX = 30.f;
     look.rotationY = 20.f;
     rig.seconds(2.0);
-    const sl::Transform& camera = rig.object("Sniper3DFPSMain/LookRig/Breath/MainCamera").transform();
+    const sl::Transform& camera = rig.object("PlayerRigMain/LookRig/Breath/MainCamera").transform();
     EXPECT_NEAR(yawOf(camera), 30.f, 0.05f);
     EXPECT_NEAR(pitchOf(camera), 20.f, 0.05f);
     EXPECT_FLOAT_EQ(look.inputY, 20.f);
@@ -65,7 +65,7 @@ TEST(Look, TheLevelsViewLimitsHoldWrittenInlineOrByPath) {
     rig.seconds(2.0);
     EXPECT_FLOAT_EQ(look.rotationX, 25.f);
     EXPECT_FLOAT_EQ(look.rotationY, -15.f);
-    const sl::Transform& camera = rig.object("Sniper3DFPSMain/LookRig/Breath/MainCamera").transform();
+    const sl::Transform& camera = rig.object("PlayerRigMain/LookRig/Breath/MainCamera").transform();
     EXPECT_NEAR(yawOf(camera), 25.f, 0.05f);
     EXPECT_NEAR(pitchOf(camera), -15.f, 0.05f);
 }
@@ -84,7 +84,7 @@ TEST(Look, StartsFromTheSpawnOrientation) {
     RigOptions o;
     o.rootPlacement = R"("position": [5, 0, -2], "rotation": [0, 90, 0])";
     RigWorld rig(o);
-    const sl::Transform& camera = rig.object("Sniper3DFPSMain/LookRig/Breath/MainCamera").transform();
+    const sl::Transform& camera = rig.object("PlayerRigMain/LookRig/Breath/MainCamera").transform();
     rig.seconds(0.5);
     EXPECT_NEAR(yawOf(camera), 90.f, 0.05f);
     rig.look().rotationX = -30.f;
@@ -99,7 +99,7 @@ TEST(Look, KeepsItsRealTimePaceInSlowMotionAndHoldsAtTimeScaleZero) {
         rig.seconds(1.0);  // the smoothed frame time settles at the new scale
         rig.look().rotationX = 40.f;
         rig.frames(frames);
-        return yawOf(rig.object("Sniper3DFPSMain/LookRig/Breath/MainCamera").transform());
+        return yawOf(rig.object("PlayerRigMain/LookRig/Breath/MainCamera").transform());
     };
     const float normal = turnAfter(1.0, 3);
     const float slow = turnAfter(0.08, 3);

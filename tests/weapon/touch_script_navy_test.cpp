@@ -49,7 +49,7 @@ TEST(TouchLook, ADivisorOfZeroTurnsNothing) {
     EXPECT_EQ(rig.look().rotationX, 0.f);
     EXPECT_EQ(rig.look().rotationY, 0.f);
     rig.frames(5);
-    EXPECT_FALSE(std::isnan(rig.object("Sniper3DFPSMain/LookRig").transform().rotation().w));
+    EXPECT_FALSE(std::isnan(rig.object("PlayerRigMain/LookRig").transform().rotation().w));
 }
 
 TEST(TouchLook, MovesAreForwardedAndMarkTheLookAsMoving) {

@@ -17,9 +17,9 @@ RigOptions withHud(int weapon = 1) {
 }
 
 sl::GameObject& scope(RigWorld& rig) { return rig.object("HUD/Scope"); }
-sl::GameObject& weaponCamera(RigWorld& rig) { return rig.object("Sniper3DFPSMain/LookRig/Breath/MainCamera/WeaponCamera"); }
+sl::GameObject& weaponCamera(RigWorld& rig) { return rig.object("PlayerRigMain/LookRig/Breath/MainCamera/WeaponCamera"); }
 sl::Animation& breath(RigWorld& rig) {
-    return *rig.object("Sniper3DFPSMain/LookRig/Breath").getComponent<sl::Animation>();
+    return *rig.object("PlayerRigMain/LookRig/Breath").getComponent<sl::Animation>();
 }
 
 TEST(ZoomSlider, AtTheTopEachRifleShowsItsFactorAndFullZoom) {
@@ -164,7 +164,7 @@ TEST(ZoomSlider, TheExtensionListensOnlyWhileEnabled) {
     EXPECT_EQ(&rig.zoom(), rig.weaponList().currentWeaponObject()->getComponent<WeaponBehaviourExtention>());
 
     // Destroyed with the rig: nothing is left listening.
-    rig.world().destroy(rig.object("Sniper3DFPSMain"));
+    rig.world().destroy(rig.object("PlayerRigMain"));
     rig.frames(1);
     EXPECT_EQ(SliderController::onSliderValueChange.subscriberCount(), 0);
 }

@@ -73,9 +73,9 @@ def prefab(file, name, role, body, legs, start, alert="Alert_02", run="standard_
         {"type": "Animation", "defaultClip": start if start not in WALKS and start not in RUNS else "unarmed_idle_01",
          "playAutomatically": True, "clips": "@CLIPS@"},
         mover,
-        {"type": "S3DCharacterDamage", "hitPoints": 100, "OnDie": [
-            {"target": ".", "component": "CharacterBehaviour", "method": "S3DCharacterDamage_onDie"},
-            {"target": "/GamePlayManager", "component": "GamePlayManager", "method": "S3DCharacterDamage_onDie"}]},
+        {"type": "MissionCharacterDamage", "hitPoints": 100, "OnDie": [
+            {"target": ".", "component": "CharacterBehaviour", "method": "MissionCharacterDamage_onDie"},
+            {"target": "/GamePlayManager", "component": "GamePlayManager", "method": "MissionCharacterDamage_onDie"}]},
         cb]
     if extra_components: components += extra_components
     doc = {"object": {"name": name, "layer": 15, "components": components, "children": [{"name": "Body", "children": body_children}]}}

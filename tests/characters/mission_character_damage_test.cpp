@@ -1,4 +1,4 @@
-#include "characters/s3d_character_damage.h"
+#include "characters/mission_character_damage.h"
 
 #include "damage_fixture.h"
 
@@ -8,7 +8,7 @@ namespace {
 class ScriptedDamage : public DamageWorld {
 protected:
     // Records the die event's calls (the object each passes).
-    void listen(S3DCharacterDamage& c) {
+    void listen(MissionCharacterDamage& c) {
         c.OnDie.addListener([this](const sl::MethodArg& a) { died.push_back(sl::argAsObject(a).get()); });
     }
     std::vector<sl::GameObject*> died;
@@ -21,7 +21,7 @@ TEST_F(ScriptedDamage, DamageEqualToTheHitPointsLeftKills) {
         float left;
     } cases[] = {{100.f, 100.f, true, 0.f}, {100.f, 250.f, true, 0.f}, {100.f, 99.5f, false, 0.5f}, {0.5f, 0.5f, true, 0.f}};
     for (const Case& k : cases) {
-        S3DCharacterDamage& c = scripted("Walker", k.hp);
+        MissionCharacterDamage& c = scripted("Walker", k.hp);
         died.clear();
         listen(c);
         c.ApplyDamage(k.damage, {0, 0, 1}, {0, 1.6f, -10}, playerTransform(), true, false);
@@ -33,7 +33,7 @@ TEST_F(ScriptedDamage, DamageEqualToTheHitPointsLeftKills) {
 }
 
 TEST_F(ScriptedDamage, TheDeadTakeNoMoreAndDieOnceAndTheBodyGoesFiveSecondsLater) {
-    S3DCharacterDamage& c = scripted();
+    MissionCharacterDamage& c = scripted();
     sl::ObjectRef body(&c.gameObject());
     listen(c);
     c.ApplyDamage(100.f, {}, {}, nullptr, true, false);
@@ -48,8 +48,8 @@ TEST_F(ScriptedDamage, TheDeadTakeNoMoreAndDieOnceAndTheBodyGoesFiveSecondsLater
 }
 
 TEST_F(ScriptedDamage, HeadAndBodyHitsDoTheSameDamage) {
-    S3DCharacterDamage& a = scripted("A", 250.f);
-    S3DCharacterDamage& b = scripted("B", 250.f);
+    MissionCharacterDamage& a = scripted("A", 250.f);
+    MissionCharacterDamage& b = scripted("B", 250.f);
     a.isHeadshot(&partOf(a, "Head"));
     a.ApplyDamage(100.f, {}, {}, nullptr, true, false);
     b.isHeadshot(&partOf(b, "Flesh"));
@@ -58,7 +58,7 @@ TEST_F(ScriptedDamage, HeadAndBodyHitsDoTheSameDamage) {
 }
 
 TEST_F(ScriptedDamage, AHeadHitMarksTheHeadShotEvenWhenItDoesNotKill) {
-    S3DCharacterDamage& c = scripted("Walker", 500.f);
+    MissionCharacterDamage& c = scripted("Walker", 500.f);
     CharacterBehaviour& behaviour = *c.getComponent<CharacterBehaviour>();
     EXPECT_FALSE(c.isHeadshot(&partOf(c, "Flesh")));
     EXPECT_FALSE(c.isHeadshot(nullptr));
@@ -76,7 +76,7 @@ TEST_F(ScriptedDamage, AHeadHitMarksTheHeadShotEvenWhenItDoesNotKill) {
 }
 
 TEST_F(ScriptedDamage, ACharacterWithoutItsBehaviourStillTellsItsHead) {
-    S3DCharacterDamage& c = scripted();
+    MissionCharacterDamage& c = scripted();
     world->destroy(*c.getComponent<CharacterBehaviour>());
     frames(1);
     EXPECT_TRUE(c.isHeadshot(&partOf(c, "Head")));

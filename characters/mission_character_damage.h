@@ -21,8 +21,8 @@ class Collider;
 class Rigidbody;
 }  // namespace sl
 
-class S3DCharacterDamage : public sl::Component {
-    SL_COMPONENT(S3DCharacterDamage, sl::Component)
+class MissionCharacterDamage : public sl::Component {
+    SL_COMPONENT(MissionCharacterDamage, sl::Component)
 public:
     static constexpr double kBodyStaysFor = 5.0;  // seconds from the death to the object's removal
 

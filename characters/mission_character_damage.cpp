@@ -1,16 +1,16 @@
-#include "characters/s3d_character_damage.h"
+#include "characters/mission_character_damage.h"
 
 #include "characters/character_behaviour.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 
-SL_DEFINE_COMPONENT(S3DCharacterDamage, sl::Component) {
-    t.field("OnDie", &S3DCharacterDamage::OnDie);
-    t.field("hitHeadShot", &S3DCharacterDamage::hitHeadShot);
-    t.field("hitPoints", &S3DCharacterDamage::hitPoints);
+SL_DEFINE_COMPONENT(MissionCharacterDamage, sl::Component) {
+    t.field("OnDie", &MissionCharacterDamage::OnDie);
+    t.field("hitHeadShot", &MissionCharacterDamage::hitHeadShot);
+    t.field("hitPoints", &MissionCharacterDamage::hitPoints);
 }
 
-void S3DCharacterDamage::ApplyDamage(float damage, glm::vec3, glm::vec3, sl::Transform*, bool, bool, sl::Rigidbody*,
+void MissionCharacterDamage::ApplyDamage(float damage, glm::vec3, glm::vec3, sl::Transform*, bool, bool, sl::Rigidbody*,
                                      float) {
     if (hitPoints <= 0.f) return;  // a dead character cannot die again
     if (hitPoints - damage > 0.f) {
@@ -22,7 +22,7 @@ void S3DCharacterDamage::ApplyDamage(float damage, glm::vec3, glm::vec3, sl::Tra
     world().destroy(gameObject(), kBodyStaysFor);
 }
 
-bool S3DCharacterDamage::isHeadshot(const sl::Collider* hitCollider) {
+bool MissionCharacterDamage::isHeadshot(const sl::Collider* hitCollider) {
     if (!hitCollider || !hitCollider->gameObject().compareTag("Head")) return false;
     hitHeadShot = true;
     if (CharacterBehaviour* behaviour = getComponent<CharacterBehaviour>()) behaviour->HeadshotKill = true;
