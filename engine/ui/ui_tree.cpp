@@ -7,9 +7,17 @@ namespace sl::ui {
 Canvas* rootCanvasOf(const GameObject& object) {
     Canvas* found = nullptr;
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
-        if (Canvas* c = t->gameObject().getComponent<Canvas>(); c && c->isActiveAndEnabled()) found = c;
+        if (Canvas* c = t->gameObject().getComponent<Canvas>(); c && c->isActiveAndEnabled()) {
+            found = c;
+            if (c->overrideSorting) break;  // a layer of its own
+        }
     }
     return found;
+}
+
+bool isOwnLayer(const GameObject& object) {
+    const Canvas* c = object.getComponent<Canvas>();
+    return c && c->overrideSorting && c->isActiveAndEnabled();
 }
 
 UiLayout canvasLayout(const Canvas& canvas) {

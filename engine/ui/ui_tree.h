@@ -11,7 +11,8 @@
 
 namespace sl::ui {
 
-// The top-most active, enabled canvas at or above `object`; none when it is not on a canvas.
+// The top-most active, enabled canvas at or above `object` (the nearest one that overrides the sorting, if
+// any); none when it is not on a canvas.
 Canvas* rootCanvasOf(const GameObject& object);
 // The layout of the canvas object itself: the whole canvas.
 UiLayout canvasLayout(const Canvas& canvas);
@@ -20,12 +21,16 @@ UiLayout childLayout(const UiLayout& parent, const GameObject& child);
 // The layout of any element on a canvas; false when it is under no active canvas.
 bool layoutOf(const GameObject& object, UiLayout& out);
 
+// True when the object holds an active canvas that overrides the sorting: it is walked as a root of its
+// own, not as part of its parent's canvas.
+bool isOwnLayer(const GameObject& object);
+
 namespace detail {
 template <class Visit>
 void walkBelow(GameObject& object, const UiLayout& layout, Visit& visit) {
     for (Transform* t : object.transform().children()) {
         GameObject& child = t->gameObject();
-        if (!child.activeInHierarchy() || child.isDestroyed()) continue;
+        if (!child.activeInHierarchy() || child.isDestroyed() || isOwnLayer(child)) continue;
         const UiLayout childLayoutValue = childLayout(layout, child);
         visit(child, childLayoutValue);
         walkBelow(child, childLayoutValue, visit);
