@@ -5,6 +5,7 @@
 #include "gameplay/explosive_object.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/game_play_ui_manager.h"
+#include "gameplay/left_handed_layout.h"
 #include "gameplay/hostage_mechanism.h"
 #include "gameplay/level1_tutorial.h"
 #include "gameplay/level_complete_fail.h"
@@ -18,6 +19,7 @@
 void registerGameplayTypes() {
     GamePlayManager::staticType();
     GamePlayUIManager::staticType();
+    LeftHandedLayout::staticType();
     ObjectiveScreen::staticType();
     PauseScrene::staticType();
     LevelCompleteFail::staticType();
