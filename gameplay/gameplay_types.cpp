@@ -6,6 +6,7 @@
 #include "gameplay/game_play_manager.h"
 #include "gameplay/game_play_ui_manager.h"
 #include "gameplay/left_handed_layout.h"
+#include "gameplay/desktop_controls.h"
 #include "gameplay/hostage_mechanism.h"
 #include "gameplay/level1_tutorial.h"
 #include "gameplay/level_complete_fail.h"
@@ -20,6 +21,7 @@ void registerGameplayTypes() {
     GamePlayManager::staticType();
     GamePlayUIManager::staticType();
     LeftHandedLayout::staticType();
+    DesktopControls::staticType();
     ObjectiveScreen::staticType();
     PauseScrene::staticType();
     LevelCompleteFail::staticType();
