@@ -87,6 +87,7 @@ struct InLevel {
     const char* what;
     int level;
     std::function<void(HudLayout&, World&)> show;
+    Banners banners = Banners::Top;  // the pause and level-end screens swap it for the big banner
 };
 
 std::string report(const std::vector<std::string>& problems) {
@@ -123,17 +124,17 @@ TEST_P(HudLayoutHands, TheHudAndEachInLevelScreenFitEveryScreenShape) {
         {"pause over the HUD", 2, [start](HudLayout& t, World& w) {
              start(t, w);
              ASSERT_TRUE(t.tap("Pause"));
-         }},
+         }, Banners::BigBottomRight},
         {"level complete over the HUD", 2, [start](HudLayout& t, World& w) {
              start(t, w);
              BurstTire::OnEnemyCarAccident.raise();
              t.frames(6 * 60);
-         }},
+         }, Banners::BigBottomRight},
         {"level fail over the HUD", 2, [start](HudLayout& t, World& w) {
              start(t, w);
              GamePlayManager::GPM->OnPlayerDeath_AK();
              t.frames(6 * 60);
-         }},
+         }, Banners::BigBottomRight},
     };
     for (const glm::vec2 size : kLayoutScreens) {
         for (const InLevel& c : cases) {
@@ -143,7 +144,7 @@ TEST_P(HudLayoutHands, TheHudAndEachInLevelScreenFitEveryScreenShape) {
             open(size, c.level);
             c.show(*this, *world);
             frames(30);
-            std::vector<std::string> problems = auditLayout(*world, gameFont());
+            std::vector<std::string> problems = auditLayout(*world, gameFont(), c.banners);
             // A tutorial box points at its control: the whole box stays off every control and text of the HUD.
             if (GameObject* tutorial = world->find("/Tutorial")) {
                 UiSystem& ui = world->system<UiSystem>();
