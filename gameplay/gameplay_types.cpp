@@ -14,6 +14,8 @@
 #include "gameplay/objective_screen.h"
 #include "gameplay/pause_screne.h"
 #include "gameplay/simple_vehicle.h"
+#include "engine/core/scene_builder.h"
+#include "game/session_manager.h"
 
 void registerGameplayTypes() {
     GamePlayManager::staticType();
@@ -30,4 +32,6 @@ void registerGameplayTypes() {
     BurstTire::staticType();
     Drone::staticType();
     ExplosiveObject::staticType();
+    // The gameplay scene builds only the document of the level being played; the others stay empty slots.
+    sl::SceneBuilder::selectLevel([] { return SessionManager::currentLevelNumber; });
 }
