@@ -6,6 +6,7 @@
 #include "kit/fps_player.h"
 #include "kit/gun_sway.h"
 #include "kit/impact_effects.h"
+#include "kit/location_damage.h"
 #include "kit/mine.h"
 #include "kit/player_sights.h"
 #include "kit/player_walker.h"
@@ -21,6 +22,7 @@ void registerKitTypes() {
     FPSPlayer::staticType();
     GunSway::staticType();
     ImpactEffects::staticType();
+    LocationDamage::staticType();
     Mine::staticType();
     PlayerSights::staticType();
     PlayerWalker::staticType();

@@ -14,6 +14,7 @@
 #include "kit/falling_fruit.h"
 #include "kit/fps_player.h"
 #include "kit/impact_effects.h"
+#include "kit/location_damage.h"
 #include "kit/mine.h"
 #include "weapon/shot_targets.h"
 #include "weapon/weapon_behavior.h"
@@ -115,6 +116,11 @@ void WeaponBehavior::resolveArmedNpc(const sl::RaycastHit& hit, glm::vec3 direct
     if (isBulletTime) return;  // the bullet-time bullet delivers the shot that was granted
     if (CharacterDamage* npc = struck.getComponent<CharacterDamage>()) {
         npc->ApplyDamage(damageAmt, directionArg, cameraPosition(), &transform(), true, false, nullptr, 0.f);
+        landedHit();
+    }
+    // The rig's own hit location counts only while its NPC's brain is on.
+    if (LocationDamage* location = struck.getComponent<LocationDamage>(); location && location->activeOwner()) {
+        location->ApplyDamage(damageAmt, directionArg, cameraPosition(), &transform(), true, false);
         landedHit();
     }
     LocationDamageModified* part = struck.getComponent<LocationDamageModified>();
