@@ -5,6 +5,7 @@
 #include "gameplay/explosive_object.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/game_play_ui_manager.h"
+#include "gameplay/hit_feedback.h"
 #include "gameplay/hostage_mechanism.h"
 #include "gameplay/level1_tutorial.h"
 #include "gameplay/level_complete_fail.h"
@@ -30,4 +31,5 @@ void registerGameplayTypes() {
     BurstTire::staticType();
     Drone::staticType();
     ExplosiveObject::staticType();
+    HitFeedback::staticType();
 }
