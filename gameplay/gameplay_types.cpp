@@ -5,6 +5,7 @@
 #include "gameplay/explosive_object.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/game_play_ui_manager.h"
+#include "gameplay/hit_feedback.h"
 #include "gameplay/hostage_mechanism.h"
 #include "gameplay/level1_tutorial.h"
 #include "gameplay/level_complete_fail.h"
@@ -34,4 +35,5 @@ void registerGameplayTypes() {
     ExplosiveObject::staticType();
     // The gameplay scene builds only the document of the level being played; the others stay empty slots.
     sl::SceneBuilder::selectLevel([] { return SessionManager::currentLevelNumber; });
+    HitFeedback::staticType();
 }

@@ -188,6 +188,15 @@ def body_hit(rng):
     return fade_out(normalise(mix(scale(thud, 1.0), scale(slap, 1.4)), 0.85))
 
 
+def hit_marker(rng):
+    """The tick of a landed hit: two short high pings over a soft click, dry and quick."""
+    out = silence(0.12)
+    add_into(out, ping(2600.0, 0.08, 0.012), 0.0)
+    add_into(out, scale(ping(3900.0, 0.06, 0.008), 0.5), 0.0)
+    add_into(out, scale(decay(highpass(noise(rng, 0.01), 4000.0), 0.002), 0.4), 0.0)
+    return fade_out(normalise(out, 0.6))
+
+
 def explosion(rng):
     seconds = 2.5
     boom = sweep_tone(90.0, 32.0, seconds, 0.5)
@@ -326,6 +335,7 @@ CLIPS = [
     ("glass_break", glass_break),
     ("level_complete", level_complete),
     ("level_fail", level_fail),
+    ("hit_marker", hit_marker),
 ]
 
 
