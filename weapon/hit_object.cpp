@@ -15,7 +15,7 @@
 #include "kit/fps_player.h"
 #include "kit/impact_effects.h"
 #include "kit/mine.h"
-#include "weapon/shot_targets.h"
+#include "kit/shot_targets.h"
 #include "weapon/weapon_behavior.h"
 
 namespace {
