@@ -1,6 +1,8 @@
 #include "gameplay/gameplay_types.h"
 
 #include "gameplay/burst_tire.h"
+#include "gameplay/chopper_script.h"
+#include "gameplay/chopper_wings_rotator.h"
 #include "gameplay/drone.h"
 #include "gameplay/explosive_object.h"
 #include "gameplay/game_play_manager.h"
@@ -13,6 +15,7 @@
 #include "gameplay/breifcase_exchange.h"
 #include "gameplay/objective_screen.h"
 #include "gameplay/pause_screne.h"
+#include "gameplay/rotate.h"
 #include "gameplay/simple_vehicle.h"
 
 void registerGameplayTypes() {
@@ -30,4 +33,7 @@ void registerGameplayTypes() {
     BurstTire::staticType();
     Drone::staticType();
     ExplosiveObject::staticType();
+    Rotate::staticType();
+    ChopperWingsRotator::staticType();
+    chopperScript::staticType();
 }
