@@ -1,6 +1,7 @@
 #include "kit/kit_types.h"
 
 #include "kit/breakable_object.h"
+#include "kit/explosion_effects.h"
 #include "kit/camera_control.h"
 #include "kit/falling_fruit.h"
 #include "kit/fps_player.h"
@@ -18,6 +19,7 @@
 void registerKitTypes() {
     BreakableObject::staticType();
     CameraControl::staticType();
+    ExplosionEffects::staticType();
     FallingFruit::staticType();
     FPSPlayer::staticType();
     GunSway::staticType();

@@ -17,7 +17,7 @@
 #include "kit/impact_effects.h"
 #include "kit/location_damage.h"
 #include "kit/mine.h"
-#include "weapon/shot_targets.h"
+#include "kit/shot_targets.h"
 #include "weapon/weapon_behavior.h"
 
 namespace {
