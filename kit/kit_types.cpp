@@ -5,6 +5,7 @@
 #include "kit/falling_fruit.h"
 #include "kit/fps_player.h"
 #include "kit/gun_sway.h"
+#include "kit/bullet_tracer.h"
 #include "kit/impact_effects.h"
 #include "kit/mine.h"
 #include "kit/player_sights.h"
@@ -20,6 +21,7 @@ void registerKitTypes() {
     FallingFruit::staticType();
     FPSPlayer::staticType();
     GunSway::staticType();
+    BulletTracer::staticType();
     ImpactEffects::staticType();
     Mine::staticType();
     PlayerSights::staticType();
