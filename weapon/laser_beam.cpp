@@ -1,7 +1,9 @@
 #include "weapon/laser_beam.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -27,6 +29,7 @@ void LaserBeam::onStarted() {
     lineRenderer = gameObject().getComponent<sl::LineRenderer>();
     if (sl::LineRenderer* line = lineRenderer.get()) line->setWidth(laserWidth, laserWidth);
     myTransform = &gameObject();
+    jitter_.setSeed(std::hash<std::string>{}(gameObject().path()));
     offset_ = glm::vec3(0.f);
     // The end effect is a child's: one on the beam itself would carry the beam to the hit point.
     endEffect = nullptr;
@@ -73,7 +76,7 @@ void LaserBeam::onUpdate() {
         line->setPositionCount(length);
         line->setColors(color, color);
     }
-    sl::Random& random = world().random();
+    sl::Random& random = jitter_;
     for (int i = 0; i < length; ++i) {
         const float along = static_cast<float>(i);
         offset_.x = from.x + forward.x * along + random.range(-noise, noise);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/random.h"
 #include "engine/core/ref.h"
 
 namespace sl {
@@ -44,4 +45,6 @@ protected:
 
 private:
     glm::vec3 offset_{0.f};
+    // The jitter's own generator: a beam flickering every frame must not change the shots' spread.
+    sl::Random jitter_;
 };
