@@ -6,6 +6,7 @@
 #include "kit/falling_fruit.h"
 #include "kit/fps_player.h"
 #include "kit/gun_sway.h"
+#include "kit/bullet_tracer.h"
 #include "kit/impact_effects.h"
 #include "kit/location_damage.h"
 #include "kit/mine.h"
@@ -23,6 +24,7 @@ void registerKitTypes() {
     FallingFruit::staticType();
     FPSPlayer::staticType();
     GunSway::staticType();
+    BulletTracer::staticType();
     ImpactEffects::staticType();
     LocationDamage::staticType();
     Mine::staticType();
