@@ -447,7 +447,7 @@ sl::Routine WeaponBehavior::FireOneShot() {
     }
     if (burstFire) ++burstShotsFired_;
     if (projectilePoolIndex == 0 && meleeSwingDelay == 0.f)
-        for (int i = 0; i < projectileCount; ++i) castShotRay();
+        for (int i = 0; i < std::clamp(projectileCount, 0, kMaxProjectiles); ++i) castShotRay();
 }
 
 glm::vec3 WeaponBehavior::SprayDirection() {
