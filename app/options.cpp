@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "app/version.h"
@@ -53,6 +54,18 @@ ParseResult parseOptions(int argc, char** argv) {
         return {std::nullopt, 0};
     }
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+    // A folder given by name must be there: falling back to the stock one would run something else.
+    for (const auto& [option, folder] : {std::pair<const char*, const std::string*>{"--assets-dir", &o.assetsDir},
+                                         {"--levels-dir", &o.levelsDir}}) {
+        if (folder->empty()) continue;
+        std::error_code ec;
+        std::filesystem::directory_iterator listing(*folder, ec);
+        if (ec || !std::filesystem::is_directory(*folder)) {
+            std::cerr << "sightline: " << option << " \"" << *folder << "\" is not a folder that can be read"
+                      << (ec ? " (" + ec.message() + ")" : std::string()) << "\n";
+            return {std::nullopt, 2};
+        }
+    }
     return {o, 0};
 }
 

@@ -455,7 +455,7 @@ sl::Routine WeaponBehavior::FireOneShot() {
     }
     if (burstFire) ++burstShotsFired_;
     if (projectilePoolIndex == 0 && meleeSwingDelay == 0.f)
-        for (int i = 0; i < projectileCount; ++i) {
+        for (int i = 0; i < std::clamp(projectileCount, 0, kMaxProjectiles); ++i) {
             castShotRay();
             drawTracer();
         }
