@@ -50,5 +50,39 @@ TEST_F(Autoplay, ALevelWithItsTargetOutOfEveryViewLimitFailsWithAClearLine) {
     EXPECT_NE(r.output.find("cannot win: Target (Head) is outside the view limits"), std::string::npos) << r.output;
 }
 
+// Each authored level alone on a fresh data folder: the levels before it are opened first, the player finds
+// its card, gets past the recommended-weapon prompt when the weapon cannot be had yet, and wins.
+class AutoplayOneLevel : public Autoplay, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AutoplayOneLevel, WinsItAloneOnAFreshDataFolder) {
+    const int level = GetParam();
+    const std::string range = std::to_string(level) + "-" + std::to_string(level);
+    ProcessResult r = runSightline("--headless --autoplay --levels " + range + " --data-dir '" + (dir / "data").string() +
+                                   "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("level " + std::to_string(level) + ": complete"), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AutoplayOneLevel, ::testing::Values(0, 1, 2, 3, 4, 5));
+
+// Progress stored further on: level selection opens on the strip's page of the newest level (or clamps a
+// value past the last level), and the player pages back to the card it wants.
+class AutoplayWithProgress : public Autoplay, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AutoplayWithProgress, PagesToTheCardItWantsAndWins) {
+    fs::create_directories(dir / "data");
+    {
+        std::ofstream prefs(dir / "data" / "prefs.json");
+        prefs << nlohmann::json{{"ints", {{"LevelsUnlocked", GetParam()}}}, {"floats", nlohmann::json::object()},
+                                {"strings", nlohmann::json::object()}}
+                     .dump();
+    }
+    ProcessResult r = runSightline("--headless --autoplay --levels 1-1 --data-dir '" + (dir / "data").string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("level 1: complete"), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, AutoplayWithProgress, ::testing::Values(8, 14, 15));
+
 }  // namespace
 }  // namespace sl::test
