@@ -120,6 +120,9 @@ bool MenuPlayer::chooseCard() {
 
 void MenuPlayer::inLevel() {
     if (!level_) {
+        // One level per opening of the gameplay scene: the one just ended shows its end screen still.
+        if (!levelOpened_) return;
+        levelOpened_ = false;
         level_ = std::make_unique<AutoPlayer>(world_, next_);
         levelFrames_.clear();
         progressed();
@@ -156,6 +159,7 @@ void MenuPlayer::beforeFrame() {
     if (scene != lastScene_) {
         lastScene_ = scene;
         cardChosen_ = false;
+        levelOpened_ = scene == Constants::sceneName(Constants::SceneNameEnum::GamePlayScene);
         progressed();
     }
     if (scene == Constants::sceneName(Constants::SceneNameEnum::GamePlayScene)) {

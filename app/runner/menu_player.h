@@ -69,6 +69,7 @@ private:
     std::string problem_;
     std::string lastScene_;
     bool cardChosen_ = false;
+    bool levelOpened_ = false;  // the gameplay scene opened and its level has not been played yet
 };
 
 }  // namespace sl::app
