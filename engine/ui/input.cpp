@@ -62,6 +62,13 @@ void Input::beginFrame(World&) {
     for (const Report& r : applying_) apply(r);
     applying_.clear();
 
+    // With no key, mouse or pad button down or changed this frame (every headless frame, most window
+    // frames) no digital binding has a source held, so only values still falling back to 0 move.
+    const auto nonZero = [](const auto& states) {
+        return std::any_of(states.begin(), states.end(), [](uint8_t s) { return s != 0; });
+    };
+    anySource_ = nonZero(keys_) || nonZero(mouse_) || nonZero(pad_);
+
     const auto& bindings = map_.bindings();
     if (smoothed_.size() != bindings.size()) smoothed_.assign(bindings.size(), 0.f);
     const float dt = static_cast<float>(world_.clock().unscaledDeltaTime());
@@ -72,6 +79,7 @@ void Input::beginFrame(World&) {
             v = analogValue(b);
             continue;
         }
+        if (!anySource_ && v == 0.f) continue;
         const float target = digitalTarget(b);
         if (target != 0.f) {
             if (b.snap && v != 0.f && (v > 0.f) != (target > 0.f)) v = 0.f;
@@ -115,6 +123,7 @@ bool Input::sourceReleased(const InputButton& b) const {
 }
 
 float Input::digitalTarget(const InputBinding& b) const {
+    if (!anySource_) return 0.f;
     auto any = [this](const std::vector<InputButton>& list) {
         return std::any_of(list.begin(), list.end(), [this](const InputButton& s) { return sourceHeld(s); });
     };
@@ -169,6 +178,10 @@ const std::vector<uint32_t>& Input::bindingsOf(InputName name) const {
 }
 
 bool Input::anyButtonSource(InputName name, bool (Input::*test)(const InputButton&) const) const {
+    if (!anySource_) {
+        bindingsOf(name);  // an unknown name still warns
+        return false;
+    }
     const auto& bindings = map_.bindings();
     for (uint32_t i : bindingsOf(name)) {
         const InputBinding& b = bindings[i];

@@ -139,6 +139,7 @@ private:
     std::array<float, static_cast<size_t>(PadAxis::Count)> padAxes_{};
     glm::vec2 mousePosition_{0.f}, mouseDelta_{0.f};
     bool mouseSeen_ = false;
+    bool anySource_ = false;  // some key, mouse or pad button is down, or went up or down, this frame
     float wheel_ = 0.f;
 
     std::vector<Touch> touches_;
