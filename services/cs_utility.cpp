@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "services/analytics_log.h"
+#include "sdk/analytics_log.h"
 
 SL_DEFINE_COMPONENT(CSUtility, sl::Component) {
     t.field("EnableLogs", &CSUtility::EnableLogs);

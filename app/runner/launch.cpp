@@ -2,7 +2,7 @@
 
 #include "engine/core/world.h"
 #include "game/session_manager.h"
-#include "services/analytics_log.h"
+#include "sdk/analytics_log.h"
 #include "services/cs_utility.h"
 
 namespace sl::app {

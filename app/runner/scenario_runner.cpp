@@ -20,7 +20,7 @@
 #include "gameplay/level_complete_fail.h"
 #include "gameplay/level_script.h"
 #include "kit/weapon_list.h"
-#include "services/analytics_log.h"
+#include "sdk/analytics_log.h"
 #include "weapon/slider_controller.h"
 #include "weapon/smooth_mouse_look.h"
 #include "weapon/touch_script_navy.h"

@@ -24,7 +24,7 @@
 #include "gameplay/level_script.h"
 #include "gameplay/objective_screen.h"
 #include "gameplay/pause_screne.h"
-#include "services/analytics_log.h"
+#include "sdk/analytics_log.h"
 #include "services/cs_utility.h"
 
 namespace sl::test {

@@ -22,7 +22,7 @@
 #include "gameplay/game_play_manager.h"
 #include "gameplay/gameplay_types.h"
 #include "kit/kit_types.h"
-#include "services/analytics_log.h"
+#include "sdk/analytics_log.h"
 #include "services/cs_utility.h"
 #include "services/services_types.h"
 #include "weapon/weapon_types.h"
