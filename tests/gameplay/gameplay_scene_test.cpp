@@ -53,6 +53,7 @@ protected:
         AnalyticsLog::clear();
         world = std::make_unique<World>();
         world->createObject("Services").addComponent<CSUtility>();
+        CSUtility::finishStartUp(*world);  // as a launch: the services are ready before the level opens
     }
     void TearDown() override {
         world.reset();
