@@ -63,13 +63,19 @@ bool ConfigValue::asBool() const {
     return text == "true" || text == "1" || text == "yes" || text == "on" || text == "True" || text == "TRUE";
 }
 
-int64_t ConfigValue::asLong() const {
+bool ConfigValue::tryLong(int64_t& out) const {
     int64_t v = 0;
     const char* first = text.data();
     const char* last = text.data() + text.size();
     auto [end, ec] = std::from_chars(first, last, v);
-    if (ec != std::errc() || end != last) return 0;
-    return v;
+    if (ec != std::errc() || end != last || first == last) return false;
+    out = v;
+    return true;
+}
+
+int64_t ConfigValue::asLong() const {
+    int64_t v = 0;
+    return tryLong(v) ? v : 0;
 }
 
 double ConfigValue::asDouble() const {
@@ -109,7 +115,9 @@ void RemoteConfig::fetch(World& world, double cacheExpirationSeconds, std::funct
     double cachedAt = 0;
     std::map<std::string, std::string> cached;
     const bool haveCache = readCache(cachedAt, cached);
-    if (haveCache && now >= cachedAt && now - cachedAt < cacheExpirationSeconds) {
+    // A fetch time far in the future (a damaged store, a clock set back a long way) does not count.
+    const double age = now - cachedAt;
+    if (haveCache && age < cacheExpirationSeconds && age > -3600.0) {
         // Answered from the cache: no server, no failure.
         CallSettings call = s.fetch;
         call.fails = false;

@@ -32,6 +32,7 @@ struct ConfigValue {
     ValueSource source = ValueSource::Static;
     bool asBool() const;
     int64_t asLong() const;  // 0 when the text is not a whole number in range
+    bool tryLong(int64_t& out) const;  // false when it is not
     double asDouble() const;
     const std::string& asString() const { return text; }
 };

@@ -129,8 +129,8 @@ void CSFirebase::defaultsSet() {
 
 int64_t CSFirebase::checkedLong(const char* key, int64_t min, int64_t max, int64_t fallback) {
     const sl::sdk::ConfigValue v = RemoteConfig::getValue(key);
-    const int64_t n = v.asLong();
-    if (n < min || n > max) {
+    int64_t n = 0;
+    if (!v.tryLong(n) || n < min || n > max) {
         log(std::string("Remote value out of range for ") + key + "; its default is used");
         return fallback;
     }
