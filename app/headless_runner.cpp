@@ -242,6 +242,11 @@ int runHeadless(const Options& o) {
         return 2;
     }
     if (!o.assetsDir.empty()) Resources::setAssetsDir(o.assetsDir);
+    if (!useServicesSettings(o.dataDir, o.services)) {
+        std::cerr << "sightline: cannot read the services settings " << o.services << "\n";
+        Preferences::store().close();
+        return 2;
+    }
     registerGameModules();
     if (!gameDataUsable(o)) {
         Preferences::store().close();

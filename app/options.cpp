@@ -39,6 +39,7 @@ ParseResult parseOptions(int argc, char** argv) {
     cli.add_option("--data-dir", o.dataDir, "the preference store and service records (default: the user's data folder)");
     cli.add_option("--levels-dir", o.levelsDir, "level documents to use instead of assets/levels");
     cli.add_option("--assets-dir", o.assetsDir, "the assets folder (default: the one the game was built with)");
+    cli.add_option("--services", o.services, "how the simulated outside services answer (a services.json document)");
     cli.add_option("--seed", o.seed, "the random seed (default 1)");
     try {
         cli.parse(argc, argv);

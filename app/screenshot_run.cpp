@@ -130,6 +130,10 @@ int runScreenshot(const Options& o) {
         return 2;
     }
     if (!o.assetsDir.empty()) Resources::setAssetsDir(o.assetsDir);
+    if (!useServicesSettings(o.dataDir, o.services)) {
+        std::cerr << "sightline: cannot read the services settings " << o.services << "\n";
+        return 2;
+    }
     registerGameModules();
     int exitCode = 0;
     {

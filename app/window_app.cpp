@@ -10,6 +10,7 @@
 #include "app/runner/game_modules.h"
 #include "app/runner/launch.h"
 #include "sdk/address_opener.h"
+#include "sdk/consent.h"
 
 #include <SDL2/SDL.h>
 
@@ -330,6 +331,12 @@ int runWindow(const Options& o) {
                                         : "Progress is not being saved: " + Preferences::store().writeProblem();
     if (!saveWarning.empty()) std::cerr << "sightline: " << saveWarning << "\n";
     if (!o.assetsDir.empty()) Resources::setAssetsDir(o.assetsDir);
+    if (!useServicesSettings(o.dataDir, o.services)) {
+        std::cerr << "sightline: cannot read the services settings " << o.services << "\n";
+        return 2;
+    }
+    // In the window the services' forms and prompts are dialogs the player answers.
+    sdk::ServiceDialogs::setInteractive(true);
     registerGameModules();
     // In the window a pressed link opens in the system's browser or store.
     AddressOpener::setMode(AddressOpener::Mode::System);
