@@ -29,7 +29,9 @@ void AI::CanSeeTarget() {
         pursueTarget = true;
         return;
     }
-    if (!t || t != player) {
+    // Only the player as an enemy is looked for: a friendly NPC, aimed at the player by its set-up, does
+    // not see him until he hurts it.
+    if (!t || t != player || !hostileToPlayer) {
         targetVisible = false;
         return;
     }
