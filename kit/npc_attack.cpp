@@ -140,7 +140,7 @@ void NPCAttack::fireOneShot(NpcShooterBrain& b) {
         if (layer == kLayerPlayer || layer == kLayerPlayerParts) {
             if (FPSPlayer* player = struck.getComponentInParent<FPSPlayer>()) player->ApplyDamage(shot, &transform(), false);
         } else if (layer == kLayerNpc) {
-            if (NpcShotReceiver* npc = struck.getComponentInParent<NpcShotReceiver>())
+            if (NpcShotReceiver* npc = struck.getComponent<NpcShotReceiver>())
                 npc->takeNpcShot(shot, dir, eye, &transform());
         }
         return;

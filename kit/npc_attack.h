@@ -8,7 +8,7 @@
 // 2.5 m; a ray from the NPC's eye through it, over the brain's search mask, ignoring the NPC's own
 // colliders, finds what it strikes: a struck body is pushed, the impact effects show, and the damage
 // (uniform in [damage, 2 x damage)) goes to the player (layers 11 and 20, FPSPlayer in the parents) or
-// to another NPC (layer 13, an NpcShotReceiver in the parents).
+// to another NPC (layer 13, an NpcShotReceiver on the struck object itself).
 // Depends on: engine/core, engine/physics, engine/audio, kit/fps_player.h, kit/impact_effects.h.
 //
 // Document fields: "damage" (10), "burstShots" (3), "randomShots" (1), "shotInterval" (0.12 s),
