@@ -9,8 +9,10 @@
 #include "characters/mission_character_damage.h"
 #include "characters/shake.h"
 #include "characters/start_firing.h"
+#include "engine/navigation/navigation_types.h"
 
 void registerCharactersTypes() {
+    sl::registerNavigationTypes();
     CommonCharacterBehaviour::staticType();
     CharacterBehaviour::staticType();
     NPCCharacterBehaviour::staticType();

@@ -32,6 +32,7 @@ const char* typeName(CharacterTypeEnum t) {
 bool isLive(const GameObject& o) {
     if (!o.activeInHierarchy() || o.isDestroyed()) return false;
     if (auto* c = o.getComponent<CommonCharacterBehaviour>()) return !c->isDead;
+    if (auto* d = o.getComponent<CharacterDamage>()) return !d->isDead();  // an armed guard
     return true;
 }
 
