@@ -78,6 +78,7 @@ SL_DEFINE_COMPONENT(WeaponBehavior, RigWeapon) {
     t.field("schedulingTime", &WeaponBehavior::schedulingTime);
     t.method("Fire", &WeaponBehavior::Fire);
     describeFeedback(t);
+    describeHandling(t);
 }
 
 namespace {

@@ -341,6 +341,7 @@ public:
     // The flash's fade per second for this weapon's fire mode: multi-ray 2, semi-automatic 3.5, else 6.5.
     float flashFadeRate() const;
     static void describeFeedback(sl::TypeBuilder<WeaponBehavior>& t);
+    static void describeHandling(sl::TypeBuilder<WeaponBehavior>& t);
 
     // What the last ray of the last shot met.
     ShotRay lastShot;

@@ -37,6 +37,37 @@ constexpr float kMeleeSphereShare = 0.3f;     // the swing's sphere against the 
 constexpr float kPlayerCapsuleRadius = 0.4f;  // the walker's capsule (the kit keeps only its height)
 }  // namespace
 
+void WeaponBehavior::describeHandling(sl::TypeBuilder<WeaponBehavior>& t) {
+    t.field("burstAndAuto", &WeaponBehavior::burstAndAuto);
+    t.field("projSpawnForward", &WeaponBehavior::projSpawnForward);
+    t.field("projectile", &WeaponBehavior::projectile);
+    t.field("projectileForce", &WeaponBehavior::projectileForce);
+    t.field("pullProjectileForce", &WeaponBehavior::pullProjectileForce);
+    t.field("minimumProjForce", &WeaponBehavior::minimumProjForce);
+    t.field("projRotUp", &WeaponBehavior::projRotUp);
+    t.field("projRotSide", &WeaponBehavior::projRotSide);
+    t.field("fireOnRelease", &WeaponBehavior::fireOnRelease);
+    t.field("pullTime", &WeaponBehavior::pullTime);
+    t.field("releaseTime", &WeaponBehavior::releaseTime);
+    t.field("maxHoldTime", &WeaponBehavior::maxHoldTime);
+    t.field("fuseTime", &WeaponBehavior::fuseTime);
+    t.field("PullAnimSpeed", &WeaponBehavior::PullAnimSpeed);
+    t.field("pullSnd", &WeaponBehavior::pullSnd);
+    t.field("offhandMeleeAttack", &WeaponBehavior::offhandMeleeAttack);
+    t.field("meleeAttackTime", &WeaponBehavior::meleeAttackTime);
+    t.field("offhandMeleeDelay", &WeaponBehavior::offhandMeleeDelay);
+    t.field("offhandMeleeRange", &WeaponBehavior::offhandMeleeRange);
+    t.field("allowDownwardMelee", &WeaponBehavior::allowDownwardMelee);
+    t.field("meleeAnimSpeed", &WeaponBehavior::meleeAnimSpeed);
+    t.field("useLight", &WeaponBehavior::useLight);
+    t.field("lightBaseObj", &WeaponBehavior::lightBaseObj);
+    t.field("flipLightFacing", &WeaponBehavior::flipLightFacing);
+    t.field("useZoomSwitch", &WeaponBehavior::useZoomSwitch);
+    t.field("lightOn", &WeaponBehavior::lightOn);
+    t.field("spot", &WeaponBehavior::spot);
+    t.method("CancelWeaponPull", &WeaponBehavior::CancelWeaponPull);
+}
+
 // ---- readiness and the sprint pose ------------------------------------------------------------------------
 
 void WeaponBehavior::readiness(double now) {
