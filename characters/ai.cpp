@@ -45,3 +45,11 @@ WeaponList* AI::playerWeaponList() const {
 void AI::stopMoving() {
     // Nothing moves the NPC yet; the combat AI stops its navigation agent here.
 }
+
+bool AI::takesLocationHits() const { return isActiveAndEnabled(); }
+
+void AI::ApplyLocationDamage(float damage, glm::vec3 attackDir, glm::vec3 attackerPos, sl::Transform* attacker,
+                             bool isPlayer, bool isExplosion) {
+    if (CharacterDamage* npc = CharacterDamageComponent.get())
+        npc->ApplyDamage(damage, attackDir, attackerPos, attacker, isPlayer, isExplosion, nullptr, 0.f);
+}

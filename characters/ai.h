@@ -14,6 +14,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "kit/location_damage.h"
 
 namespace sl {
 class Animation;
@@ -24,7 +25,7 @@ class CharacterDamage;
 class PlayerWalker;
 class WeaponList;
 
-class AI : public sl::Component {
+class AI : public sl::Component, public HitLocationOwner {
     SL_COMPONENT(AI, sl::Component)
 public:
     sl::Ref<CharacterDamage> CharacterDamageComponent;
@@ -54,6 +55,11 @@ public:
     WeaponList* playerWeaponList() const;
     // Stops the NPC where it stands (its navigation agent, once it has one).
     void stopMoving();
+
+    // The rig's hit locations on the NPC pass their hits to its hit points while the brain is on.
+    bool takesLocationHits() const override;
+    void ApplyLocationDamage(float damage, glm::vec3 attackDir, glm::vec3 attackerPos, sl::Transform* attacker,
+                             bool isPlayer, bool isExplosion) override;
 
 protected:
     void onEnabled() override;

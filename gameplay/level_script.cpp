@@ -5,6 +5,7 @@
 SL_DEFINE_COMPONENT(LevelScript, sl::Component) {
     t.field("_characters", &LevelScript::_characters);
     t.field("_sMs", &LevelScript::_sMs);
+    t.field("_rotation", &LevelScript::_rotation);
     t.field("isDay", &LevelScript::isDay);
     t.field("isHostageLevel", &LevelScript::isHostageLevel);
     t.field("isAlerted", &LevelScript::isAlerted);
@@ -47,6 +48,8 @@ void LevelScript::SlowDownEnvironment() {
                 behaviour->SlowDown();
     for (const auto& mover : _sMs)
         if (sl::PathMover* m = mover.get(); m && m->enabled()) m->pause();
+    for (const auto& prop : _rotation)
+        if (Rotate* r = prop.get()) r->StopRotation();
 }
 
 void LevelScript::stopsMs() {

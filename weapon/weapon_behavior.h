@@ -41,7 +41,7 @@
 // once fireRate seconds passed since the last shot; a full clip ignores the reload input; a reserve
 // smaller than the gap fills the clip partly. A cycle that has nothing to load ends the reload.
 // Depends on: kit (RigWeapon, FPSPlayer and the rig parts, impact effects, props), characters (damage
-// components), engine/audio, engine/physics, engine/motion, game/sound_manager.h, shot_targets.h.
+// components), engine/audio, engine/physics, engine/motion, game/sound_manager.h, kit/shot_targets.h.
 //
 // Document fields: those named in the SL_DEFINE_COMPONENT block of weapon_behavior.cpp (ammunition, damage,
 // range, fire rate, fire mode, spread, masks, reload times, the model and its animation, the sounds by
