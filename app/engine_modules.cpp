@@ -2,6 +2,7 @@
 #include "app/engine_modules.h"
 
 #include "engine/audio/audio_components.h"
+#include "engine/model/model_types.h"
 #include "engine/motion/motion_types.h"
 #include "engine/physics/physics_components.h"
 #include "engine/render_model/render_components.h"
@@ -15,6 +16,7 @@ void registerEngineModules() {
     registerPhysicsComponents();
     registerMotionTypes();
     registerRenderComponents();
+    registerModelComponents();
     registerUiTypes();
 }
 

@@ -9,6 +9,7 @@
 #include "characters/mission_character_damage.h"
 #include "characters/shake.h"
 #include "characters/start_firing.h"
+#include "engine/model/model_types.h"
 
 void registerCharactersTypes() {
     CommonCharacterBehaviour::staticType();
@@ -21,4 +22,6 @@ void registerCharactersTypes() {
     LocationDamageModified::staticType();
     MissionCharacterDamage::staticType();
     Shake::staticType();
+    // The people are models whose colliders follow their bones.
+    sl::registerModelComponents();
 }
