@@ -9,7 +9,11 @@
 #include "characters/mission_character_damage.h"
 #include "characters/shake.h"
 #include "characters/start_firing.h"
+<<<<<<< HEAD
 #include "engine/navigation/navigation_types.h"
+=======
+#include "engine/model/model_types.h"
+>>>>>>> art
 
 void registerCharactersTypes() {
     sl::registerNavigationTypes();
@@ -23,4 +27,6 @@ void registerCharactersTypes() {
     LocationDamageModified::staticType();
     MissionCharacterDamage::staticType();
     Shake::staticType();
+    // The people are models whose colliders follow their bones.
+    sl::registerModelComponents();
 }
