@@ -342,7 +342,9 @@ int runWindow(const Options& o) {
     AddressOpener::setMode(AddressOpener::Mode::System);
 
     std::string error;
-    WindowOptions windowOptions;  // 1280x720 landscape, resizable, high-DPI, vsync
+    WindowOptions windowOptions;  // landscape, resizable, high-DPI, vsync
+    windowOptions.width = o.width;
+    windowOptions.height = o.height;
     if (!saveWarning.empty()) windowOptions.title += " (progress is not being saved)";
     std::unique_ptr<Window> window = Window::open(windowOptions, &error);
     if (!window) {
@@ -402,6 +404,8 @@ int runWindow(const Options& o) {
                     }
                     if (event.type == PlatformEventType::KeyDown && event.name == "F12" && !event.repeat)
                         shotRequested = true;
+                    if (event.type == PlatformEventType::KeyDown && event.name == "F11" && !event.repeat)
+                        window->toggleFullscreen();
                     feedWorld(world, event);
                 }
                 if (!running) break;
@@ -409,8 +413,10 @@ int runWindow(const Options& o) {
                 const ScreenSize size = window->drawableSize();
                 if (size.width != screen.width || size.height != screen.height) {
                     screen = size;
-                    if (size.width > 0 && size.height > 0)
+                    if (size.width > 0 && size.height > 0) {
                         ui.setScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
+                        world.system<RenderScene>().setScreenSize(size);
+                    }
                 }
 
                 const uint64_t now = SDL_GetPerformanceCounter();
