@@ -9,11 +9,8 @@
 #include "characters/mission_character_damage.h"
 #include "characters/shake.h"
 #include "characters/start_firing.h"
-<<<<<<< HEAD
 #include "engine/navigation/navigation_types.h"
-=======
 #include "engine/model/model_types.h"
->>>>>>> art
 
 void registerCharactersTypes() {
     sl::registerNavigationTypes();
