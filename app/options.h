@@ -24,6 +24,7 @@ struct Options {
     std::string dataDir;        // --data-dir DIR
     std::string levelsDir;      // --levels-dir DIR
     std::string assetsDir;      // --assets-dir DIR
+    std::string services;       // --services FILE: the simulated services' settings
     uint64_t seed = 1;
     int width = 1280;           // --size WxH: the window's and the screenshot's size (headless runs keep 1280x720)
     int height = 720;

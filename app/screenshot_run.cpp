@@ -119,10 +119,20 @@ int runScreenshot(const Options& o) {
         script = std::move(parsed.script);
     }
     if (!Preferences::store().open(o.dataDir)) {
-        std::cerr << "sightline: cannot use the data folder " << o.dataDir << "\n";
+        std::cerr << "sightline: " << Preferences::store().openError() << "\n";
+        return 2;
+    }
+    if (!Preferences::store().writeProblem().empty()) {
+        // A run whose progress silently goes nowhere would report success it did not have.
+        std::cerr << "sightline: " << Preferences::store().writeProblem() << "\n";
+        Preferences::store().close();
         return 2;
     }
     if (!o.assetsDir.empty()) Resources::setAssetsDir(o.assetsDir);
+    if (!useServicesSettings(o.dataDir, o.services)) {
+        std::cerr << "sightline: cannot read the services settings " << o.services << "\n";
+        return 2;
+    }
     registerGameModules();
     int exitCode = 0;
     {

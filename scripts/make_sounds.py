@@ -188,6 +188,15 @@ def body_hit(rng):
     return fade_out(normalise(mix(scale(thud, 1.0), scale(slap, 1.4)), 0.85))
 
 
+def hit_marker(rng):
+    """The tick of a landed hit: two short high pings over a soft click, dry and quick."""
+    out = silence(0.12)
+    add_into(out, ping(2600.0, 0.08, 0.012), 0.0)
+    add_into(out, scale(ping(3900.0, 0.06, 0.008), 0.5), 0.0)
+    add_into(out, scale(decay(highpass(noise(rng, 0.01), 4000.0), 0.002), 0.4), 0.0)
+    return fade_out(normalise(out, 0.6))
+
+
 def explosion(rng):
     seconds = 2.5
     boom = sweep_tone(90.0, 32.0, seconds, 0.5)
@@ -253,6 +262,22 @@ def level_fail(rng):
     # A falling minor line, slower, ending low.
     out = jingle([67, 63, 60, (48, 55)], 0.26, 1.2, [(1, 1.0), (3, 0.3), (5, 0.1)])
     return fade_out(normalise(out, 0.7), 0.05)
+
+
+def vehicle_blast(rng):
+    # A fuel blast: a deeper, longer boom than the plain explosion, a metal clang of the body tearing and
+    # debris falling back for a good while.
+    seconds = 3.2
+    boom = sweep_tone(70.0, 24.0, seconds, 0.7)
+    rumble = decay(lowpass(lowpass(noise(rng, seconds), 300.0), 300.0), 1.0, attack=0.015)
+    crack = decay(lowpass(noise(rng, 0.5), 4500.0), 0.05)
+    clang = mix(ping(310.0, 1.2, 0.25), scale(ping(523.0, 1.0, 0.18), 0.6), scale(ping(787.0, 0.8, 0.12), 0.4))
+    out = mix(scale(boom, 0.9), scale(rumble, 7.0), scale(crack, 1.1))
+    add_into(out, scale(clang, 0.18), 0.04)
+    for _ in range(70):  # debris raining down
+        at = rng.uniform(0.2, 2.8)
+        add_into(out, scale(decay(highpass(noise(rng, 0.04), 1500.0), 0.006), rng.uniform(0.04, 0.16)), at)
+    return fade_out(normalise(out, 0.89), 0.08)
 
 
 # --- music loops ----------------------------------------------------------------------------------------
@@ -326,6 +351,8 @@ CLIPS = [
     ("glass_break", glass_break),
     ("level_complete", level_complete),
     ("level_fail", level_fail),
+    ("hit_marker", hit_marker),
+    ("vehicle_blast", vehicle_blast),
 ]
 
 

@@ -69,7 +69,6 @@ TEST_F(Settings, ADamagedValueReadsAsTheDefaultAndStaysStored) {
              store.setInt(PlayerSettings::kLeftHanded, -1);
              store.setInt(PlayerSettings::kVibration, 2);
          }},
-        {"not a number", [&] { store.setFloat(PlayerSettings::kLookSensitivity, std::numeric_limits<float>::quiet_NaN()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,6 +80,9 @@ TEST_F(Settings, ADamagedValueReadsAsTheDefaultAndStaysStored) {
         EXPECT_TRUE(PlayerSettings::vibration());
         EXPECT_TRUE(store.hasKey(PlayerSettings::kLookSensitivity));  // nothing stored is lost
     }
+    // A value that is not a number never gets into the store; the setter stores the default instead.
+    PlayerSettings::setLookSensitivity(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(PlayerSettings::lookSensitivity(), 1.f);
 }
 
 TEST(SensitivitySlider, TheMiddleIsTheDefaultAndTheEndsAreTheRange) {

@@ -24,8 +24,9 @@
 #include "gameplay/game_play_manager.h"
 #include "gameplay/burst_tire.h"
 #include "gameplay/gameplay_types.h"
+#include "kit/fps_player.h"
 #include "kit/kit_types.h"
-#include "services/analytics_log.h"
+#include "sdk/analytics_log.h"
 #include "services/cs_utility.h"
 #include "services/services_types.h"
 #include "weapon/weapon_behavior.h"
@@ -57,6 +58,7 @@ protected:
         AnalyticsLog::clear();
         world = std::make_unique<World>();
         world->createObject("Services").addComponent<CSUtility>();
+        CSUtility::finishStartUp(*world);  // as a launch: the services are ready before the level opens
     }
     void TearDown() override {
         world.reset();
@@ -208,6 +210,29 @@ TEST_F(GameplayScene, TheFirstMissedShotSoundsTheAlarmAndTheMusicResumesAfterIt)
     frames(12);
     EXPECT_TRUE(music->isPlaying());
     EXPECT_FALSE(world->find("/LevelFail"));
+}
+
+TEST_F(GameplayScene, TheHudShowsTheCrosshairAndHoldsTheHitMarkerWiredToThePlayerWithItsSound) {
+    ASSERT_TRUE(world->loadSceneNow("GamePlayScene"));
+    frames(2);
+    ASSERT_TRUE(tap("TAG_BTN_OBJECTIVE_START"));
+    frames(2);
+    EXPECT_TRUE(world->find("HUD/Crosshair"));
+    EXPECT_FALSE(world->find("HUD/Headshot"));
+    GameObject* marker = world->findIncludingInactive("HUD/HitMarker");
+    ASSERT_TRUE(marker);
+    EXPECT_FALSE(marker->activeSelf());
+    auto* player = world->find("PlayerRigMain/Player")->getComponent<FPSPlayer>();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->hitMarker.get(), marker);
+    ASSERT_TRUE(player->hitMarkerSnd);
+    EXPECT_TRUE(player->getComponent<AudioSource>());  // the marker's sound has a source to play on
+    // A landed shot shows the marker for a moment.
+    player->UpdateHitTime();
+    frames(1);
+    EXPECT_TRUE(marker->activeSelf());
+    frames(30);
+    EXPECT_FALSE(marker->activeSelf());
 }
 
 }  // namespace

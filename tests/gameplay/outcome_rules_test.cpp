@@ -8,6 +8,7 @@
 #include "game/player_settings.h"
 #include "gameplay_fixture.h"
 #include "services/haptics.h"
+#include "weapon/laser_scope_csharp.h"
 #include "weapon/weapon_behavior.h"
 
 namespace sl::test {
@@ -178,6 +179,31 @@ TEST_F(Outcomes, TheCarRulesAndThePlayersDeath) {
     frames(4 * 60 + 2);
     EXPECT_TRUE(failShown());
     EXPECT_EQ(hint(), "Game Over. Improve your skills");
+}
+
+TEST_F(Outcomes, OnlyTheFirstSniperLockCountsAndItShowsTheDeath) {
+    play(10);
+    GameObject& mirror = world->createObject("Mirror", &hud->gameObject());
+    GameObject& blood = world->createObject("Blood", &hud->gameObject());
+    mirror.setActive(false);
+    blood.setActive(false);
+    hud->mirrorImage = &mirror;
+    hud->bloodImage = &blood;
+    // A locked laser raises its event every frame for as long as the lock holds.
+    for (int i = 0; i < 30; ++i) {
+        LaserScopeCSharp::OnCharacterDied.raise();
+        frames(1);
+    }
+    EXPECT_TRUE(mirror.activeSelf());
+    EXPECT_TRUE(blood.activeSelf());
+    frames(4 * 60 - 30 + 2);
+    EXPECT_TRUE(failShown());
+    EXPECT_EQ(hint(), "Watch out for the Sniper!");
+    // A kill after the lock changes nothing: the level stays failed.
+    GameObject& sniper = character("Sniper1", CharacterTypeEnum::ENEMY);
+    dies(sniper);
+    frames(6 * 60);
+    EXPECT_FALSE(completeShown());
 }
 
 // The player's death vibrates the phone unless the player turned vibration off in the settings.
