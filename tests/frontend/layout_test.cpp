@@ -61,5 +61,28 @@ TEST_F(MenuLayout, EveryScreenFitsEveryScreenShape) {
     }
 }
 
+// A phone held upright: the rate-us dialog (which may come up over the main menu at any launch) still
+// fits, off the banner, and nothing of it is out of reach.
+TEST_F(MenuLayout, TheRateUsDialogFitsAPortraitScreen) {
+    for (const glm::vec2 size : {glm::vec2{1080, 2400}, glm::vec2{768, 1024}}) {
+        SCOPED_TRACE(size.x);
+        SessionManager::screenNo = 0;
+        world = std::make_unique<World>();
+        world->system<UiSystem>().setScreenSize(size);
+        world->system<AudioSystem>();
+        hub = world->createObject("CSUtility").addComponent<CSUtility>();
+        ASSERT_TRUE(world->loadSceneNow("MenuScene"));
+        run(2);
+        at("/Screens/MainMenu/RateUsDialog")->setActive(true);
+        runSeconds(0.5);
+        std::ostringstream lines;
+        const std::vector<std::string> problems = auditLayout(*world, gameFont(), Banners::Top);
+        for (const std::string& p : problems) lines << "\n  " << p;
+        EXPECT_TRUE(problems.empty()) << lines.str();
+        for (const char* button : {"RateNow", "NotNow", "Never"})
+            EXPECT_TRUE(world->system<UiSystem>().isReachable(*at(std::string("/Screens/MainMenu/RateUsDialog/") + button)));
+    }
+}
+
 }  // namespace
 }  // namespace sl::test
