@@ -1,5 +1,8 @@
 // Every front-end screen and dialog laid out on each screen shape a player may have (16:9, 20:9, 4:3 and
 // a large 4:3 tablet): nothing a player reads or presses leaves the screen or lies on something else.
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "engine/core/preferences.h"
@@ -31,6 +34,21 @@ const MenuScreen kScreens[] = {
 };
 
 class MenuLayout : public MenuFixture {};
+
+// Every image a scene names is one the game ships (the UI icons come from scripts/make_icons.py).
+TEST(SceneImages, EverySpriteTheScenesNameExists) {
+    namespace fs = std::filesystem;
+    const fs::path assets = fs::path(SIGHTLINE_SOURCE_DIR) / "assets";
+    const std::regex sprite("\"sprite\": \"([^\"]+)\"");
+    int found = 0;
+    for (const auto& entry : fs::directory_iterator(assets / "scenes")) {
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator m(text.begin(), text.end(), sprite), end; m != end; ++m, ++found)
+            EXPECT_TRUE(fs::exists(assets / "images" / ((*m)[1].str() + ".png"))) << entry.path().filename() << ": " << (*m)[1];
+    }
+    EXPECT_GT(found, 9);
+}
 
 TEST_F(MenuLayout, EveryScreenFitsEveryScreenShape) {
     ASSERT_GT(gameFont().width(), 0) << "the game's font is missing";
