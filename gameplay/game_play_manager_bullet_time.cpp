@@ -31,6 +31,7 @@
 #include "game/session_manager.h"
 #include "game/sound_manager.h"
 #include "gameplay/drone.h"
+#include "gameplay/explosive_object.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/game_play_ui_manager.h"
 #include "gameplay/level_script.h"
@@ -83,7 +84,8 @@ bool GamePlayManager::grantsBulletTime(const sl::RaycastHit& hit, float damage) 
         case kLayerDrone: {
             // The weapon has stopped the drone and stored the damage before asking.
             const auto* drone = struck.getComponent<Drone>();
-            return drone && !drone->isDestroyed && shotKills(drone->hitPoints, drone->storedDamage);
+            const ExplosiveObject* charge = drone ? drone->explosive() : nullptr;
+            return charge && !charge->detonated && shotKills(charge->hitPoints, drone->damageAmt);
         }
         default: return false;
     }

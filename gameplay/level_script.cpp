@@ -11,6 +11,7 @@ SL_DEFINE_COMPONENT(LevelScript, sl::Component) {
     t.field("_characters", &LevelScript::_characters);
     t.field("_sMs", &LevelScript::_sMs);
     t.field("_AICharacters", &LevelScript::_AICharacters);
+    t.field("_rotation", &LevelScript::_rotation);
     t.field("isDay", &LevelScript::isDay);
     t.field("isHostageLevel", &LevelScript::isHostageLevel);
     t.field("isAlerted", &LevelScript::isAlerted);
@@ -73,6 +74,8 @@ void LevelScript::SlowDownEnvironment() {
         // On the brain itself, in place of its own idle routine: a death then stops it too.
         brain->restartStandWatch();
     }
+    for (const auto& prop : _rotation)
+        if (Rotate* r = prop.get()) r->StopRotation();
 }
 
 void LevelScript::stopsMs() {

@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/motion/path_mover.h"
+#include "gameplay/rotate.h"
 
 class AI;
 
@@ -17,6 +18,7 @@ public:
     std::vector<sl::ObjectRef> _characters;
     std::vector<sl::Ref<sl::PathMover>> _sMs;
     std::vector<sl::Ref<AI>> _AICharacters;  // the level's armed NPCs
+    std::vector<sl::Ref<Rotate>> _rotation;  // rotating props that bullet time stops
     int killCount = 0;
     bool isDay = true;
     bool isHostageLevel = false;
@@ -32,7 +34,8 @@ public:
     void alertAllcharacters();
     // Bullet time begins: from now on no alert reaches anyone; every live, enabled character slows to a
     // standstill (its clip nearly stopped, its path paused, its routines stopped) and every enabled path
-    // mover of the level pauses, and every armed NPC stands watch where it is. Nothing undoes it: the level ends after the bullet-time kill.
+    // mover of the level pauses, every armed NPC stands watch where it is and every rotating prop stops.
+    // Nothing undoes it: the level ends after the bullet-time kill.
     void SlowDownEnvironment();
     // Stops every enabled path mover of the level (for editor bindings).
     void stopsMs();

@@ -6,6 +6,7 @@
 #include "characters/character_damage.h"
 #include "characters/location_damage_modified.h"
 #include "characters/mission_character_damage.h"
+#include "characters/player_kills.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -16,7 +17,7 @@
 #include "kit/impact_effects.h"
 #include "kit/location_damage.h"
 #include "kit/mine.h"
-#include "weapon/shot_targets.h"
+#include "kit/shot_targets.h"
 #include "weapon/weapon_behavior.h"
 
 namespace {
@@ -115,7 +116,9 @@ void WeaponBehavior::resolveArmedNpc(const sl::RaycastHit& hit, glm::vec3 direct
     sl::GameObject& struck = hit.collider->gameObject();
     if (isBulletTime) return;  // the bullet-time bullet delivers the shot that was granted
     if (CharacterDamage* npc = struck.getComponent<CharacterDamage>()) {
+        const bool wasAlive = !npc->isDead();
         npc->ApplyDamage(damageAmt, directionArg, cameraPosition(), &transform(), true, false, nullptr, 0.f);
+        if (wasAlive && npc->isDead()) PlayerKills::OnPlayerKill.raise(struck.compareTag("Head"));
         landedHit();
     }
     // The rig's own hit location counts only while its NPC's brain is on.

@@ -77,6 +77,7 @@ SL_DEFINE_COMPONENT(WeaponBehavior, RigWeapon) {
     t.field("fireVol", &WeaponBehavior::fireVol);
     t.field("schedulingTime", &WeaponBehavior::schedulingTime);
     t.method("Fire", &WeaponBehavior::Fire);
+    describeFeedback(t);
 }
 
 namespace {
@@ -144,6 +145,7 @@ void WeaponBehavior::onStarted() {
     }
     startTime = world().clock().time();
     readyTimeAmt = readyTime;
+    bindFeedback();
 }
 
 void WeaponBehavior::InitializeWeapon() {
@@ -255,7 +257,9 @@ void WeaponBehavior::onUpdate() {
                 cantFireState_ = false;
             }
             if (now - shootStartTime > fireRate + 0.2) bulletsJustFired = 0;
+            fadeMuzzleFlash(now, static_cast<float>(dt));
         }
+        shadeModel(now, static_cast<float>(clock.smoothDeltaTime()));
     }
 
     // The sounds keep to the time scale, also at 0 (they hold still).
@@ -408,7 +412,11 @@ void WeaponBehavior::Fire() {
         other->stop();
         other->clip = nullptr;
     }
-    if (!meleeAttack) ++bulletsJustFired;
+    if (!meleeAttack) {
+        ++bulletsJustFired;
+        if (!thirdPerson()) MuzzFlash();
+        if (spawnShell) startRoutine("SpawnShell", SpawnShell());
+    }
     shootStartTime = now;
     shooting = true;
     doReleaseFire_ = false;
@@ -447,7 +455,19 @@ sl::Routine WeaponBehavior::FireOneShot() {
     }
     if (burstFire) ++burstShotsFired_;
     if (projectilePoolIndex == 0 && meleeSwingDelay == 0.f)
-        for (int i = 0; i < projectileCount; ++i) castShotRay();
+        for (int i = 0; i < projectileCount; ++i) {
+            castShotRay();
+            drawTracer();
+        }
+    // The kick comes after the rays: it turns the camera, and must not change what this shot hits.
+    if (useWeaponKick && !meleeActive) WeaponKick();
+}
+
+void WeaponBehavior::onLateUpdate() {
+    const sl::Clock& clock = world().clock();
+    if (clock.activeTimeScale() <= 0) return;
+    recoverKick(static_cast<float>(clock.deltaTime()));
+    rollModel(clock.time(), static_cast<float>(clock.smoothDeltaTime()));
 }
 
 glm::vec3 WeaponBehavior::SprayDirection() {

@@ -100,7 +100,10 @@ bool isHostage(const GameObject& o) {
 }  // namespace
 
 std::string roleOf(const GameObject& o) {
-    if (auto* c = o.getComponent<CharacterBehaviour>()) return isHostage(o) ? "HOSTAGE" : typeName(c->type);
+    if (auto* c = o.getComponent<CharacterBehaviour>()) {
+        if (isHostage(o)) return "HOSTAGE";
+        return c->isLaserEnemy ? "SNIPER" : typeName(c->type);  // an enemy with a laser sight
+    }
     if (o.getComponent<BurstTire>()) return "TYRE";
     if (o.getComponent<Drone>()) return "DRONE";
     if (o.getComponent<ExplosiveObject>()) return "EXPLOSIVE";

@@ -16,6 +16,7 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/render_model/camera.h"
 #include "gameplay/drone.h"
+#include "gameplay/explosive_object.h"
 #include "gameplay_fixture.h"
 #include "services/haptics.h"
 #include "weapon/bullet.h"
@@ -152,7 +153,8 @@ TEST_F(BulletTime, ShotsThatCannotEndTheLevelAreDeclined) {
     droneObject.setTag("Drone");
     auto* droneCollider = droneObject.addComponent<SphereCollider>();
     auto* drone = droneObject.addComponent<Drone>();
-    drone->hitPoints = 150;
+    auto* charge = droneObject.addComponent<ExplosiveObject>();  // the drone's hit points are its charge's
+    charge->hitPoints = 150;
     drone->OnBulletHit(100);  // the weapon stores the damage before it asks
 
     struct Case {
@@ -172,7 +174,7 @@ TEST_F(BulletTime, ShotsThatCannotEndTheLevelAreDeclined) {
         EXPECT_FALSE(ask(hit, k.damage)) << k.what;
         expectUntouched();
     }
-    drone->hitPoints = 100;  // now the stored damage destroys it
+    charge->hitPoints = 100;  // now the stored damage destroys it
     EXPECT_TRUE(ask(hitOn(droneCollider)));
 }
 

@@ -18,7 +18,7 @@
 #include "kit/breakable_object.h"
 #include "kit/impact_effects.h"
 #include "rig_fixture.h"
-#include "weapon/shot_targets.h"
+#include "kit/shot_targets.h"
 
 namespace rigtest {
 namespace {
