@@ -17,7 +17,7 @@ const std::pair<const char*, StepKind> kSteps[] = {
 };
 
 const std::set<std::string> kRoles = {"CIVILIANFEMALE", "CIVILIANMALE", "CIVILIAN", "ENEMY",  "POLICE", "HOSTAGE",
-                                      "TYRE",           "DRONE",        "EXPLOSIVE", "GUARD", "SNIPER", "SCENERY"};
+                                      "TYRE",           "DRONE",        "EXPLOSIVE", "VEHICLE", "GUARD", "SNIPER", "SCENERY"};
 
 struct Bad : std::runtime_error {
     using std::runtime_error::runtime_error;
