@@ -237,6 +237,31 @@ TEST_F(Blast, TriggersAndLayersOutsideTheMaskAreLeftAlone) {
     EXPECT_EQ(counted->hits, 1);
 }
 
+TEST_F(Blast, AHeadShotOnlyTargetKilledByABodyShotSetsOffTheBombItCarries) {
+    GameObject& target = world.createObject("Bomber");
+    target.setActive(false);
+    auto* behaviour = target.addComponent<CharacterBehaviour>();
+    behaviour->type = CharacterTypeEnum::ENEMY;
+    behaviour->HeadshotKill = true;
+    auto* damage = target.addComponent<MissionCharacterDamage>();
+    damage->OnDie.addBinding({ObjectRef(&target), "CharacterBehaviour", "MissionCharacterDamage_onDie", {}});
+    GameObject& bomb = world.createObject("Bomb", &target);
+    bomb.setActive(false);  // worn out of sight until it goes off
+    bomb.transform().setLocalPosition({0, 1, 0});
+    auto* charge = bomb.addComponent<ExplosiveObject>();
+    behaviour->explosiveObject = &bomb;
+    target.setActive(true);
+    DamageMeter* nearby = meter("Stall", {2, 1, 0});
+    frames(1);
+
+    damage->ApplyDamage(100, glm::vec3(0.f), glm::vec3(0.f), nullptr, true, false);  // a body shot kills
+    EXPECT_TRUE(bomb.activeSelf());
+    EXPECT_TRUE(charge->detonated);  // switched on and set off at once, before it ever started
+    EXPECT_FLOAT_EQ(charge->initialHitPoints, 100.f);
+    seconds(0.25);
+    EXPECT_EQ(nearby->hits, 1);
+}
+
 // The blast's layer rules judged by the level's outcome rules: layer 30 marks the kill as the blast's,
 // layer 15 clears the mark so the kill is judged as the player's.
 class BlastOutcomes : public GameplayFixture {
