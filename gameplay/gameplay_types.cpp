@@ -7,6 +7,7 @@
 #include "gameplay/explosive_object.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/game_play_ui_manager.h"
+#include "gameplay/hit_feedback.h"
 #include "gameplay/hostage_mechanism.h"
 #include "gameplay/level1_tutorial.h"
 #include "gameplay/level_complete_fail.h"
@@ -17,6 +18,8 @@
 #include "gameplay/pause_screne.h"
 #include "gameplay/rotate.h"
 #include "gameplay/simple_vehicle.h"
+#include "engine/core/scene_builder.h"
+#include "game/session_manager.h"
 
 void registerGameplayTypes() {
     GamePlayManager::staticType();
@@ -33,6 +36,9 @@ void registerGameplayTypes() {
     BurstTire::staticType();
     Drone::staticType();
     ExplosiveObject::staticType();
+    // The gameplay scene builds only the document of the level being played; the others stay empty slots.
+    sl::SceneBuilder::selectLevel([] { return SessionManager::currentLevelNumber; });
+    HitFeedback::staticType();
     Rotate::staticType();
     ChopperWingsRotator::staticType();
     chopperScript::staticType();

@@ -6,8 +6,11 @@
 #include "kit/falling_fruit.h"
 #include "kit/fps_player.h"
 #include "kit/gun_sway.h"
+#include "kit/bullet_tracer.h"
 #include "kit/impact_effects.h"
+#include "kit/location_damage.h"
 #include "kit/mine.h"
+#include "kit/npc_attack.h"
 #include "kit/player_sights.h"
 #include "kit/player_walker.h"
 #include "kit/remove_body.h"
@@ -22,8 +25,11 @@ void registerKitTypes() {
     FallingFruit::staticType();
     FPSPlayer::staticType();
     GunSway::staticType();
+    BulletTracer::staticType();
     ImpactEffects::staticType();
+    LocationDamage::staticType();
     Mine::staticType();
+    NPCAttack::staticType();
     PlayerSights::staticType();
     PlayerWalker::staticType();
     RemoveBody::staticType();

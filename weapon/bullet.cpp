@@ -7,6 +7,7 @@
 #include "characters/character_damage.h"
 #include "characters/location_damage_modified.h"
 #include "characters/mission_character_damage.h"
+#include "characters/player_kills.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/motion/animation.h"
@@ -219,7 +220,9 @@ void Bullet::deliverToCharacter(sl::Collider* collider) {
             if (AI* brain = part->AIComponent.get()) npc = brain->CharacterDamageComponent.get();
     if (npc) {
         targetCharacter_npc = npc;
+        const bool wasAlive = !npc->isDead();
         npc->ApplyDamage(damageAmt, directionArg, playerPos, attacker, isPlayer, isExplosion, nullptr, 0.f);
+        if (isPlayer && wasAlive && npc->isDead()) PlayerKills::OnPlayerKill.raise(headHit);
         damaged = true;
     } else if (MissionCharacterDamage* character = enemy.getComponentInParent<MissionCharacterDamage>()) {
         targetCharacter = character;
