@@ -3,7 +3,9 @@
 #include "gameplay/explosive_object.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -235,6 +237,31 @@ TEST_F(Blast, TriggersAndLayersOutsideTheMaskAreLeftAlone) {
     EXPECT_EQ(masked->hits, 0);
     EXPECT_EQ(trigger->hits, 0);
     EXPECT_EQ(counted->hits, 1);
+}
+
+TEST_F(Blast, WhatIsNotThereIsSkipped) {
+    // A car's explosive with no mover above it and no rotating parts, and bare colliders on every layer the
+    // blast damages (no prop, player, NPC, character or explosive on them): it still goes off, once, and
+    // cleans up.
+    ExplosiveObject* e = explosive();
+    e->CarEnemy = true;
+    int destroyed = 0;
+    auto token = ExplosiveObject::OnDetroyAllVehicles.subscribe([&] { ++destroyed; });
+    const int layers[] = {0, 11, 13, 15, 29, 30};
+    for (size_t i = 0; i < std::size(layers); ++i) {
+        const float angle = 6.2832f * static_cast<float>(i) / static_cast<float>(std::size(layers));
+        GameObject& bare = world.createObject("Bare" + std::to_string(layers[i]));
+        bare.setLayer(layers[i]);
+        bare.transform().setPosition({2.f * std::cos(angle), 0, 2.f * std::sin(angle)});
+        bare.addComponent<SphereCollider>()->radius = 0.2f;
+    }
+    ObjectRef barrel(&e->gameObject());
+    e->ApplyDamage(100);
+    seconds(0.7);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_FALSE(barrel);
+    EXPECT_EQ(world.find("Bare30")->tag(), "Untagged");  // only a character's collider becomes flesh
+    ExplosiveObject::OnDetroyAllVehicles.unsubscribe(token);
 }
 
 TEST_F(Blast, AHeadShotOnlyTargetKilledByABodyShotSetsOffTheBombItCarries) {
