@@ -14,6 +14,9 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render_model/mesh_renderer.h"
+#include "engine/motion/path_mover.h"
+#include "engine/motion/waypoint_path.h"
+#include "gameplay/rotate.h"
 #include "kit/breakable_object.h"
 #include "kit/explosion_effects.h"
 #include "kit/fps_player.h"
@@ -237,6 +240,36 @@ TEST_F(Blast, TriggersAndLayersOutsideTheMaskAreLeftAlone) {
     EXPECT_EQ(masked->hits, 0);
     EXPECT_EQ(trigger->hits, 0);
     EXPECT_EQ(counted->hits, 1);
+}
+
+TEST_F(Blast, ACarsBlastHaltsTheCarABarrelsHidesItAndADronesLeavesItBe) {
+    struct Case {
+        bool car, drone;
+        bool meshShown, halted;
+    } cases[] = {{true, false, true, true}, {false, false, false, false}, {false, true, true, false}};
+    for (const Case& c : cases) {
+        GameObject& road = world.createObject("Road");
+        road.addComponent<WaypointPath>()->points = {{0, 0, 10}, {0, 0, 200}};
+        GameObject& vehicle = world.createObject("Vehicle");
+        vehicle.setActive(false);
+        auto* mover = vehicle.addComponent<PathMover>();
+        mover->path = road.getComponent<WaypointPath>();
+        auto* mesh = vehicle.addComponent<MeshRenderer>();
+        auto* part = world.createObject("Beacon", &vehicle).addComponent<Rotate>();
+        part->rot = {0, 90, 0};
+        auto* e = vehicle.addComponent<ExplosiveObject>();
+        e->CarEnemy = c.car;
+        e->DroneEnemy = c.drone;
+        e->objectPoolIndex = 1;  // kept for a look afterwards
+        vehicle.setActive(true);
+        mover->start();
+        frames(2);
+        e->ApplyDamage(100);
+        seconds(0.25);
+        EXPECT_EQ(mesh->enabled(), c.meshShown) << c.car << c.drone;
+        EXPECT_EQ(mover->isPaused(), c.halted) << c.car << c.drone;
+        EXPECT_EQ(part->stopped, c.halted) << c.car << c.drone;
+    }
 }
 
 TEST_F(Blast, WhatIsNotThereIsSkipped) {

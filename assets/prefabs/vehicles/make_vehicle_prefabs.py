@@ -89,8 +89,11 @@ def jeep():
     for n, p in wheels:
         w = wheel(n, p, False)
         del w["components"]  # the jeep's wheels are not shot: only its fuel is
-        w["components"] = [{"type": "Rotate", "rot": [360, 0, 0], "speed": 1.0}]
         children.append(w)
+    # A turning beacon on the roll bar: the blast stops it with the rest of the jeep.
+    children.append({"name": "Beacon", "position": [0, 1.05, -0.5],
+                     "components": [{"type": "Rotate", "rot": [0, 270, 0], "speed": 1.0}],
+                     "children": [mesh("Lamp", "cube", "#ffb000", scale=(0.28, 0.14, 0.12), lit=False)]})
     return {"object": {
         "name": "Jeep",
         "components": [
@@ -98,6 +101,7 @@ def jeep():
             {"type": "BoxCollider", "center": [0, 0.1, 0], "size": [1.9, 0.9, 4.0]},
             {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
             {"type": "PathMover", "speed": 7.0, "loopMode": "once", "facing": "travelYaw", "autoStart": False},
+            {"type": "SimpleVehicle", "pathMover": ".", "wheelsArray": [n for n, _ in wheels]},
             blast_sound("vehicle_blast"),
             {"type": "ExplosiveObject", "CarEnemy": True, "hitPoints": 100, "explosionDamage": 200, "radius": 7,
              "blastForce": 15},
