@@ -133,7 +133,7 @@ def sweep_points():
                 {"name": "Point1", "position": [-1.6, 0.5, 0]}, {"name": "Point2", "position": [1.6, -0.4, 0]}]},
             {"name": "PositionOfLaserHitting", "position": [0, 0, 4]}]
 
-prefab("enemy_sniper.json", "Sniper", 2, "#33402c", "#262b22", "Shoot", path_end=None, hat="#1f261b",
+prefab("enemy_sniper.json", "Sniper", 2, "#9a2a1f", "#262b22", "Shoot", path_end=None, hat="#1f261b",
        extra_children=[sniper_rifle()],
        extra_components=[{"type": "StartFiring", "parent": "Body/Rifle", "laserHandler": "Body/Rifle/Laser"}],
        behaviour={"isLaserEnemy": True, "startFiringLaser": "."}, root_children=sweep_points())
