@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/motion/animation.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render_model/light.h"
 #include "engine/ui/input.h"
@@ -252,6 +253,31 @@ TEST(WeaponHandling, InThirdPersonTheFirstPersonModelShrinksAwayAndComesBack) {
     control->thirdPersonActive = false;
     rig.frames(1);
     EXPECT_EQ(model.localScale(), scale);
+}
+
+TEST(WeaponHandling, ABlockingSprintRaisesTheSprintPoseAndItsEndLowersIt) {
+    RigWorld rig;
+    rig.settle();
+    WeaponBehavior& w = rig.weapon();
+    sl::Animation& anim = *w.WeaponAnimationComponent.get();
+    sl::AnimationClip pose("RifleSprinting", sl::WrapMode::ClampForever);
+    pose.positionKey("", 0, {0.16f, -0.15f, 0.42f}).positionKey("", 0.5f, {0.2f, -0.3f, 0.3f});
+    anim.addClip(std::move(pose));
+    PlayerWalker& walk = rig.walker();
+    walk.setEnabled(false);
+    walk.sprintActive = walk.moving = true;
+    walk.inputY = 1.f;
+    rig.frames(2);
+    EXPECT_FALSE(w.canShoot);
+    EXPECT_TRUE(w.sprintAnimState);
+    EXPECT_TRUE(anim.isPlaying("RifleSprinting"));
+    EXPECT_FLOAT_EQ(anim.speed("RifleSprinting"), 2.f);
+    walk.sprintActive = false;
+    rig.frames(2);
+    EXPECT_TRUE(w.canShoot);
+    EXPECT_FALSE(w.sprintAnimState);
+    EXPECT_FLOAT_EQ(anim.speed("RifleSprinting"), -2.f);  // played back out
+    EXPECT_GT(rig.weaponList().sprintSwitchTime, 2.0);
 }
 
 TEST(WeaponHandling, TheWalkersReloadCheckStartsADueReloadOnly) {
