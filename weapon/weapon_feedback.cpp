@@ -6,7 +6,7 @@
 //     shot aims where the player aims;
 //   - every random draw of the feedback comes from the weapon's own generator, never the world's one that
 //     spreads the shots.
-// The flash is a quad whose renderer's tint alpha fades at muzzleFlashReduction per second; the light
+// The flash is a shape whose renderer's tint alpha fades at muzzleFlashReduction per second; the light
 // (a point light) holds 8 for muzzleLightDelay and then fades at muzzleLightReduction per second.
 #include <algorithm>
 #include <cmath>
