@@ -10,6 +10,7 @@
 #include "kit/impact_effects.h"
 #include "kit/location_damage.h"
 #include "kit/mine.h"
+#include "kit/npc_attack.h"
 #include "kit/player_sights.h"
 #include "kit/player_walker.h"
 #include "kit/remove_body.h"
@@ -28,6 +29,7 @@ void registerKitTypes() {
     ImpactEffects::staticType();
     LocationDamage::staticType();
     Mine::staticType();
+    NPCAttack::staticType();
     PlayerSights::staticType();
     PlayerWalker::staticType();
     RemoveBody::staticType();

@@ -473,12 +473,12 @@ sl::Routine WeaponBehavior::FireOneShot() {
     }
     if (burstFire) ++burstShotsFired_;
     if (projectilePoolIndex != 0) {
-        for (int i = 0; i < projectileCount; ++i) {
+        for (int i = 0; i < std::clamp(projectileCount, 0, kMaxProjectiles); ++i) {
             direction = SprayDirection();
             launchProjectile();
         }
     } else {
-        for (int i = 0; i < projectileCount; ++i) {
+        for (int i = 0; i < std::clamp(projectileCount, 0, kMaxProjectiles); ++i) {
             castShotRay();
             drawTracer();
         }

@@ -138,7 +138,8 @@ public:
     int force = 200;
     float range = 100.f;
     float fireRate = 0.097f;
-    int projectileCount = 1;
+    int projectileCount = 1;  // rays per shot, at most kMaxProjectiles (a document's 1e6 would stall each shot)
+    static constexpr int kMaxProjectiles = 64;
     int projectilePoolIndex = 0;  // 0: hit-scan
 
     // --- fire modes and handling -----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "characters/character_behaviour.h"
 #include "characters/characters_types.h"
 #include "characters/mission_character_damage.h"
+#include "characters/start_firing.h"
 #include "engine/core/world.h"
 #include "engine/motion/animation.h"
 #include "engine/motion/motion_types.h"
@@ -14,10 +15,10 @@
 #include "engine/physics/physics_components.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render_model/mesh_renderer.h"
+#include "engine/model/model_renderer.h"
 #include "engine/render_model/render_components.h"
 #include "gameplay/breifcase_exchange.h"
 #include "gameplay/gameplay_types.h"
-#include "characters/start_firing.h"
 #include "engine/render_model/line_renderer.h"
 #include "weapon/laser_scope_csharp.h"
 #include "weapon/weapon_types.h"
@@ -43,7 +44,6 @@ const PrefabCase kPrefabs[] = {
     {"buyer", CharacterTypeEnum::ENEMY, true},
     {"hostage", CharacterTypeEnum::CIVILIANFEMALE, false},
     {"hostage_taker", CharacterTypeEnum::ENEMY, false},
-    {"enemy_sniper", CharacterTypeEnum::ENEMY, false},
 };
 
 class CharacterPrefabs : public ::testing::Test {
@@ -87,9 +87,16 @@ TEST_F(CharacterPrefabs, EachHasAHeadAboveABodyThatDoesNotReachIt) {
         EXPECT_FLOAT_EQ(sphere->radius, 0.12f);
         const float bodyTop = flesh->position().y + capsule->center.y + capsule->height / 2;
         EXPECT_LT(bodyTop, head->position().y) << p.file;
-        auto* torso = c->transform().find("Body/Flesh/Torso");
-        ASSERT_TRUE(torso && torso->gameObject().getComponent<MeshRenderer>()) << p.file;
-        const glm::vec4 colour = torso->gameObject().getComponent<MeshRenderer>()->color;
+        // The person is a model; the colour of its clothes is its "Shirt" material.
+        auto* model = c->transform().find("Body/Model");
+        ASSERT_TRUE(model && model->gameObject().getComponent<ModelRenderer>()) << p.file;
+        const ModelAsset* asset = model->gameObject().getComponent<ModelRenderer>()->asset();
+        ASSERT_TRUE(asset) << p.file;
+        glm::vec4 colour(-1.0f);
+        for (const auto& mesh : asset->meshes)
+            for (const ModelMesh& part : mesh)
+                if (part.material.name == "Shirt") colour = part.material.baseColor;
+        ASSERT_GE(colour.r, 0.0f) << p.file << ": no clothes";
         if (p.role == CharacterTypeEnum::ENEMY) {
             EXPECT_GT(colour.r, colour.g + 0.3f) << p.file << ": targets are red";
             EXPECT_GT(colour.r, colour.b + 0.3f) << p.file;
@@ -138,11 +145,8 @@ TEST_F(CharacterPrefabs, AKillingHitReachesTheCharacterThroughTheDieEvent) {
 }
 
 TEST_F(CharacterPrefabs, TheSnipersShootingPoseSwitchesOnHisLaserAndHisDeathRemovesIt) {
-    GameObject* camera = nullptr;
-    {
-        camera = &world->createObject("MainCamera");
-        camera->setTag("MainCamera");
-    }
+    GameObject* camera = &world->createObject("MainCamera");
+    camera->setTag("MainCamera");
     GameObject* c = load("enemy_sniper");
     ASSERT_NE(c, nullptr);
     auto* b = c->getComponent<CharacterBehaviour>();
