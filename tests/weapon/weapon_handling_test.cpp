@@ -196,6 +196,20 @@ TEST(WeaponHandling, AnOffhandBlowHitsCloseByWithoutARound) {
     EXPECT_EQ(w.bulletsLeft, clip);
     rig.seconds(0.3);
     EXPECT_FALSE(w.meleeActive);  // over after meleeAttackTime
+    // A melee weapon swings at every press of fire, without a round or a flash.
+    RigWorld knife(scout(R"("meleeSwingDelay": 0.2, "range": 1.5)", post));
+    knife.settle();
+    WeaponBehavior& k = knife.weapon();
+    const int knifeClip = k.bulletsLeft;
+    tap(knife);
+    EXPECT_EQ(knife.shots, 1);
+    knife.seconds(0.1);
+    EXPECT_EQ(k.meleeHits, 0);  // still swinging
+    knife.seconds(0.2);
+    EXPECT_EQ(k.meleeHits, 1);
+    EXPECT_EQ(k.bulletsLeft, knifeClip);
+    EXPECT_EQ(k.bulletsJustFired, 0);
+    EXPECT_FLOAT_EQ(k.muzzleFlashColor.a, 0.f);
     // Without the option the melee key does nothing.
     RigWorld plain;
     plain.settle();
