@@ -64,8 +64,10 @@ std::function<int()>& levelSelector() {
     return selector;
 }
 
+// Object paths in messages stay short: the end of a deep path names the object.
 std::string objectWhere(const std::string& file, const std::string& name) {
-    return file + ": object '" + name + "'";
+    constexpr size_t kMost = 160;
+    return file + ": object '" + (name.size() <= kMost ? name : "..." + name.substr(name.size() - kMost)) + "'";
 }
 
 const json* member(const json& spec, const char* key) {
