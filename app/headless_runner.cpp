@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/runner/auto_player.h"
+#include "app/runner/frame_times.h"
 #include "app/runner/game_modules.h"
 #include "app/runner/menu_player.h"
 #include "app/runner/launch.h"
@@ -100,13 +101,17 @@ void playLevelsDirectly(const Options& o, int first, int last, const std::vector
             break;
         }
         AutoPlayer player(world, level);
-        const auto wallStart = std::chrono::steady_clock::now();
+        FrameTimes frames;
+        auto frameStart = std::chrono::steady_clock::now();
         while (!player.finished()) {
             player.beforeFrame();
             world.step(kFrame);
+            const auto now = std::chrono::steady_clock::now();
+            frames.add(std::chrono::duration<double>(now - frameStart).count());
+            frameStart = now;
         }
         LevelResult r = player.result();
-        r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        frames.fill(r);
         progress(r);
         allWon = allWon && r.outcome == "complete";
         results.push_back(r);
@@ -162,12 +167,15 @@ int autoplay(const Options& o) {
         playLevelsDirectly(o, first, last, playable, results, allWon, progress);
     }
     std::printf("\n%-6s %-10s %-48s %5s %9s %8s%s\n", "level", "outcome", "hint", "kills", "virtual s", "wall s",
-                o.bench ? "  x real time" : "");
+                o.bench ? "  x real time  frame us: p50     p90     p99     max" : "");
     for (const LevelResult& r : results) {
         std::printf("%-6d %-10s %-48s %5d %9.2f %8.3f", r.level, r.outcome.c_str(), r.hint.c_str(), r.kills,
                     r.virtualSeconds, r.wallSeconds);
-        // Frames are 1/60 s and physics steps 0.02 s of virtual time, as in every headless run.
-        if (o.bench) std::printf("  %11.0f", r.wallSeconds > 0 ? r.virtualSeconds / r.wallSeconds : 0.0);
+        // Frames are 1/60 s and physics steps 0.02 s of virtual time, as in every headless run. The wall
+        // time is every frame of the level whole: the world's step and the player's.
+        if (o.bench)
+            std::printf("  %11.0f  %15.1f %7.1f %7.1f %7.1f", r.wallSeconds > 0 ? r.virtualSeconds / r.wallSeconds : 0.0,
+                        r.frameP50Micros, r.frameP90Micros, r.frameP99Micros, r.frameMaxMicros);
         std::printf("\n");
     }
     if (results.empty()) allWon = false;
@@ -234,6 +242,11 @@ int runHeadless(const Options& o) {
         return 2;
     }
     if (!o.assetsDir.empty()) Resources::setAssetsDir(o.assetsDir);
+    if (!useServicesSettings(o.dataDir, o.services)) {
+        std::cerr << "sightline: cannot read the services settings " << o.services << "\n";
+        Preferences::store().close();
+        return 2;
+    }
     registerGameModules();
     if (!gameDataUsable(o)) {
         Preferences::store().close();

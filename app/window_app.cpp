@@ -10,6 +10,7 @@
 #include "app/runner/game_modules.h"
 #include "app/runner/launch.h"
 #include "sdk/address_opener.h"
+#include "sdk/consent.h"
 
 #include <SDL2/SDL.h>
 
@@ -330,12 +331,20 @@ int runWindow(const Options& o) {
                                         : "Progress is not being saved: " + Preferences::store().writeProblem();
     if (!saveWarning.empty()) std::cerr << "sightline: " << saveWarning << "\n";
     if (!o.assetsDir.empty()) Resources::setAssetsDir(o.assetsDir);
+    if (!useServicesSettings(o.dataDir, o.services)) {
+        std::cerr << "sightline: cannot read the services settings " << o.services << "\n";
+        return 2;
+    }
+    // In the window the services' forms and prompts are dialogs the player answers.
+    sdk::ServiceDialogs::setInteractive(true);
     registerGameModules();
     // In the window a pressed link opens in the system's browser or store.
     AddressOpener::setMode(AddressOpener::Mode::System);
 
     std::string error;
-    WindowOptions windowOptions;  // 1280x720 landscape, resizable, high-DPI, vsync
+    WindowOptions windowOptions;  // landscape, resizable, high-DPI, vsync
+    windowOptions.width = o.width;
+    windowOptions.height = o.height;
     if (!saveWarning.empty()) windowOptions.title += " (progress is not being saved)";
     std::unique_ptr<Window> window = Window::open(windowOptions, &error);
     if (!window) {
@@ -395,6 +404,8 @@ int runWindow(const Options& o) {
                     }
                     if (event.type == PlatformEventType::KeyDown && event.name == "F12" && !event.repeat)
                         shotRequested = true;
+                    if (event.type == PlatformEventType::KeyDown && event.name == "F11" && !event.repeat)
+                        window->toggleFullscreen();
                     feedWorld(world, event);
                 }
                 if (!running) break;
@@ -402,8 +413,10 @@ int runWindow(const Options& o) {
                 const ScreenSize size = window->drawableSize();
                 if (size.width != screen.width || size.height != screen.height) {
                     screen = size;
-                    if (size.width > 0 && size.height > 0)
+                    if (size.width > 0 && size.height > 0) {
                         ui.setScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
+                        world.system<RenderScene>().setScreenSize(size);
+                    }
                 }
 
                 const uint64_t now = SDL_GetPerformanceCounter();

@@ -13,6 +13,7 @@
 #include "game/economy_manager.h"
 #include "game/header_footer.h"
 #include "game/objective_screen_model.h"
+#include "game/level_documents.h"
 #include "game/session_manager.h"
 #include "game/sound_manager.h"
 #include "gameplay/burst_tire.h"
@@ -376,7 +377,10 @@ void GamePlayManager::LevelCompleteFail_OnLevelEndBtnEvent(sl::GameObject* butto
         } else {
             SessionManager::screenNo = 1;
             SessionManager::currentLevelNumber = nextLevel(SessionManager::currentLevelNumber);
-            SessionManager::loadingSceneIndex = Constants::SceneNameEnum::GamePlayScene;
+            // A level without content yet can never end: level selection instead, where its card says so.
+            SessionManager::loadingSceneIndex = LevelDocuments::isPlaceholder(world(), SessionManager::currentLevelNumber)
+                                                    ? Constants::SceneNameEnum::MenuScene
+                                                    : Constants::SceneNameEnum::GamePlayScene;
         }
     }
     world().loadSceneAsync("LoadingScene");
@@ -387,7 +391,12 @@ void GamePlayManager::WatchVideoToSkipLevel() {
     world().clock().setTimeScale(1);
     SessionManager::LEVEL_END = false;
     SessionManager::currentLevelNumber = nextLevel(SessionManager::currentLevelNumber);
-    SessionManager::loadingSceneIndex = Constants::SceneNameEnum::GamePlayScene;
+    if (LevelDocuments::isPlaceholder(world(), SessionManager::currentLevelNumber)) {
+        SessionManager::screenNo = 1;
+        SessionManager::loadingSceneIndex = Constants::SceneNameEnum::MenuScene;
+    } else {
+        SessionManager::loadingSceneIndex = Constants::SceneNameEnum::GamePlayScene;
+    }
     world().loadSceneAsync("LoadingScene");
 }
 

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   libsdl2-dev libgl-dev libgles-dev libegl-dev libepoxy-dev
-  libglm-dev libbullet-dev librecast-dev nlohmann-json3-dev libstb-dev
+  libglm-dev libbullet-dev librecast-dev nlohmann-json3-dev libstb-dev libtinygltf-dev
   fonts-dejavu-core libcli11-dev libimgui-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
