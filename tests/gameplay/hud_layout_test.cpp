@@ -18,7 +18,7 @@
 #include "game/session_manager.h"
 #include "gameplay/burst_tire.h"
 #include "gameplay/game_play_manager.h"
-#include "services/analytics_log.h"
+#include "sdk/analytics_log.h"
 #include "services/cs_utility.h"
 #include "tests/support/layout_audit.h"
 
