@@ -314,7 +314,7 @@ GameObject& SceneBuilder::buildObject(const std::vector<Layer>& layers, GameObje
     go.setDocumentRoot(root);
     const std::string path = go.path();
     auto reader = [&](const Layer& l, const char* key) {
-        return FieldReader(*l.spec, objectWhere(*l.file, path)).member(key);
+        return FieldReader((*l.spec)[key], objectWhere(*l.file, path) + " field " + key);
     };
 
     if (const Layer* l = highest("tag")) go.setTag(checked::Field(*l->spec, objectWhere(*l->file, path)).member("tag").string(kMaxNameLength));
