@@ -7,6 +7,7 @@
 //   the loop       runWindow
 #include "app/window_app.h"
 
+#include "app/frame_pacer.h"
 #include "app/runner/game_modules.h"
 #include "app/runner/launch.h"
 #include "sdk/address_opener.h"
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/engine_modules.h"
@@ -361,6 +363,14 @@ int runWindow(const Options& o) {
             int shotsTaken = 0;
             double stepMs = 0.0, frameMs = 0.0;
             uint64_t last = SDL_GetPerformanceCounter();
+            // Without vsync (refused, or a virtual display whose swap does not wait) the loop would spin
+            // as fast as it can: it sleeps to the display's refresh instead.
+            const uint64_t origin = SDL_GetPerformanceCounter();
+            FramePacer pacer({[origin] { return secondsSince(origin, SDL_GetPerformanceCounter()); },
+                              [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }},
+                             window->refreshRate());
+            bool pace = !window->vsync();
+            SwapWatch swapWatch(pacer.period());
             while (running) {
                 events.clear();
                 window->pollEvents(events);
@@ -404,6 +414,8 @@ int runWindow(const Options& o) {
                     else std::cerr << "sightline: could not write " << path << "\n";
                 }
                 window->swapBuffers();
+                if (!pace && swapWatch.swapDoesNotWait(elapsed)) pace = true;
+                if (pace) pacer.waitForNextFrame();
             }
         }
         sound.stop();  // before the world (and its mixer) goes away

@@ -94,7 +94,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
         return nullptr;
     }
     SDL_GL_MakeCurrent(window->window_, window->context_);
-    if (!options.offscreen && options.vsync) SDL_GL_SetSwapInterval(1);
+    if (!options.offscreen && options.vsync)
+        window->vsync_ = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() != 0;
     window->graphics_.version = glString(GL_VERSION);
     window->graphics_.renderer = glString(GL_RENDERER);
     return window;
@@ -114,6 +115,13 @@ ScreenSize Window::drawableSize() const {
 }
 
 void Window::swapBuffers() { SDL_GL_SwapWindow(window_); }
+
+double Window::refreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0.0;
+    return mode.refresh_rate > 0 ? static_cast<double>(mode.refresh_rate) : 0.0;
+}
 
 void Window::pollEvents(std::vector<PlatformEvent>& out) {
     if (!startReported_) {

@@ -244,6 +244,14 @@ bool PhysicsWorld::setColliderPose(ColliderId id, const Pose& pose) {
         c->localFrame = toBt(body->pose).inverse() * toBt(pose);
         if (c->childIndex >= 0) {
             btTransform child = translation(-body->centreOfMass) * c->localFrame * translation(c->shape.centre);
+            if (w.batchingPoses) {
+                body->compound->updateChildTransform(c->childIndex, child, false);
+                if (!body->boundsStale) {
+                    body->boundsStale = true;
+                    w.staleBounds.push_back(c->body);
+                }
+                return true;
+            }
             body->compound->updateChildTransform(c->childIndex, child);
             w.world.updateSingleAabb(body->rigid.get());
             return true;
@@ -256,6 +264,20 @@ bool PhysicsWorld::setColliderPose(ColliderId id, const Pose& pose) {
         w.world.updateSingleAabb(c->object.get());
     }
     return true;
+}
+
+void PhysicsWorld::beginPoseBatch() { impl_->batchingPoses = true; }
+
+void PhysicsWorld::endPoseBatch() {
+    Impl& w = *impl_;
+    w.batchingPoses = false;
+    for (BodyId id : w.staleBounds)
+        if (BodyRecord* body = w.bodies.get(id); body && body->boundsStale) {
+            body->boundsStale = false;
+            body->compound->recalculateLocalAabb();
+            w.world.updateSingleAabb(body->rigid.get());
+        }
+    w.staleBounds.clear();
 }
 
 bool PhysicsWorld::setColliderEnabled(ColliderId id, bool enabled) {
