@@ -246,10 +246,8 @@ bool PhysicsWorld::setColliderPose(ColliderId id, const Pose& pose) {
             btTransform child = translation(-body->centreOfMass) * c->localFrame * translation(c->shape.centre);
             if (w.batchingPoses) {
                 body->compound->updateChildTransform(c->childIndex, child, false);
-                if (!body->boundsStale) {
-                    body->boundsStale = true;
-                    w.staleBounds.push_back(c->body);
-                }
+                if (!body->boundsStale && !body->worldBoundsStale) w.staleBounds.push_back(c->body);
+                body->boundsStale = true;
                 return true;
             }
             body->compound->updateChildTransform(c->childIndex, child);
@@ -272,9 +270,9 @@ void PhysicsWorld::endPoseBatch() {
     Impl& w = *impl_;
     w.batchingPoses = false;
     for (BodyId id : w.staleBounds)
-        if (BodyRecord* body = w.bodies.get(id); body && body->boundsStale) {
-            body->boundsStale = false;
-            body->compound->recalculateLocalAabb();
+        if (BodyRecord* body = w.bodies.get(id); body && (body->boundsStale || body->worldBoundsStale)) {
+            if (body->boundsStale) body->compound->recalculateLocalAabb();
+            body->boundsStale = body->worldBoundsStale = false;
             w.world.updateSingleAabb(body->rigid.get());
         }
     w.staleBounds.clear();

@@ -82,7 +82,8 @@ struct BodyRecord {
     float maxAngularVelocity = 7.0f;
     uint64_t userValue = 0;
     glm::vec3 velocityForContacts{0.0f};  // dynamic: before the step; kinematic: the step's own
-    bool boundsStale = false;             // a child moved inside a pose batch; bounds follow at its end
+    bool boundsStale = false;       // a child moved inside a pose batch: its compound's bounds follow at the end
+    bool worldBoundsStale = false;  // it moved inside a pose batch: its place in the broadphase follows then
 };
 
 class PairFilter : public btOverlapFilterCallback {
