@@ -19,8 +19,11 @@ double FramePacer::waitForNextFrame() {
         return 0.0;
     }
     const double wait = due_ - now;
-    due_ += period_;
     if (wait >= kShortestSleep) clock_.sleep(wait);
+    // A sleep that overran (a busy machine) counts as a late frame too: keeping to the old schedule would
+    // make the next frame short.
+    const double woke = clock_.now();
+    due_ = woke > due_ + period_ * 0.25 ? woke + period_ : due_ + period_;
     return wait;
 }
 

@@ -1,7 +1,8 @@
 // Paces the window's frames when the swap does not wait for the display (vsync off or not available, as on
 // virtual displays and the offscreen driver): each frame is due one refresh period after the last one was
 // due, and the loop sleeps until then. A frame that comes late (a slow frame) starts the schedule again from
-// its own end, so the frames after it are not rushed out back to back to catch up.
+// its own end, so the frames after it are not rushed out back to back to catch up; so does a sleep that
+// overran by more than a quarter period.
 //
 // The pacer is told the time and does the sleeping through its clock, so its decisions can be tested with a
 // clock that only counts.

@@ -39,6 +39,8 @@ ParseResult parseOptions(int argc, char** argv) {
     cli.add_option("--levels-dir", o.levelsDir, "level documents to use instead of assets/levels");
     cli.add_option("--assets-dir", o.assetsDir, "the assets folder (default: the one the game was built with)");
     cli.add_option("--seed", o.seed, "the random seed (default 1)");
+    cli.add_option("--frames", o.frames, "in the window: quit after N frames (start-up timing)")
+        ->check(CLI::NonNegativeNumber);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

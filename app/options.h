@@ -25,6 +25,7 @@ struct Options {
     std::string levelsDir;      // --levels-dir DIR
     std::string assetsDir;      // --assets-dir DIR
     uint64_t seed = 1;
+    int frames = 0;             // --frames N: in the window, quit after N frames (0: when closed)
 };
 
 struct ParseResult {

@@ -51,6 +51,21 @@ TEST(FramePacer, ASlowFrameIsNotFollowedByABurst) {
     for (size_t i = 5; i < starts.size(); ++i) EXPECT_NEAR(starts[i] - starts[i - 1], 1.0 / 60.0, 1e-9) << i;
 }
 
+TEST(FramePacer, ASleepThatOverranIsNotMadeUpByAShortFrame) {
+    FakeClock fake;
+    bool overrun = false;
+    PacerClock clock{[&] { return fake.t; }, [&](double s) { fake.t += s + (overrun ? 0.010 : 0.0); }};
+    FramePacer pacer(clock, 60.0);
+    std::vector<double> starts;
+    for (int i = 0; i < 8; ++i) {
+        overrun = i == 3;
+        starts.push_back(fake.t);
+        fake.t += 0.002;
+        pacer.waitForNextFrame();
+    }
+    for (size_t i = 2; i < starts.size(); ++i) EXPECT_GE(starts[i] - starts[i - 1], 1.0 / 60.0 - 1e-9) << i;
+}
+
 TEST(FramePacer, AnUnknownRefreshRateMeansSixtyHertz) {
     for (double hz : {0.0, -1.0}) EXPECT_NEAR(FramePacer(FakeClock{}.clock(), hz).period(), 1.0 / 60.0, 1e-12);
     EXPECT_NEAR(FramePacer(FakeClock{}.clock(), 144.0).period(), 1.0 / 144.0, 1e-12);
