@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "sdk/ad_formats.h"
 #include "sdk/remote_config.h"
 
 namespace sl {
@@ -112,9 +113,16 @@ public:
     double getValueDouble(const std::string& key, double DefaultValue);
     std::string getValueString(const std::string& key, const std::string& DefaultValue);
 
-    // Advertising formats: none is held yet, so show requests do nothing and their call-backs never run.
+    // Advertising formats (CSInterestitials, CSRewardedVideo, CSRewardedInterestitial, CSBanners).
     bool ShowInterestitial(std::function<void()> onClosed = nullptr);
     void showRewardedVideoAds(std::function<void()> completed, std::function<void()> failed);
+    bool isRewardedVideoAvailable() const;
+    void showRewardedIntertitial(std::function<void()> completed, std::function<void()> notCompleted,
+                                 std::function<void()> failed);
+    bool isRewardedInterestitialAvailble() const;
+    // The cross-promotion interstitial's turn: shown when it can be, else marked as failed and handed back
+    // to the interstitials.
+    bool internalShowCPAd();
     void ShowBanner(BannerSize size, BannerPosition position, bool overRideFirebaseSize);
     void hideBanner();
     void showBigBanner(BannerPosition position);
@@ -177,6 +185,8 @@ private:
     void hideReviewPrompt();
     void replaceUnitsWithTestUnits();
     static void resetServices();
+    static sl::sdk::AdSize sdkSize(BannerSize size);
+    static sl::sdk::AdPosition sdkPosition(BannerPosition position);
 
     static inline sl::Ref<CSUtility> instance_;
     bool logOnce = true;

@@ -1,6 +1,10 @@
 #include "services/services_types.h"
 
 #include "services/consent_script.h"
+#include "services/cs_banners.h"
+#include "services/cs_interestitials.h"
+#include "services/cs_rewarded_interestitial.h"
+#include "services/cs_rewarded_video.h"
 #include "services/cs_google_play_review_manager.h"
 #include "services/cs_open_ads.h"
 #include "services/cs_utility.h"
@@ -10,6 +14,10 @@
 void registerServicesTypes() {
     CSUtility::staticType();
     CSOpenAds::staticType();
+    CSBanners::staticType();
+    CSInterestitials::staticType();
+    CSRewardedVideo::staticType();
+    CSRewardedInterestitial::staticType();
     CSGooglePlayReviewManager::staticType();
     ConsentScript::staticType();
     RateUs::staticType();
