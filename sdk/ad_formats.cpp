@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "sdk/ad_panel.h"
+#include "sdk/consent.h"
 #include "sdk/service_dispatcher.h"
 #include "sdk/service_journal.h"
 #include "sdk/services_settings.h"
@@ -101,8 +102,9 @@ void FullScreenAd::show(std::function<void(Reward)> onReward) {
             self->finishShow(earned);
         });
         surface_ = ObjectRef(&panel->gameObject());
-        return;
+        if (ServiceDialogs::interactive()) return;  // the player closes it
     }
+    // Headless (and pictured without a player): closed after the unit's time, watched or not.
     const bool earned = u.watchedToEnd;
     ServiceDispatcher::of(w).schedule(u.showSeconds, CallbackThread::Main, [self, earned] { self->finishShow(earned); },
                                       nullptr);
@@ -118,6 +120,7 @@ void FullScreenAd::closeByPlayer() {
 void FullScreenAd::finishShow(bool earned) {
     if (closed_ || !world_) return;
     closed_ = true;
+    if (GameObject* panel = surface_.get()) world_->destroy(*panel);
     showing_ = false;
     --g_onScreen;
     World& w = *world_;

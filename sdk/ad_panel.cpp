@@ -14,7 +14,7 @@ namespace sl::sdk {
 SL_DEFINE_COMPONENT(AdPanel, Component) {}
 
 namespace {
-constexpr int kAdSortOrder = 9500;  // above the game and the services' dialogs, below the movie layer
+constexpr int kAdSortOrder = 20000;  // above everything, the splash movie included, as a platform ad is
 
 Text* label(World& w, GameObject& parent, const char* name, const std::string& text, float size, glm::vec2 at,
             glm::vec2 extent) {
