@@ -23,6 +23,10 @@ public:
 
     void loadInterestitials();
     bool ShowInterestitial(std::function<void()> InterestitialAdClosedEvent);
+    // The cross-promotion interstitial closed: a stored closed call-back runs in the next update.
+    void closedByCrossPromotion() {
+        if (InterAdClosedCallBack) CallInterAdClosedEvent = true;
+    }
     bool loading() const { return loading_; }
     const std::shared_ptr<sl::sdk::FullScreenAd>& held() const { return interstitial; }
     // Units asked for, in order (tests of the fallback).

@@ -16,6 +16,7 @@
 #include "sdk/service_journal.h"
 #include "sdk/services_settings.h"
 #include "services/cs_banners.h"
+#include "services/icon_ads.h"
 #include "services/cs_firebase.h"
 #include "services/cs_interestitials.h"
 #include "services/cs_rewarded_interestitial.h"
@@ -101,6 +102,8 @@ void CSUtility::resetServices() {
     sl::sdk::ServiceJournal::clear();
     sl::sdk::MainThreadQueue::clear();
     sl::sdk::FullScreenAd::reset();
+    IconAds::cpIconIndex = 0;
+    IconAds::mList.clear();
 }
 
 void CSUtility::onCreated() {
@@ -241,6 +244,7 @@ void CSUtility::initCSUtility(BannerSize size, BannerPosition position, bool ada
         log("QC Started");
     }
     sl::Ref<CSUtility> self(this);
+    if (EnableCrossPromo) fetchCPData();
     sl::sdk::MobileAds::initialize(world(), [self](sl::sdk::InitializationStatus) {
         sl::sdk::onMainThread([self] {
             if (CSUtility* hub = self.get()) hub->adsInitialized();
@@ -369,13 +373,6 @@ void CSUtility::showRewardedIntertitial(std::function<void()> completed, std::fu
 bool CSUtility::isRewardedInterestitialAvailble() const {
     CSRewardedInterestitial* ri = CSRewardedInterestitial::Instance();
     return ri && ri->isRewardedIntertitialAvailable();
-}
-
-bool CSUtility::internalShowCPAd() {
-    // No cross-promotion entry can be shown: marked as failed and handed back to the interstitials.
-    cpHasFailed = true;
-    CSInterestitials* inter = CSInterestitials::Instance();
-    return inter ? inter->ShowInterestitial(nullptr) : false;
 }
 
 sl::sdk::AdSize CSUtility::sdkSize(BannerSize size) {

@@ -2,6 +2,8 @@
 
 #include "services/consent_script.h"
 #include "services/cs_banners.h"
+#include "services/icon_ads.h"
+#include "services/install_button_animation.h"
 #include "services/cs_interestitials.h"
 #include "services/cs_rewarded_interestitial.h"
 #include "services/cs_rewarded_video.h"
@@ -15,6 +17,8 @@ void registerServicesTypes() {
     CSUtility::staticType();
     CSOpenAds::staticType();
     CSBanners::staticType();
+    IconAds::staticType();
+    InstallButtonAnimation::staticType();
     CSInterestitials::staticType();
     CSRewardedVideo::staticType();
     CSRewardedInterestitial::staticType();
