@@ -11,6 +11,7 @@
 #include "app/runner/game_modules.h"
 #include "app/runner/launch.h"
 #include "sdk/address_opener.h"
+#include "sdk/ad_formats.h"
 #include "sdk/consent.h"
 
 #include <SDL2/SDL.h>
@@ -340,6 +341,7 @@ int runWindow(const Options& o) {
     }
     // In the window the services' forms and prompts are dialogs the player answers.
     sdk::ServiceDialogs::setInteractive(true);
+    sdk::AdSurfaces::setDrawn(true);
     registerGameModules();
     // In the window a pressed link opens in the system's browser or store.
     AddressOpener::setMode(AddressOpener::Mode::System);
