@@ -1,7 +1,7 @@
 // glTF 2.0 binary to ModelAsset, through tinygltf. glTF is right-handed (+Y up, a model's front towards
 // +Z); the engine is left-handed with the same up and forward, so every position, direction, rotation and
-// matrix is mirrored in X here. The mirror also turns the file's counter-clockwise front faces into the
-// clockwise ones the renderer culls by.
+// matrix is mirrored in X here, and each triangle's order is turned round so that front faces stay front
+// faces for the renderer's culling.
 #include "engine/model/gltf_reader.h"
 
 #include <algorithm>
@@ -165,6 +165,10 @@ ModelMesh readPrimitive(const tinygltf::Model& model, const tinygltf::Primitive&
         for (size_t i = 0; i < n; ++i) mesh.indices[i] = static_cast<uint32_t>(i);
     }
     if (mesh.indices.size() % 3 != 0) throw Fail("a mesh's indices are not whole triangles");
+    // Mirrored in X, a front face seen from outside turns from counter-clockwise to clockwise in the file's
+    // right-handed terms; drawn through the engine's left-handed projection it reads counter-clockwise
+    // again, so each triangle is turned round to the clockwise order the renderer culls by.
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) std::swap(mesh.indices[t + 1], mesh.indices[t + 2]);
     for (uint32_t i : mesh.indices)
         if (i >= n) throw Fail("a mesh's index points past its vertices");
     if (mesh.normals.empty()) {
@@ -208,6 +212,8 @@ bool keepEncoded(tinygltf::Image* image, const int, std::string*, std::string*, 
 std::shared_ptr<ModelAsset> convert(const tinygltf::Model& model, const std::string& name) {
     auto asset = std::make_shared<ModelAsset>();
     asset->name = name;
+    if (model.asset.extras.IsObject() && model.asset.extras.Has("clips") && model.asset.extras.Get("clips").IsString())
+        asset->clipSource = model.asset.extras.Get("clips").Get<std::string>();
     asset->textures.resize(model.images.size());
     for (size_t i = 0; i < model.images.size(); ++i) {
         const tinygltf::Image& image = model.images[i];

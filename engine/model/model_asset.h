@@ -57,6 +57,9 @@ struct ModelClip {
 
 struct ModelAsset {
     std::string name;
+    // A model may take its clips from another file (the file's "clips" extra: a model name), as all the
+    // people share one set; ModelLibrary fits them to this model's skeleton.
+    std::string clipSource;
     std::vector<ModelNode> nodes;
     std::vector<std::vector<ModelMesh>> meshes;  // a glTF mesh is a list of primitives
     std::vector<ModelSkin> skins;

@@ -21,8 +21,10 @@ std::string peoplePath(const char* name) { return Resources::assetsDir() + "/mod
 
 TEST(GltfReader, APersonHasItsSkeletonSkinnedMeshMaterialsAndClips) {
     std::string error;
-    auto model = ModelLibrary::loadFile(peoplePath("man_a"), &error);
-    ASSERT_TRUE(model) << error;
+    ASSERT_TRUE(ModelLibrary::loadFile(peoplePath("man_a"), &error)) << error;
+    auto model = ModelLibrary::get("people/man_a");  // with the people's shared clips
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->clipSource, "people/clips");
     ASSERT_EQ(model->skins.size(), 1u);
     EXPECT_EQ(model->skins[0].joints.size(), 18u);
     for (const char* bone : {"Root", "Hips", "Head", "HandR", "FootL"}) EXPECT_GE(model->findNode(bone), 0) << bone;
@@ -50,7 +52,7 @@ TEST(GltfReader, APersonHasItsSkeletonSkinnedMeshMaterialsAndClips) {
 
 TEST(GltfReader, TheFilesLeftIsTheEnginesMinusX) {
     // The skeleton's left arm is at +X in the file (a model faces +Z there); the engine's +X is the right.
-    auto model = ModelLibrary::loadFile(peoplePath("man_a"), nullptr);
+    auto model = ModelLibrary::get("people/man_a");
     ASSERT_TRUE(model);
     const ModelNode& left = model->nodes[model->findNode("UpperArmL")];
     const ModelNode& right = model->nodes[model->findNode("UpperArmR")];
@@ -87,6 +89,30 @@ TEST(GltfReader, ABrokenFileIsAMessageNamingItNeverACrash) {
         EXPECT_FALSE(readGlb(k.bytes, "people/broken", &error)) << k.what;
         EXPECT_NE(error.find("people/broken"), std::string::npos) << k.what << ": " << error;
     }
+}
+
+TEST(GltfReader, SharedClipsAreFittedToEachBuild) {
+    // A taller person's hips ride higher through the same walk, and the walk's stride grows with them.
+    auto clips = ModelLibrary::get("people/clips");
+    auto tall = ModelLibrary::get("people/man_d");  // 1.06 of the clips' height
+    ASSERT_TRUE(clips && tall);
+    const int walkSource = clips->findClip("walking_inPlace"), walk = tall->findClip("walking_inPlace");
+    ASSERT_GE(walkSource, 0);
+    ASSERT_GE(walk, 0);
+    const float ratio = tall->nodes[tall->findNode("Hips")].rest.translation.y /
+                        clips->nodes[clips->findNode("Hips")].rest.translation.y;
+    EXPECT_NEAR(ratio, 1.06f, 0.01f);
+    EXPECT_NEAR(tall->clips[walk].stride, clips->clips[walkSource].stride * ratio, 1e-4f);
+    const auto hips = [](const ModelAsset& m, int clip) {
+        for (const ModelChannel& c : m.clips[clip].channels)
+            if (c.path == ModelChannel::Path::Translation && m.nodes[c.node].name == "Hips") return c.values[0].y;
+        return -1.0f;
+    };
+    EXPECT_NEAR(hips(*tall, walk), hips(*clips, walkSource) * ratio, 1e-3f);
+    // Every person has the clips; the shared file itself has no mesh.
+    EXPECT_TRUE(clips->meshes.empty());
+    for (const char* person : {"woman_b", "police", "hostage_taker", "guard"})
+        EXPECT_EQ(ModelLibrary::get(std::string("people/") + person)->clips.size(), clips->clips.size()) << person;
 }
 
 TEST(GltfReader, AMissingModelNameLoadsAsNothingOnce) {
