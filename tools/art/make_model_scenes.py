@@ -5,6 +5,7 @@ renderer's benchmark: every person side by side, a walking crowd, the named deat
     build/release/app/sightline --screenshot people.png --scene ModelLineup --at 1
     build/release/app/sightline --screenshot crowd.png --scene ModelCrowd --at 3
     build/release/app/sightline --screenshot deaths.png --scene ModelDeaths --at 0.6
+    build/release/app/sightline --screenshot rifles.png --scene ModelRifles --at 0.5
 
 Run: python3 tools/art/make_model_scenes.py"""
 import json
@@ -90,6 +91,16 @@ def deaths():
     return {"objects": objects}
 
 
+def rifles():
+    objects = stage([0, 1.25, -1.9], [8, 0, 0], fov=50)
+    for i, name in enumerate(["scout", "ranger", "marksman", "longbow"]):
+        objects.append({"name": name, "position": [-0.45, 1.45 - i * 0.25, 0], "rotation": [0, 90, 0],
+                        "components": [{"type": "ModelRenderer", "model": "weapons/" + name}]})
+    objects.append({"name": "bullet", "position": [0.75, 1.2, -0.6], "rotation": [0, 70, 0], "scale": [4, 4, 4],
+                    "components": [{"type": "ModelRenderer", "model": "weapons/bullet"}]})
+    return {"objects": objects}
+
+
 def write(name, doc):
     path = os.path.join(SCENES, name + ".json")
     with open(path, "w") as f:
@@ -106,6 +117,7 @@ def main():
         os.chdir(cwd)
     write("ModelLineup", lineup())
     write("ModelCrowd", crowd())
+    write("ModelRifles", rifles())
     return 0
 
 
