@@ -195,6 +195,54 @@ ModelMesh readPrimitive(const tinygltf::Model& model, const tinygltf::Primitive&
     return mesh;
 }
 
+// Primitives without a texture or emission, all lit (or all unlit), and all skinned (or all rigid), become
+// one: the material's colour is multiplied into each vertex's colour.
+std::vector<ModelMesh> mergePlainPrimitives(std::vector<ModelMesh> primitives) {
+    auto plain = [](const ModelMesh& m) {
+        return !m.material.baseColorTexture && m.material.emission == glm::vec3(0.0f);
+    };
+    std::vector<ModelMesh> out;
+    ModelMesh merged;
+    bool any = false;
+    for (ModelMesh& p : primitives) {
+        const bool fits = plain(p) && (!any || (p.material.unlit == merged.material.unlit &&
+                                                p.joints.empty() == merged.joints.empty()));
+        if (!fits) {
+            out.push_back(std::move(p));
+            continue;
+        }
+        if (!any) {
+            merged.material.name = "merged";
+            merged.material.unlit = p.material.unlit;
+            any = true;
+        }
+        const auto base = static_cast<uint32_t>(merged.positions.size());
+        const size_t n = p.positions.size();
+        for (size_t i = 0; i < n; ++i) {
+            merged.colors.push_back((i < p.colors.size() ? p.colors[i] : glm::vec4(1.0f)) * p.material.baseColor);
+            merged.uvs.push_back(i < p.uvs.size() ? p.uvs[i] : glm::vec2(0.0f));
+        }
+        merged.positions.insert(merged.positions.end(), p.positions.begin(), p.positions.end());
+        merged.normals.insert(merged.normals.end(), p.normals.begin(), p.normals.end());
+        merged.joints.insert(merged.joints.end(), p.joints.begin(), p.joints.end());
+        merged.weights.insert(merged.weights.end(), p.weights.begin(), p.weights.end());
+        for (uint32_t index : p.indices) merged.indices.push_back(base + index);
+    }
+    if (any) {
+        glm::vec3 lo = merged.positions.empty() ? glm::vec3(0.0f) : merged.positions[0], hi = lo;
+        for (const glm::vec3& v : merged.positions) {
+            lo = glm::min(lo, v);
+            hi = glm::max(hi, v);
+        }
+        merged.boundsCentre = (lo + hi) * 0.5f;
+        for (const glm::vec3& v : merged.positions)
+            merged.boundsRadius = std::max(merged.boundsRadius, glm::length(v - merged.boundsCentre));
+        merged.id = nextMeshId.fetch_add(1);
+        out.insert(out.begin(), std::move(merged));
+    }
+    return out;
+}
+
 float extraNumber(const tinygltf::Value& extras, const char* key) {
     if (!extras.IsObject() || !extras.Has(key)) return 0.0f;
     const tinygltf::Value& v = extras.Get(key);
@@ -230,10 +278,12 @@ std::shared_ptr<ModelAsset> convert(const tinygltf::Model& model, const std::str
             }
         }
     }
+    for (size_t i = 0; i < model.materials.size(); ++i)
+        asset->materials.push_back(readMaterial(model, static_cast<int>(i), asset->textures));
     for (const tinygltf::Mesh& m : model.meshes) {
         std::vector<ModelMesh> primitives;
         for (const tinygltf::Primitive& p : m.primitives) primitives.push_back(readPrimitive(model, p, asset->textures));
-        asset->meshes.push_back(std::move(primitives));
+        asset->meshes.push_back(mergePlainPrimitives(std::move(primitives)));
     }
 
     // Nodes parents first: a breadth-first walk from the roots gives the new order.

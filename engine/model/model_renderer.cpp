@@ -186,6 +186,8 @@ void ModelRenderer::addToFrame(RenderFrame& frame) {
             draw.firstJoint = static_cast<uint32_t>(frame.jointMatrices.size());
             drawPose_.appendJointMatrices(*a, node.skin, frame.jointMatrices);
             draw.jointCount = static_cast<uint32_t>(frame.jointMatrices.size()) - draw.firstJoint;
+            for (uint32_t j = draw.firstJoint; j < draw.firstJoint + draw.jointCount; ++j)
+                frame.jointMatrices[j] = world * frame.jointMatrices[j];
         } else {
             draw.world = world * drawPose_.global(static_cast<int>(n));
         }

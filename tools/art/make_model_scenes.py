@@ -43,7 +43,7 @@ def person(name, model, position, yaw=0, clip="unarmed_idle_01"):
 
 def lineup():
     names = list(make_people.PEOPLE)
-    objects = stage([0, 1.3, -7.2], [4, 0, 0], fov=60)
+    objects = stage([0, 1.2, -5.4], [4, 0, 0], fov=60)
     spacing = 0.72
     for i, name in enumerate(names):
         x = (i - (len(names) - 1) / 2) * spacing

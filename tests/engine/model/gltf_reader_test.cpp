@@ -2,6 +2,7 @@
 // right-handed space into the engine's, and that a damaged file is a message, never a crash.
 #include "engine/model/gltf_reader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -31,15 +32,19 @@ TEST(GltfReader, APersonHasItsSkeletonSkinnedMeshMaterialsAndClips) {
     // Parents come first.
     for (size_t i = 0; i < model->nodes.size(); ++i) EXPECT_LT(model->nodes[i].parent, static_cast<int>(i));
     ASSERT_EQ(model->meshes.size(), 1u);
-    bool shirt = false;
-    for (const ModelMesh& m : model->meshes[0]) {
-        EXPECT_EQ(m.positions.size(), m.normals.size());
-        EXPECT_EQ(m.positions.size(), m.joints.size());
-        EXPECT_EQ(m.indices.size() % 3, 0u);
-        EXPECT_GT(m.id, 0u);
-        shirt = shirt || m.material.name == "Shirt";
-    }
-    EXPECT_TRUE(shirt);
+    // Its plain-coloured parts are one mesh (one draw), each vertex carrying its material's colour.
+    ASSERT_EQ(model->meshes[0].size(), 1u);
+    const ModelMesh& m = model->meshes[0][0];
+    EXPECT_EQ(m.positions.size(), m.normals.size());
+    EXPECT_EQ(m.positions.size(), m.joints.size());
+    EXPECT_EQ(m.positions.size(), m.colors.size());
+    EXPECT_EQ(m.indices.size() % 3, 0u);
+    EXPECT_GT(m.id, 0u);
+    const ModelMaterial* shirt = nullptr;
+    for (const ModelMaterial& material : model->materials)
+        if (material.name == "Shirt") shirt = &material;
+    ASSERT_TRUE(shirt);
+    EXPECT_NE(std::find(m.colors.begin(), m.colors.end(), shirt->baseColor), m.colors.end());
     const int walk = model->findClip("walking_inPlace");
     ASSERT_GE(walk, 0);
     EXPECT_GT(model->clips[walk].stride, 0.5f);
@@ -58,12 +63,16 @@ TEST(GltfReader, TheFilesLeftIsTheEnginesMinusX) {
     const ModelNode& right = model->nodes[model->findNode("UpperArmR")];
     EXPECT_LT(left.rest.translation.x, 0.0f);
     EXPECT_GT(right.rest.translation.x, 0.0f);
-    // The face (eyes, nose) is at +Z, in front, in both.
-    float frontmost = -1.0f;
+    // The face (eyes, nose) is at +Z, in front, in both: the head reaches further forward than back.
+    float front = -1.0f, back = 1.0f;
     for (const ModelMesh& m : model->meshes[0])
-        if (m.material.name == "Nose")
-            for (const glm::vec3& p : m.positions) frontmost = std::max(frontmost, p.z);
-    EXPECT_GT(frontmost, 0.08f);
+        for (const glm::vec3& p : m.positions)
+            if (p.y > 1.62f && p.y < 1.8f) {
+                front = std::max(front, p.z);
+                back = std::min(back, p.z);
+            }
+    EXPECT_GT(front, 0.12f);
+    EXPECT_GT(front, -back + 0.01f);
 }
 
 TEST(GltfReader, ABrokenFileIsAMessageNamingItNeverACrash) {
