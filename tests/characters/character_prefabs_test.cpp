@@ -93,9 +93,8 @@ TEST_F(CharacterPrefabs, EachHasAHeadAboveABodyThatDoesNotReachIt) {
         const ModelAsset* asset = model->gameObject().getComponent<ModelRenderer>()->asset();
         ASSERT_TRUE(asset) << p.file;
         glm::vec4 colour(-1.0f);
-        for (const auto& mesh : asset->meshes)
-            for (const ModelMesh& part : mesh)
-                if (part.material.name == "Shirt") colour = part.material.baseColor;
+        for (const ModelMaterial& material : asset->materials)
+            if (material.name == "Shirt") colour = material.baseColor;
         ASSERT_GE(colour.r, 0.0f) << p.file << ": no clothes";
         if (p.role == CharacterTypeEnum::ENEMY) {
             EXPECT_GT(colour.r, colour.g + 0.3f) << p.file << ": targets are red";
