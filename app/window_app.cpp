@@ -238,6 +238,14 @@ void feedWorld(World& world, const PlatformEvent& event) {
             if (event.width > 0 && event.height > 0)
                 ui.setScreenSize({static_cast<float>(event.width), static_cast<float>(event.height)});
             break;
+        case PlatformEventType::MouseButtonDown:
+        case PlatformEventType::MouseButtonUp: {
+            const MouseButton button = event.name == "Right" ? MouseButton::Right : MouseButton::Middle;
+            if (event.type == PlatformEventType::MouseButtonDown) input.mouseButtonDown(button);
+            else input.mouseButtonUp(button);
+            break;
+        }
+        case PlatformEventType::MouseWheel: input.mouseWheel(event.value); break;
         case PlatformEventType::Quit: break;
     }
 }

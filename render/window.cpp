@@ -174,6 +174,20 @@ void Window::translate(const SDL_Event& event, std::vector<PlatformEvent>& out) 
             e.repeat = event.key.repeat != 0;
             out.push_back(e);
             break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // The left button arrives as a finger; the others as buttons of their own.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button == SDL_BUTTON_LEFT) break;
+            e.type = event.type == SDL_MOUSEBUTTONDOWN ? PlatformEventType::MouseButtonDown : PlatformEventType::MouseButtonUp;
+            e.name = event.button.button == SDL_BUTTON_RIGHT ? "Right" : event.button.button == SDL_BUTTON_MIDDLE ? "Middle" : "";
+            if (!e.name.empty()) out.push_back(e);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+            e.type = PlatformEventType::MouseWheel;
+            e.value = static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+            out.push_back(e);
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

@@ -54,7 +54,7 @@ TEST_F(MenuLayout, EveryScreenFitsEveryScreenShape) {
             }
             runSeconds(1.5);  // slides and fades settle
             std::ostringstream lines;
-            const std::vector<std::string> problems = auditLayout(*world, gameFont());
+            const std::vector<std::string> problems = auditLayout(*world, gameFont(), Banners::Top);
             for (const std::string& p : problems) lines << "\n  " << p;
             EXPECT_TRUE(problems.empty()) << where << ":" << lines.str();
         }
