@@ -94,7 +94,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
         return nullptr;
     }
     SDL_GL_MakeCurrent(window->window_, window->context_);
-    if (!options.offscreen && options.vsync) SDL_GL_SetSwapInterval(1);
+    if (!options.offscreen && options.vsync)
+        window->vsync_ = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() != 0;
     window->graphics_.version = glString(GL_VERSION);
     window->graphics_.renderer = glString(GL_RENDERER);
     return window;
@@ -119,6 +120,13 @@ void Window::toggleFullscreen() {
     if (offscreen_ || !window_) return;
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+double Window::refreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0.0;
+    return mode.refresh_rate > 0 ? static_cast<double>(mode.refresh_rate) : 0.0;
 }
 
 void Window::pollEvents(std::vector<PlatformEvent>& out) {

@@ -35,7 +35,7 @@ const MenuScreen kScreens[] = {
 
 class MenuLayout : public MenuFixture {};
 
-// Every image a scene names is one the game ships (the UI icons come from scripts/make_icons.py).
+// Every image a scene names is one the game ships (the UI icons come from tools/art/make_icons.py).
 TEST(SceneImages, EverySpriteTheScenesNameExists) {
     namespace fs = std::filesystem;
     const fs::path assets = fs::path(SIGHTLINE_SOURCE_DIR) / "assets";

@@ -4,7 +4,7 @@
 # icon_pause, icon_sound (a speaker), icon_music (a note), icon_back (an arrow) and icon_link (two chain
 # links). Each is a union of simple shapes given by their distance functions, sampled 4x4 per pixel so
 # the edges are smooth; the same input always writes the same bytes.
-# Run from anywhere: python3 scripts/make_icons.py [OUTPUT_DIR]
+# Run from anywhere: python3 tools/art/make_icons.py [OUTPUT_DIR]
 import math, os, struct, sys, zlib
 
 N = 64
@@ -158,7 +158,7 @@ ICONS = [("icon_coin", coin), ("icon_xp", star), ("icon_lock", lock), ("icon_gea
 
 
 def main(argv):
-    out = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "images")
+    out = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "images")
     os.makedirs(out, exist_ok=True)
     for name, make in ICONS:
         write_png(os.path.join(out, name + ".png"), render(make()))
