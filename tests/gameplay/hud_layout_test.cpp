@@ -189,6 +189,26 @@ TEST_F(HudLayout, TheLeftHandedHudPutsFireAndTheSliderOnTheLeft) {
     }
 }
 
+// A phone with a notch at each side of its landscape screen: the HUD and the in-level screens keep their
+// controls and texts inside the safe area, still apart and on screen.
+TEST_F(HudLayout, TheHudStaysInsideTheSafeAreaOfANotchedPhone) {
+    const glm::vec2 size{2400, 1080};
+    open(size, 2);
+    world->system<UiSystem>().setSafeArea({{110, 0}, {size.x - 220, size.y}});
+    ASSERT_TRUE(tap("TAG_BTN_OBJECTIVE_START"));
+    frames(30);
+    std::vector<std::string> problems = auditLayout(*world, gameFont(), Banners::Top);
+    for (const std::string& p : auditSafeArea(*world, gameFont())) problems.push_back(p);
+    EXPECT_TRUE(problems.empty()) << report(problems);
+    // FIRE sits the same distance in from the safe edge as it does from a plain screen's edge.
+    const ScreenRect fire = world->system<UiSystem>().screenRectOf(*world->find("/HUD/Fire"));
+    EXPECT_LT(fire.max().x, size.x - 110);
+    ASSERT_TRUE(tap("Pause"));
+    problems = auditLayout(*world, gameFont(), Banners::BigBottomRight);
+    for (const std::string& p : auditSafeArea(*world, gameFont())) problems.push_back(p);
+    EXPECT_TRUE(problems.empty()) << report(problems);
+}
+
 // Under the fail screen no HUD control answers a finger, and the runner finds none of its buttons.
 TEST_F(HudLayout, AFailScreenOverTheHudLeavesNoHudControlReachable) {
     open({1280, 720}, 2);
