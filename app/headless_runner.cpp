@@ -16,11 +16,14 @@
 #include "app/runner/launch.h"
 #include "app/runner/scenario_runner.h"
 #include "app/runner/target_finder.h"
+#include "engine/core/checked_json.h"
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
 #include "game/constants.h"
+#include "game/economy_manager.h"
+#include "game/stored_progress.h"
 
 namespace sl::app {
 
@@ -60,16 +63,25 @@ bool parseLevels(const std::string& text, int& first, int& last) {
     return first >= 0 && last <= 14 && first <= last && in.eof();
 }
 
+// A game-data document that does not read stops the run: playing on made-up values would report results
+// the real game would not give. Runs of other scenes (test fixtures) may have no game data at all.
+bool gameDataUsable(const Options& o) {
+    const bool playsLevels = o.level || o.describe || o.autoplay;
+    if (!playsLevels && !Resources::loadText("GameData")) return true;
+    if (EconomyManager::loadGameEconomy()) return true;
+    std::cerr << "sightline: the game data cannot be used (see the line above)\n";
+    return false;
+}
+
 bool isPlaceholder(const World& world, int level) {
     char name[32];
     std::snprintf(name, sizeof name, "levels/level%02d.json", level);
-    std::ifstream in(world.assetPath(name));
-    if (!in) return true;
     try {
-        nlohmann::json doc = nlohmann::json::parse(in);
-        return doc.value("placeholder", false);
-    } catch (const std::exception&) {
-        return true;
+        const nlohmann::json doc = checked::readFile(world.assetPath(name));
+        checked::Field root(doc, name);
+        return root.has("placeholder") && root.member("placeholder").boolean();
+    } catch (const DocumentError&) {
+        return true;  // not playable; loading it reports why
     }
 }
 
@@ -114,7 +126,7 @@ int autoplay(const Options& o) {
         return 2;
     }
     // A fresh install starting further on: the levels before the first one are open, as if played.
-    if (first > 0 && Preferences::store().getInt(Constants::levelsUnlocked, 0) < first)
+    if (first > 0 && StoredProgress::levelsUnlocked() < first)
         Preferences::store().setInt(Constants::levelsUnlocked, first);
     std::vector<LevelResult> results;
     bool allWon = true;
@@ -220,11 +232,26 @@ int runHeadless(const Options& o) {
         return 2;
     }
     if (!Preferences::store().open(o.dataDir)) {
-        std::cerr << "sightline: cannot use the data folder " << o.dataDir << "\n";
+        std::cerr << "sightline: " << Preferences::store().openError() << "\n";
+        return 2;
+    }
+    if (!Preferences::store().writeProblem().empty()) {
+        // A run whose progress silently goes nowhere would report success it did not have.
+        std::cerr << "sightline: " << Preferences::store().writeProblem() << "\n";
+        Preferences::store().close();
         return 2;
     }
     if (!o.assetsDir.empty()) Resources::setAssetsDir(o.assetsDir);
+    if (!useServicesSettings(o.dataDir, o.services)) {
+        std::cerr << "sightline: cannot read the services settings " << o.services << "\n";
+        Preferences::store().close();
+        return 2;
+    }
     registerGameModules();
+    if (!gameDataUsable(o)) {
+        Preferences::store().close();
+        return 2;
+    }
     int code = 0;
     if (o.autoplay) {
         code = autoplay(o);

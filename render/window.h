@@ -43,6 +43,8 @@ public:
     // The display's refresh rate in Hz; 0 when the driver does not say.
     double refreshRate() const;
     ScreenSize drawableSize() const;
+    // Between a window and the desktop's full screen (F11); nothing offscreen.
+    void toggleFullscreen();
     const GraphicsInfo& graphics() const { return graphics_; }
     bool offscreen() const { return offscreen_; }
 

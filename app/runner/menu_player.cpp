@@ -103,16 +103,18 @@ void MenuPlayer::inMenu() {
 // Pages the strip of level cards to the next level's card and taps it once the strip stands still. False
 // when level selection is not on show.
 bool MenuPlayer::chooseCard() {
-    const std::string card = "LevelCard" + std::to_string(next_);
-    if (!world_.system<UiSystem>().findButton(card)) return false;
+    // The strip masks the cards outside its viewport, so a card on another page cannot be found as a
+    // button until the strip has been paged to it: page first, then look for the card.
     if (auto* strip = world_.findObjectOfType<LevelSelectionCardPlacement>()) {
         const int stop = LevelSelectionCardPlacement::stopForLevel(next_);
         if (stop >= 0 && strip->currentStop() != stop) {
-            press(strip->currentStop() < stop ? "NextPage" : "PrevPage");
+            if (!press(strip->currentStop() < stop ? "NextPage" : "PrevPage")) return false;
             return true;
         }
         if (strip->isRoutineRunning("Move")) return true;  // still sliding: a tap now would miss
     }
+    const std::string card = "LevelCard" + std::to_string(next_);
+    if (!world_.system<UiSystem>().findButton(card)) return false;
     if (!press(card)) return false;
     cardChosen_ = true;
     return true;

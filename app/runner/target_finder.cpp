@@ -14,6 +14,7 @@
 #include "gameplay/drone.h"
 #include "gameplay/explosive_object.h"
 #include "gameplay/hostage_mechanism.h"
+#include "gameplay/simple_vehicle.h"
 
 namespace sl::app {
 
@@ -32,6 +33,15 @@ const char* typeName(CharacterTypeEnum t) {
 bool isLive(const GameObject& o) {
     if (!o.activeInHierarchy() || o.isDestroyed()) return false;
     if (auto* c = o.getComponent<CommonCharacterBehaviour>()) return !c->isDead;
+    if (auto* d = o.getComponent<CharacterDamage>()) return !d->isDead();  // an armed guard
+    // A burst car's tyres (their colliders off), a shot drone and a blown-up explosive are done with.
+    if (o.getComponent<BurstTire>())
+        if (auto* collider = o.getComponent<Collider>()) return collider->enabled();
+    if (auto* drone = o.getComponent<Drone>()) {
+        const ExplosiveObject* charge = drone->explosive();
+        return !drone->isHit() && !(charge && charge->detonated);
+    }
+    if (auto* explosive = o.getComponent<ExplosiveObject>()) return !explosive->detonated;
     return true;
 }
 
@@ -99,11 +109,15 @@ bool isHostage(const GameObject& o) {
 }  // namespace
 
 std::string roleOf(const GameObject& o) {
-    if (auto* c = o.getComponent<CharacterBehaviour>()) return isHostage(o) ? "HOSTAGE" : typeName(c->type);
+    if (auto* c = o.getComponent<CharacterBehaviour>()) {
+        if (isHostage(o)) return "HOSTAGE";
+        return c->isLaserEnemy ? "SNIPER" : typeName(c->type);  // an enemy with a laser sight
+    }
     if (o.getComponent<BurstTire>()) return "TYRE";
     if (o.getComponent<Drone>()) return "DRONE";
     if (o.getComponent<ExplosiveObject>()) return "EXPLOSIVE";
     if (o.getComponent<CharacterDamage>()) return "GUARD";
+    if (o.getComponent<SimpleVehicle>()) return "VEHICLE";
     return "";
 }
 

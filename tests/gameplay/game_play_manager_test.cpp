@@ -1,3 +1,4 @@
+#include "game/level_documents.h"
 #include "gameplay_fixture.h"
 #include "weapon/slider_controller.h"
 
@@ -99,6 +100,22 @@ TEST_F(Gameplay, NextAfterTheFourthLevelGoesToTheMenuAndAfterTheLastWrapsToZero)
     }
 }
 
+// Next into a level that has no content yet goes to level selection instead, where its card says so.
+TEST_F(Gameplay, NextIntoAPlaceholderLevelGoesToLevelSelection) {
+    build(0);
+    int placeholder = -1;
+    for (int i = 1; i < 15 && placeholder < 0; ++i)
+        if (LevelDocuments::isPlaceholder(*world, i)) placeholder = i;
+    ASSERT_GT(placeholder, 0) << "the assets have no placeholder level left";
+    build(placeholder - 1);
+    frames(1);
+    SessionManager::LEVEL_END = true;
+    LevelCompleteFail::OnLevelEndBtnEvent.raise(endNext);
+    EXPECT_EQ(SessionManager::loadingSceneIndex, Constants::SceneNameEnum::MenuScene);
+    EXPECT_EQ(SessionManager::screenNo, 1);
+    EXPECT_FALSE(SessionManager::LEVEL_END);
+}
+
 TEST_F(Gameplay, ACompletionAfterAFailWithTheSameDelayDoesNothing) {
     build(0);
     frames(1);
@@ -152,6 +169,21 @@ TEST_F(Gameplay, TheZoomStepFollowsTheWeaponNumber) {
         SessionManager::currentSelectedGunIndex = weapon;
         gpm->SetGunAndItsSpecs();
         EXPECT_EQ(slider->sliderXFactorValue, expect) << "weapon " << weapon;  // 5 keeps the value it had
+    }
+}
+
+// What the store's card says of a weapon's zoom is what its slider reaches at full zoom, at every upgrade.
+TEST_F(Gameplay, TheStoresZoomOfEachWeaponIsTheSlidersTopFactor) {
+    build(0);
+    auto* slider = world->createObject("Slider").addComponent<SliderController>();
+    hud->_sliderController = slider;
+    for (int weapon = 1; weapon <= 4; ++weapon) {
+        SessionManager::currentSelectedGunIndex = weapon;
+        gpm->SetGunAndItsSpecs();
+        const WeaponModel::Weapon* data = EconomyManager::weapon(weapon - 1);
+        ASSERT_TRUE(data);
+        for (const WeaponModel::Attributes& upgrade : data->weaponAtributes)
+            EXPECT_EQ(upgrade.ZOOM(), static_cast<float>(slider->sliderXFactorValue)) << "weapon " << weapon;
     }
 }
 
