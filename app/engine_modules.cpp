@@ -2,7 +2,9 @@
 #include "app/engine_modules.h"
 
 #include "engine/audio/audio_components.h"
+#include "engine/model/model_types.h"
 #include "engine/motion/motion_types.h"
+#include "engine/navigation/navigation_types.h"
 #include "engine/physics/physics_components.h"
 #include "engine/render_model/render_components.h"
 #include "engine/ui/ui_types.h"
@@ -14,7 +16,9 @@ void registerEngineModules() {
     registerAudioComponents();
     registerPhysicsComponents();
     registerMotionTypes();
+    registerNavigationTypes();
     registerRenderComponents();
+    registerModelComponents();
     registerUiTypes();
 }
 

@@ -9,8 +9,11 @@
 #include "characters/mission_character_damage.h"
 #include "characters/shake.h"
 #include "characters/start_firing.h"
+#include "engine/navigation/navigation_types.h"
+#include "engine/model/model_types.h"
 
 void registerCharactersTypes() {
+    sl::registerNavigationTypes();
     CommonCharacterBehaviour::staticType();
     CharacterBehaviour::staticType();
     NPCCharacterBehaviour::staticType();
@@ -21,4 +24,6 @@ void registerCharactersTypes() {
     LocationDamageModified::staticType();
     MissionCharacterDamage::staticType();
     Shake::staticType();
+    // The people are models whose colliders follow their bones.
+    sl::registerModelComponents();
 }

@@ -2,6 +2,7 @@
 
 #include "characters/ai.h"
 #include "characters/character_damage.h"
+#include "characters/player_kills.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -26,7 +27,9 @@ void LocationDamageModified::ApplyDamage(float damage, glm::vec3 attackDir, glm:
         sl::Log::warning(kNoBrainLine);
         return;
     }
+    const bool wasAlive = !npc->isDead();
     npc->ApplyDamage(damage, attackDir, attackerPos, attacker, isPlayer, isExplosion, nullptr, 0.f);
+    if (isPlayer && wasAlive && npc->isDead()) PlayerKills::OnPlayerKill.raise(isHeadShot);
     if (isPlayer) SoundManager::PlayFX(isHeadShot ? SoundManager::FX::HeadShot : SoundManager::FX::BodyShot);
 }
 

@@ -5,7 +5,8 @@
 // character's own object, and that object is destroyed 5 seconds later. Head and body hits do the same
 // damage: the head only matters for sounds, death animations and the mission rules.
 // isHeadshot(collider) tells a "Head" collider: it then marks hitHeadShot and the character behaviour's
-// HeadshotKill (which picks the head-shot deaths), whether or not the hit kills.
+// HeadshotKill (which picks the head-shot deaths), whether or not the hit kills. A death by the player's
+// hit raises PlayerKills.OnPlayerKill, a head kill when the isHeadshot just before it met the head.
 // Depends on: engine/core (component, bound event), characters/character_behaviour.h.
 //
 // Document fields: "hitPoints" (100), "hitHeadShot", "OnDie" (bindings get the dying character's object).
@@ -34,4 +35,7 @@ public:
                      bool isExplosion, sl::Rigidbody* hitBody = nullptr, float bodyForce = 0.f);
     bool isHeadshot(const sl::Collider* hitCollider);
     bool isDead() const { return hitPoints <= 0.f; }
+
+private:
+    bool lastHitHead_ = false;  // the hit being applied met the head (isHeadshot comes just before it)
 };

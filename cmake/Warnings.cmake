@@ -9,6 +9,12 @@ if(SIGHTLINE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(SIGHTLINE_FUZZ)
+  # Coverage for libFuzzer everywhere; only the fuzz targets link its main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 find_program(SIGHTLINE_CCACHE ccache)
 if(SIGHTLINE_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${SIGHTLINE_CCACHE})

@@ -16,6 +16,7 @@
 #include "render/image_cache.h"
 #include "render/line_pass.h"
 #include "render/mesh_pass.h"
+#include "render/model_pass.h"
 #include "render/particle_pass.h"
 #include "render/screen_overlay_pass.h"
 #include "render/sky_pass.h"
@@ -30,6 +31,7 @@ struct Renderer::Impl {
     FontAtlas font;
     ImageCache images;
     MeshPass meshes;
+    ModelPass models;
     SkyPass sky;
     LinePass lines;
     ParticlePass particles;
@@ -97,6 +99,7 @@ void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& came
         case CameraClear::Nothing: break;
     }
     meshes.drawOpaque(frame, context, stats);
+    models.draw(frame, context, stats);
     if (camera.clear == CameraClear::Sky) sky.draw(frame.sky, context, stats);
     meshes.drawBlended(frame, context, stats);
     lines.draw(frame, context, stats);
@@ -140,7 +143,7 @@ bool Renderer::initialize(const GraphicsInfo& graphics, const RendererOptions& o
     r.images.setDirectory(options.imageDirectory);
     r.developerOverlay = options.developerOverlay;
     const bool gles = graphics.gles;
-    if (!r.meshes.initialize(gles, error) || !r.sky.initialize(gles, error) || !r.lines.initialize(gles, error) ||
+    if (!r.meshes.initialize(gles, error) || !r.models.initialize(gles, error) || !r.sky.initialize(gles, error) || !r.lines.initialize(gles, error) ||
         !r.particles.initialize(gles, error) || !r.overlays.initialize(gles, error) || !r.ui.initialize(gles, &r.font, error)) {
         release();
         return false;
@@ -155,6 +158,7 @@ void Renderer::release() {
     Impl& r = *impl_;
     if (!r.ready) return;
     r.meshes.release();
+    r.models.release();
     r.sky.release();
     r.lines.release();
     r.particles.release();

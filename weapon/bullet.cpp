@@ -7,6 +7,7 @@
 #include "characters/character_damage.h"
 #include "characters/location_damage_modified.h"
 #include "characters/mission_character_damage.h"
+#include "characters/player_kills.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/motion/animation.h"
@@ -20,7 +21,7 @@
 #include "engine/render_model/render_field_traits.h"
 #include "game/sound_manager.h"
 #include "kit/impact_effects.h"
-#include "weapon/shot_targets.h"
+#include "kit/shot_targets.h"
 
 SL_DEFINE_COMPONENT(Bullet, sl::Component) {
     t.field("cam", &Bullet::cam);
@@ -219,7 +220,9 @@ void Bullet::deliverToCharacter(sl::Collider* collider) {
             if (AI* brain = part->AIComponent.get()) npc = brain->CharacterDamageComponent.get();
     if (npc) {
         targetCharacter_npc = npc;
+        const bool wasAlive = !npc->isDead();
         npc->ApplyDamage(damageAmt, directionArg, playerPos, attacker, isPlayer, isExplosion, nullptr, 0.f);
+        if (isPlayer && wasAlive && npc->isDead()) PlayerKills::OnPlayerKill.raise(headHit);
         damaged = true;
     } else if (MissionCharacterDamage* character = enemy.getComponentInParent<MissionCharacterDamage>()) {
         targetCharacter = character;

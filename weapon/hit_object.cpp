@@ -6,6 +6,7 @@
 #include "characters/character_damage.h"
 #include "characters/location_damage_modified.h"
 #include "characters/mission_character_damage.h"
+#include "characters/player_kills.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -14,8 +15,9 @@
 #include "kit/falling_fruit.h"
 #include "kit/fps_player.h"
 #include "kit/impact_effects.h"
+#include "kit/location_damage.h"
 #include "kit/mine.h"
-#include "weapon/shot_targets.h"
+#include "kit/shot_targets.h"
 #include "weapon/weapon_behavior.h"
 
 namespace {
@@ -114,7 +116,14 @@ void WeaponBehavior::resolveArmedNpc(const sl::RaycastHit& hit, glm::vec3 direct
     sl::GameObject& struck = hit.collider->gameObject();
     if (isBulletTime) return;  // the bullet-time bullet delivers the shot that was granted
     if (CharacterDamage* npc = struck.getComponent<CharacterDamage>()) {
+        const bool wasAlive = !npc->isDead();
         npc->ApplyDamage(damageAmt, directionArg, cameraPosition(), &transform(), true, false, nullptr, 0.f);
+        if (wasAlive && npc->isDead()) PlayerKills::OnPlayerKill.raise(struck.compareTag("Head"));
+        landedHit();
+    }
+    // The rig's own hit location counts only while its NPC's brain is on.
+    if (LocationDamage* location = struck.getComponent<LocationDamage>(); location && location->activeOwner()) {
+        location->ApplyDamage(damageAmt, directionArg, cameraPosition(), &transform(), true, false);
         landedHit();
     }
     LocationDamageModified* part = struck.getComponent<LocationDamageModified>();

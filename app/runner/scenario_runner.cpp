@@ -1,4 +1,5 @@
 #include "app/runner/scenario_runner.h"
+#include "game/stored_progress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -275,7 +276,7 @@ RunReport ScenarioRunner::report() const {
     r.coins = store.getInt(Constants::coins);
     r.xp = store.getInt(Constants::xp);
     r.kills = store.getInt(Constants::kills);
-    r.levelsUnlocked = store.getInt(Constants::levelsUnlocked);
+    r.levelsUnlocked = StoredProgress::levelsUnlocked();
     r.events = AnalyticsLog::events();
     for (const auto& [key, value] : store.values()) {
         if (auto* i = std::get_if<int>(&value)) r.prefs[key] = std::to_string(*i);

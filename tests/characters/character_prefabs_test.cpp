@@ -14,6 +14,7 @@
 #include "engine/physics/physics_components.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render_model/mesh_renderer.h"
+#include "engine/model/model_renderer.h"
 #include "engine/render_model/render_components.h"
 #include "gameplay/breifcase_exchange.h"
 #include "gameplay/gameplay_types.h"
@@ -81,9 +82,16 @@ TEST_F(CharacterPrefabs, EachHasAHeadAboveABodyThatDoesNotReachIt) {
         EXPECT_FLOAT_EQ(sphere->radius, 0.12f);
         const float bodyTop = flesh->position().y + capsule->center.y + capsule->height / 2;
         EXPECT_LT(bodyTop, head->position().y) << p.file;
-        auto* torso = c->transform().find("Body/Flesh/Torso");
-        ASSERT_TRUE(torso && torso->gameObject().getComponent<MeshRenderer>()) << p.file;
-        const glm::vec4 colour = torso->gameObject().getComponent<MeshRenderer>()->color;
+        // The person is a model; the colour of its clothes is its "Shirt" material.
+        auto* model = c->transform().find("Body/Model");
+        ASSERT_TRUE(model && model->gameObject().getComponent<ModelRenderer>()) << p.file;
+        const ModelAsset* asset = model->gameObject().getComponent<ModelRenderer>()->asset();
+        ASSERT_TRUE(asset) << p.file;
+        glm::vec4 colour(-1.0f);
+        for (const auto& mesh : asset->meshes)
+            for (const ModelMesh& part : mesh)
+                if (part.material.name == "Shirt") colour = part.material.baseColor;
+        ASSERT_GE(colour.r, 0.0f) << p.file << ": no clothes";
         if (p.role == CharacterTypeEnum::ENEMY) {
             EXPECT_GT(colour.r, colour.g + 0.3f) << p.file << ": targets are red";
             EXPECT_GT(colour.r, colour.b + 0.3f) << p.file;

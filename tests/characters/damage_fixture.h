@@ -14,6 +14,7 @@
 #include "characters/character_damage.h"
 #include "characters/characters_types.h"
 #include "characters/mission_character_damage.h"
+#include "characters/player_kills.h"
 #include "engine/audio/audio_clips.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -124,6 +125,14 @@ struct DiedCounter {
     ~DiedCounter() { CharacterDamage::OnCharacterDied.unsubscribe(token); }
     uint64_t token = 0;
     int count = 0;
+};
+
+// Records the player's kills (true for a head kill) while it lives.
+struct PlayerKillLog {
+    PlayerKillLog() { token = PlayerKills::OnPlayerKill.subscribe([this](bool head) { kills.push_back(head); }); }
+    ~PlayerKillLog() { PlayerKills::OnPlayerKill.unsubscribe(token); }
+    uint64_t token = 0;
+    std::vector<bool> kills;
 };
 
 }  // namespace damagetest

@@ -73,5 +73,24 @@ TEST_F(BodyPart, ALivingNpcStopsCollidingWithADeadOnesPartsOnceTheyMeet) {
     }
 }
 
+TEST_F(BodyPart, ThePlayersKillThroughAPartIsReportedOnceWithThePartsHeadFlag) {
+    for (bool head : {true, false}) {
+        CharacterDamage& npc = armed("Guard", 13, 150.f);
+        LocationDamageModified& location = part(&npc, head);
+        PlayerKillLog log;
+        location.ApplyDamage(100.f, {0, 0, 1}, {0, 1.6f, -10}, playerTransform(), true, false);
+        EXPECT_TRUE(log.kills.empty()) << head;  // still alive
+        location.ApplyDamage(100.f, {0, 0, 1}, {0, 1.6f, -10}, playerTransform(), true, false);
+        location.ApplyDamage(100.f, {0, 0, 1}, {0, 1.6f, -10}, playerTransform(), true, false);
+        EXPECT_EQ(log.kills, (std::vector<bool>{head})) << head;
+        world->destroy(npc.gameObject());
+        frames(1);
+    }
+    CharacterDamage& npc = armed("Guard", 13, 100.f);
+    PlayerKillLog log;
+    part(&npc, true).ApplyDamage(100.f, {0, 0, 1}, {0, 1.6f, -10}, nullptr, false, true);  // a blast
+    EXPECT_TRUE(log.kills.empty());
+}
+
 }  // namespace
 }  // namespace damagetest

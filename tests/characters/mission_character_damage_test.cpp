@@ -83,5 +83,40 @@ TEST_F(ScriptedDamage, ACharacterWithoutItsBehaviourStillTellsItsHead) {
     EXPECT_TRUE(c.hitHeadShot);
 }
 
+TEST_F(ScriptedDamage, APlayersKillIsReportedOnceAsAHeadKillOnlyWhenTheKillingHitMetTheHead) {
+    struct Case {
+        const char* what;
+        const char* part;  // the collider the shot met, or none (an explosion)
+        bool isPlayer;
+        float hp;
+        std::vector<bool> kills;
+    } cases[] = {
+        {"head kill", "Head", true, 100.f, {true}},
+        {"body kill", "Flesh", true, 100.f, {false}},
+        {"head hit that does not kill", "Head", true, 250.f, {}},
+        {"another's kill through the head", "Head", false, 100.f, {}},
+        {"a blast after nothing", nullptr, true, 100.f, {false}},
+    };
+    for (const Case& k : cases) {
+        MissionCharacterDamage& c = scripted("Walker", k.hp);
+        PlayerKillLog log;
+        if (k.part) c.isHeadshot(&partOf(c, k.part));
+        c.ApplyDamage(100.f, {0, 0, 1}, {0, 1.6f, -10}, playerTransform(), k.isPlayer, !k.part);
+        c.ApplyDamage(100.f, {0, 0, 1}, {0, 1.6f, -10}, playerTransform(), k.isPlayer, !k.part);  // dead already
+        EXPECT_EQ(log.kills, k.kills) << k.what;
+        world->destroy(c.gameObject());
+        frames(1);
+    }
+}
+
+TEST_F(ScriptedDamage, AHeadHitFollowedByAnotherKillingBlowIsNoHeadKill) {
+    MissionCharacterDamage& c = scripted("Walker", 150.f);
+    PlayerKillLog log;
+    c.isHeadshot(&partOf(c, "Head"));
+    c.ApplyDamage(100.f, {0, 0, 1}, {0, 1.6f, -10}, playerTransform(), true, false);
+    c.ApplyDamage(100.f, {0, 0, 1}, {0, 1.6f, -10}, playerTransform(), true, true);  // a blast finishes it
+    EXPECT_EQ(log.kills, (std::vector<bool>{false}));
+}
+
 }  // namespace
 }  // namespace damagetest
