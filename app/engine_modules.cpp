@@ -2,6 +2,7 @@
 #include "app/engine_modules.h"
 
 #include "engine/audio/audio_components.h"
+#include "engine/model/model_types.h"
 #include "engine/motion/motion_types.h"
 #include "engine/navigation/navigation_types.h"
 #include "engine/physics/physics_components.h"
@@ -17,6 +18,7 @@ void registerEngineModules() {
     registerMotionTypes();
     registerNavigationTypes();
     registerRenderComponents();
+    registerModelComponents();
     registerUiTypes();
 }
 

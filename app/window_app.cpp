@@ -7,9 +7,12 @@
 //   the loop       runWindow
 #include "app/window_app.h"
 
+#include "app/frame_pacer.h"
 #include "app/runner/game_modules.h"
 #include "app/runner/launch.h"
 #include "sdk/address_opener.h"
+#include "sdk/ad_formats.h"
+#include "sdk/consent.h"
 
 #include <SDL2/SDL.h>
 
@@ -22,6 +25,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/engine_modules.h"
@@ -234,6 +238,14 @@ void feedWorld(World& world, const PlatformEvent& event) {
             if (event.width > 0 && event.height > 0)
                 ui.setScreenSize({static_cast<float>(event.width), static_cast<float>(event.height)});
             break;
+        case PlatformEventType::MouseButtonDown:
+        case PlatformEventType::MouseButtonUp: {
+            const MouseButton button = event.name == "Right" ? MouseButton::Right : MouseButton::Middle;
+            if (event.type == PlatformEventType::MouseButtonDown) input.mouseButtonDown(button);
+            else input.mouseButtonUp(button);
+            break;
+        }
+        case PlatformEventType::MouseWheel: input.mouseWheel(event.value); break;
         case PlatformEventType::Quit: break;
     }
 }
@@ -286,6 +298,23 @@ void appendDeveloperLine(RenderFrame& frame, ScreenSize screen, const World& wor
     frame.addUiText(line, text);
 }
 
+// A warning the player must see for the whole run (progress that cannot be saved), along the bottom.
+void appendWarningLine(RenderFrame& frame, ScreenSize screen, const std::string& warning) {
+    const float top = static_cast<float>(screen.height) - 40.0f;
+    UiRect background;
+    background.rect = {8.0f, top, static_cast<float>(screen.width) - 16.0f, 32.0f};
+    background.color = {0.5f, 0.0f, 0.0f, 0.8f};
+    background.shape = UiShape::RoundedRect;
+    background.shapeParam = 6.0f;
+    frame.addUiRect(background);
+    UiText text;
+    text.rect = {18.0f, top, background.rect.width - 20.0f, 32.0f};
+    text.pixelSize = 18.0f;
+    text.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    text.alignV = TextAlignV::Middle;
+    frame.addUiText(warning, text);
+}
+
 double secondsSince(uint64_t start, uint64_t now) {
     return static_cast<double>(now - start) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
@@ -295,6 +324,7 @@ double secondsSince(uint64_t start, uint64_t now) {
 // ---- the loop -----------------------------------------------------------------------------------------
 
 int runWindow(const Options& o) {
+    const auto launched = std::chrono::steady_clock::now();
     if (!displayAvailable()) {
         printNoDisplayHelp(std::cout);
         return 0;
@@ -304,16 +334,31 @@ int runWindow(const Options& o) {
         return 2;
     }
     if (!Preferences::store().open(o.dataDir)) {
-        std::cerr << "sightline: cannot use the data folder " << o.dataDir << "\n";
+        std::cerr << "sightline: " << Preferences::store().openError() << "\n";
         return 2;
     }
+    // The window still opens, but says all along that nothing will be kept.
+    const std::string saveWarning = Preferences::store().writeProblem().empty()
+                                        ? std::string()
+                                        : "Progress is not being saved: " + Preferences::store().writeProblem();
+    if (!saveWarning.empty()) std::cerr << "sightline: " << saveWarning << "\n";
     if (!o.assetsDir.empty()) Resources::setAssetsDir(o.assetsDir);
+    if (!useServicesSettings(o.dataDir, o.services)) {
+        std::cerr << "sightline: cannot read the services settings " << o.services << "\n";
+        return 2;
+    }
+    // In the window the services' forms and prompts are dialogs the player answers.
+    sdk::ServiceDialogs::setInteractive(true);
+    sdk::AdSurfaces::setDrawn(true);
     registerGameModules();
     // In the window a pressed link opens in the system's browser or store.
     AddressOpener::setMode(AddressOpener::Mode::System);
 
     std::string error;
-    WindowOptions windowOptions;  // 1280x720 landscape, resizable, high-DPI, vsync
+    WindowOptions windowOptions;  // landscape, resizable, high-DPI, vsync
+    windowOptions.width = o.width;
+    windowOptions.height = o.height;
+    if (!saveWarning.empty()) windowOptions.title += " (progress is not being saved)";
     std::unique_ptr<Window> window = Window::open(windowOptions, &error);
     if (!window) {
         std::cerr << "sightline: no window: " << error << "\n\n";
@@ -342,7 +387,8 @@ int runWindow(const Options& o) {
         ui.setScreenSize({static_cast<float>(screen.width), static_cast<float>(screen.height)});
         world.system<RenderScene>().setScreenSize(screen);
         UiDrawing uiDrawing(world);
-        WorldSound sound(world);
+        // The sound card opens after the first frame is on screen: opening it can take a tenth of a second.
+        std::unique_ptr<WorldSound> sound;
         startUp(world, o.dataDir);
 
         const std::string scene = startSceneName(o.scene, world);
@@ -361,6 +407,15 @@ int runWindow(const Options& o) {
             int shotsTaken = 0;
             double stepMs = 0.0, frameMs = 0.0;
             uint64_t last = SDL_GetPerformanceCounter();
+            // Without vsync (refused, or a virtual display whose swap does not wait) the loop would spin
+            // as fast as it can: it sleeps to the display's refresh instead.
+            const uint64_t origin = SDL_GetPerformanceCounter();
+            FramePacer pacer({[origin] { return secondsSince(origin, SDL_GetPerformanceCounter()); },
+                              [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }},
+                             window->refreshRate());
+            bool pace = !window->vsync();
+            int framesShown = 0;
+            SwapWatch swapWatch(pacer.period());
             while (running) {
                 events.clear();
                 window->pollEvents(events);
@@ -372,6 +427,8 @@ int runWindow(const Options& o) {
                     }
                     if (event.type == PlatformEventType::KeyDown && event.name == "F12" && !event.repeat)
                         shotRequested = true;
+                    if (event.type == PlatformEventType::KeyDown && event.name == "F11" && !event.repeat)
+                        window->toggleFullscreen();
                     feedWorld(world, event);
                 }
                 if (!running) break;
@@ -379,8 +436,10 @@ int runWindow(const Options& o) {
                 const ScreenSize size = window->drawableSize();
                 if (size.width != screen.width || size.height != screen.height) {
                     screen = size;
-                    if (size.width > 0 && size.height > 0)
+                    if (size.width > 0 && size.height > 0) {
                         ui.setScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
+                        world.system<RenderScene>().setScreenSize(size);
+                    }
                 }
 
                 const uint64_t now = SDL_GetPerformanceCounter();
@@ -396,6 +455,7 @@ int runWindow(const Options& o) {
                 }
                 builder.build(world, frame, screen);
                 if (overlay) appendDeveloperLine(frame, screen, world, stepMs, frameMs);
+                if (!saveWarning.empty()) appendWarningLine(frame, screen, saveWarning);
                 renderer.draw(frame, screen);
                 if (shotRequested) {  // the back buffer holds the frame just drawn
                     shotRequested = false;
@@ -404,9 +464,18 @@ int runWindow(const Options& o) {
                     else std::cerr << "sightline: could not write " << path << "\n";
                 }
                 window->swapBuffers();
+                if (++framesShown == 1) {
+                    std::cout << "sightline: first frame "
+                              << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count()
+                              << " ms after start" << std::endl;
+                    sound = std::make_unique<WorldSound>(world);
+                }
+                if (o.frames > 0 && framesShown >= o.frames) running = false;
+                if (!pace && swapWatch.swapDoesNotWait(elapsed)) pace = true;
+                if (pace) pacer.waitForNextFrame();
             }
         }
-        sound.stop();  // before the world (and its mixer) goes away
+        if (sound) sound->stop();  // before the world (and its mixer) goes away
     }
     renderer.release();  // while the context is still there
     Preferences::store().close();

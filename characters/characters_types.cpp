@@ -10,6 +10,7 @@
 #include "characters/shake.h"
 #include "characters/start_firing.h"
 #include "engine/navigation/navigation_types.h"
+#include "engine/model/model_types.h"
 
 void registerCharactersTypes() {
     sl::registerNavigationTypes();
@@ -23,4 +24,6 @@ void registerCharactersTypes() {
     LocationDamageModified::staticType();
     MissionCharacterDamage::staticType();
     Shake::staticType();
+    // The people are models whose colliders follow their bones.
+    sl::registerModelComponents();
 }

@@ -1,4 +1,5 @@
 #include "gameplay/game_play_manager.h"
+#include "game/stored_progress.h"
 
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
@@ -386,9 +387,7 @@ void GamePlayManager::LevelCompleteFail_OnLevelEndBtnEvent(sl::GameObject* butto
 }
 
 void GamePlayManager::WatchVideoToSkipLevel() {
-    auto& store = sl::Preferences::store();
-    if (SessionManager::currentLevelNumber == store.getInt(Constants::levelsUnlocked, 0))
-        store.setInt(Constants::levelsUnlocked, SessionManager::currentLevelNumber + 1);
+    StoredProgress::unlockAfter(SessionManager::currentLevelNumber);
     world().clock().setTimeScale(1);
     SessionManager::LEVEL_END = false;
     SessionManager::currentLevelNumber = nextLevel(SessionManager::currentLevelNumber);

@@ -16,6 +16,7 @@
 #include "render/image_cache.h"
 #include "render/line_pass.h"
 #include "render/mesh_pass.h"
+#include "render/model_pass.h"
 #include "render/particle_pass.h"
 #include "render/screen_overlay_pass.h"
 #include "render/sky_pass.h"
@@ -30,6 +31,7 @@ struct Renderer::Impl {
     FontAtlas font;
     ImageCache images;
     MeshPass meshes;
+    ModelPass models;
     SkyPass sky;
     LinePass lines;
     ParticlePass particles;
@@ -97,6 +99,7 @@ void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& came
         case CameraClear::Nothing: break;
     }
     meshes.drawOpaque(frame, context, stats);
+    models.draw(frame, context, stats);
     if (camera.clear == CameraClear::Sky) sky.draw(frame.sky, context, stats);
     meshes.drawBlended(frame, context, stats);
     lines.draw(frame, context, stats);
@@ -140,7 +143,7 @@ bool Renderer::initialize(const GraphicsInfo& graphics, const RendererOptions& o
     r.images.setDirectory(options.imageDirectory);
     r.developerOverlay = options.developerOverlay;
     const bool gles = graphics.gles;
-    if (!r.meshes.initialize(gles, error) || !r.sky.initialize(gles, error) || !r.lines.initialize(gles, error) ||
+    if (!r.meshes.initialize(gles, error) || !r.models.initialize(gles, error) || !r.sky.initialize(gles, error) || !r.lines.initialize(gles, error) ||
         !r.particles.initialize(gles, error) || !r.overlays.initialize(gles, error) || !r.ui.initialize(gles, &r.font, error)) {
         release();
         return false;
@@ -155,6 +158,7 @@ void Renderer::release() {
     Impl& r = *impl_;
     if (!r.ready) return;
     r.meshes.release();
+    r.models.release();
     r.sky.release();
     r.lines.release();
     r.particles.release();
@@ -192,8 +196,17 @@ void Renderer::draw(const RenderFrame& frame, ScreenSize screen) {
     }
     r.cameraOrder.resize(frame.cameras.size());
     std::iota(r.cameraOrder.begin(), r.cameraOrder.end(), 0u);
-    std::stable_sort(r.cameraOrder.begin(), r.cameraOrder.end(),
-                     [&](uint32_t a, uint32_t b) { return frame.cameras[a].depth < frame.cameras[b].depth; });
+    // By depth, ties in the frame's order: an insertion sort, stable and (unlike std::stable_sort, which
+    // takes a buffer each call) without allocating, for the handful of cameras a frame has.
+    for (size_t i = 1; i < r.cameraOrder.size(); ++i) {
+        const uint32_t moving = r.cameraOrder[i];
+        size_t j = i;
+        while (j > 0 && frame.cameras[moving].depth < frame.cameras[r.cameraOrder[j - 1]].depth) {
+            r.cameraOrder[j] = r.cameraOrder[j - 1];
+            --j;
+        }
+        r.cameraOrder[j] = moving;
+    }
     for (uint32_t index : r.cameraOrder) r.drawCamera(frame, frame.cameras[index], screen);
 
     glViewport(0, 0, screen.width, screen.height);

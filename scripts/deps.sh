@@ -6,10 +6,14 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   libsdl2-dev libgl-dev libgles-dev libegl-dev libepoxy-dev
-  libglm-dev libbullet-dev librecast-dev nlohmann-json3-dev libstb-dev
+  libglm-dev libbullet-dev librecast-dev nlohmann-json3-dev libstb-dev libtinygltf-dev
   fonts-dejavu-core libcli11-dev libimgui-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
+# scripts/deps.sh fuzz: also what the libFuzzer build needs.
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang-14 libfuzzer-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

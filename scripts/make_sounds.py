@@ -264,6 +264,22 @@ def level_fail(rng):
     return fade_out(normalise(out, 0.7), 0.05)
 
 
+def vehicle_blast(rng):
+    # A fuel blast: a deeper, longer boom than the plain explosion, a metal clang of the body tearing and
+    # debris falling back for a good while.
+    seconds = 3.2
+    boom = sweep_tone(70.0, 24.0, seconds, 0.7)
+    rumble = decay(lowpass(lowpass(noise(rng, seconds), 300.0), 300.0), 1.0, attack=0.015)
+    crack = decay(lowpass(noise(rng, 0.5), 4500.0), 0.05)
+    clang = mix(ping(310.0, 1.2, 0.25), scale(ping(523.0, 1.0, 0.18), 0.6), scale(ping(787.0, 0.8, 0.12), 0.4))
+    out = mix(scale(boom, 0.9), scale(rumble, 7.0), scale(crack, 1.1))
+    add_into(out, scale(clang, 0.18), 0.04)
+    for _ in range(70):  # debris raining down
+        at = rng.uniform(0.2, 2.8)
+        add_into(out, scale(decay(highpass(noise(rng, 0.04), 1500.0), 0.006), rng.uniform(0.04, 0.16)), at)
+    return fade_out(normalise(out, 0.89), 0.08)
+
+
 # --- music loops ----------------------------------------------------------------------------------------
 
 def note_hz(midi):
@@ -336,6 +352,7 @@ CLIPS = [
     ("level_complete", level_complete),
     ("level_fail", level_fail),
     ("hit_marker", hit_marker),
+    ("vehicle_blast", vehicle_blast),
 ]
 
 

@@ -138,7 +138,8 @@ public:
     int force = 200;
     float range = 100.f;
     float fireRate = 0.097f;
-    int projectileCount = 1;
+    int projectileCount = 1;  // rays per shot, at most kMaxProjectiles (a document's 1e6 would stall each shot)
+    static constexpr int kMaxProjectiles = 64;
     int projectilePoolIndex = 0;  // 0: hit-scan
 
     // --- fire modes and handling -----------------------------------------------------------------------
@@ -219,7 +220,7 @@ public:
     // --- feedback (weapon_feedback.cpp): kick, muzzle flash and light, smoke, shells, tracers, shading,
     // roll. None of it changes what a shot hits; its random draws come from the weapon's own generator, so
     // the look of a shot never changes the spread of the next one.
-    sl::ObjectRef muzzleFlash;            // a quad whose renderer's tint alpha is the flash
+    sl::ObjectRef muzzleFlash;            // the flash's shape; its renderer's tint alpha is the flash
     float muzzleFlashReduction = 3.5f;    // alpha lost per second (set at start and by the fire mode)
     glm::vec4 muzzleFlashColor{1.f, 1.f, 1.f, 0.f};
     sl::ObjectRef muzzleLightObj;
@@ -288,6 +289,52 @@ public:
     float zoomRollBob = 6.f, walkRollBob = 1.5f, sprintRollBob = 3.5f, strafeRoll = 0.5f, strafeSmoothed = 0.f;
     float weapRollAmt = 1.f, blockRoll = 30.f, backstabRoll = 30.f;
 
+    // --- handling options (weapon_handling.cpp): readiness and the sprint pose, burst fire and the
+    // fire-mode toggle, the reload cancel, fire on release, the offhand melee attack, projectiles, the
+    // flashlight and the third-person view. With none switched on the weapon is ready whenever the player
+    // does not sprint, and fires and reloads as the cycle above describes.
+    bool burstAndAuto = false;  // the fire-mode toggle goes semi, burst, automatic
+    float projSpawnForward = 0.5f;
+    sl::ObjectRef projectile;  // the projectile's template (an inactive object with a rigid body)
+    float projectileForce = 0.f;
+    bool pullProjectileForce = false;
+    float minimumProjForce = 1.5f;
+    float projectileForceAmt = 0.f;
+    float projRotUp = 0.f, projRotSide = 0.f;
+    bool fireOnRelease = false;
+    bool fireOnReleaseState = false;
+    float pullTime = 0.5f, releaseTime = 0.5f, maxHoldTime = 3.f;
+    double pullTimer = 0.5, releaseTimer = 0.5;
+    float fireHoldTimer = 0.f, fireHoldMult = 0.f;
+    bool pullAnimState = false, releaseAnimState = false;
+    float fuseTime = 2.f;
+    float PullAnimSpeed = 1.f;
+    sl::ClipPtr pullSnd;
+    bool offhandMeleeAttack = false;
+    float meleeAttackTime = 0.3f, offhandMeleeDelay = 0.15f, offhandMeleeRange = 1.5f;
+    bool allowDownwardMelee = true;
+    double lastMeleeTime = -16;
+    float meleeAnimSpeed = 1.f;
+    bool useLight = false;
+    sl::ObjectRef lightBaseObj;
+    bool flipLightFacing = false;
+    bool useZoomSwitch = false;
+    bool lightOn = false;
+    sl::ObjectRef spot;  // the flashlight's light
+    bool sprintState = false;
+    bool hideAnimState = false;
+    glm::vec3 recordedModelScale{1.f};
+    int projectilesFired = 0;  // projectiles launched so far (tests, the developer overlay)
+    int meleeHits = 0;         // blows that struck something
+
+    // Clears the fire-on-release state (the weapon list calls it when it puts the weapon away).
+    void CancelWeaponPull();
+    // The walker's reload check: starts a reload when one is due; true when it did.
+    bool CheckForReload();
+    // Where a running burst stands (for tests and the HUD).
+    bool burstRunning() const { return burstState_; }
+    int burstShotsFired() const { return burstShotsFired_; }
+
     void WeaponKick();
     void MuzzFlash();
     sl::Routine SpawnShell();
@@ -295,6 +342,7 @@ public:
     // The flash's fade per second for this weapon's fire mode: multi-ray 2, semi-automatic 3.5, else 6.5.
     float flashFadeRate() const;
     static void describeFeedback(sl::TypeBuilder<WeaponBehavior>& t);
+    static void describeHandling(sl::TypeBuilder<WeaponBehavior>& t);
 
     // What the last ray of the last shot met.
     ShotRay lastShot;
@@ -330,6 +378,21 @@ protected:
 
 private:
     void fireInput();
+    // Handling options in the frame and the shot (weapon_handling.cpp).
+    void readiness(double now);
+    void sprintPose();
+    void thirdPersonScale();
+    void runBurst(double now);
+    void fireModeToggle();
+    void reloadCancel(double now);
+    void fireOnReleaseInput(double now, float dt);
+    void offhandMelee(double now);
+    void flashlight();
+    // The swing's clips; returns how long the blow takes to land. Then the strike's sphere cast.
+    float meleeSwingBegin();
+    void meleeStrike();
+    void launchProjectile();
+    float sprintPoseProgress() const;
     // Feedback in the frame (weapon_feedback.cpp).
     void bindFeedback();
     void fadeMuzzleFlash(double now, float dt);
@@ -377,6 +440,11 @@ private:
     bool bound_ = false;
     sl::Random feedbackRandom_;
     bool kickActive_ = false;
+    bool fireModeState_ = false;
+    bool meleeBlendState_ = false;
+    bool wasThirdPerson_ = false;
+    bool pullStarted_ = false;
+    bool meleeLeft_ = false;
     glm::quat kickRest_{1.f, 0.f, 0.f, 0.f};
     glm::vec3 modelRestPosition_{0.f};
 };

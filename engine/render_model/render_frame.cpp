@@ -6,6 +6,8 @@ namespace sl {
 void RenderFrame::clear() {
     cameras.clear();
     meshes.clear();
+    models.clear();
+    jointMatrices.clear();
     lines.clear();
     linePoints.clear();
     particles.clear();

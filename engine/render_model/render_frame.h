@@ -23,6 +23,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/render_model/model_mesh.h"
+
 namespace sl {
 
 class MeshLibrary;
@@ -192,6 +194,8 @@ class RenderFrame {
 public:
     std::vector<CameraView> cameras;
     std::vector<MeshInstance> meshes;
+    std::vector<ModelDraw> models;             // loaded models' meshes (see model_mesh.h)
+    std::vector<glm::mat4> jointMatrices;      // the skinned models' joints, addressed by offset and count
     std::vector<LineStrip> lines;
     std::vector<glm::vec3> linePoints;
     std::vector<Particle> particles;

@@ -82,13 +82,13 @@ InputMap InputMap::defaults() {
     auto key = [](K k) { return InputButton::of(k); };
     auto pad = [](P b) { return InputButton::of(b); };
     InputMap m;
-    m.add(buttons("Fire", {key(K::LeftControl), pad(P::RightShoulder)}));
+    m.add(buttons("Fire", {key(K::Space), key(K::LeftControl), pad(P::RightShoulder)}));
     m.add(buttons("Reload", {key(K::R), pad(P::X)}));
     m.add(buttons("Zoom", {InputButton::of(MouseButton::Right), pad(P::LeftShoulder)}));
     m.add(buttons("Submit", {key(K::Return), pad(P::A)}));
     m.add(buttons("Cancel", {key(K::Escape), pad(P::B)}));
     m.add(buttons("Pause", {key(K::Escape), key(K::P), pad(P::Start)}));
-    m.add(buttons("Jump", {key(K::Space), pad(P::A)}));
+    m.add(buttons("Jump", {pad(P::A)}));  // Space fires
     m.add(keyAxis("Horizontal", {key(K::A), key(K::Left)}, {key(K::D), key(K::Right)}));
     m.add(analog("Horizontal", AnalogSource::Pad, 1.f, 0.19f, PadAxis::LeftX));
     m.add(keyAxis("Vertical", {key(K::S), key(K::Down)}, {key(K::W), key(K::Up)}));
@@ -99,10 +99,19 @@ InputMap InputMap::defaults() {
     return m;
 }
 
-void InputMap::add(InputBinding binding) { bindings_.push_back(std::move(binding)); }
+void InputMap::changed() {
+    static uint64_t changes = 0;  // process-wide, so two maps never share a version
+    version_ = ++changes;
+}
+
+void InputMap::add(InputBinding binding) {
+    bindings_.push_back(std::move(binding));
+    changed();
+}
 
 void InputMap::remove(std::string_view name) {
     std::erase_if(bindings_, [name](const InputBinding& b) { return b.name == name; });
+    changed();
 }
 
 bool InputMap::has(std::string_view name) const {
@@ -182,6 +191,7 @@ bool InputMap::loadJson(std::string_view text, std::string& error) {
         added.push_back(std::move(b));
     }
     for (auto& b : added) bindings_.push_back(std::move(b));
+    changed();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The runner through the real binary: exit codes, reports, determinism, and aiming through the look area.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -100,6 +101,49 @@ TEST_F(RunnerScripts, BadInputExitsTwoNamingIt) {
     ProcessResult missing = play("no_such_script.json");
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.output.find("no_such_script.json"), std::string::npos) << missing.output;
+    // Scripts that used to abort the process, hang it or fill its memory end with exit 2 at once.
+    const std::pair<std::string, const char*> hostile[] = {
+        {R"({"steps": [], "until": 1e400})", "number out of range"},
+        {R"({"steps": [], "until": 1e308})", "until"},
+        {R"({"steps": [{"do": "look", "dx": 1e10}]})", "dx"},
+        {R"({"steps": [{"do": "look", "dx": 1e39}]})", "dx"},
+        {R"({"steps": [{"do": 5}]})", "must be the name of a step"},
+        {R"({"steps": [{"do": "aim", "target": {"role": "ENEMY", "index": 4294967296}}]})", "index"},
+        {R"({"steps": [{"do": "aim", "target": {"role": ")" + std::string(10 << 20, 'R') + R"("}}]})", "role"},
+        {R"({"steps": [{"do": "aim", "target": )" + std::string(100000, '[') + "}]}", "nested deeper"},
+    };
+    int n = 0;
+    for (const auto& [text, mention] : hostile) {
+        ProcessResult r = play(text, "hostile" + std::to_string(++n) + ".json");
+        EXPECT_EQ(r.exitCode, 2) << mention << ": " << r.output.substr(0, 300);
+        EXPECT_NE(r.output.find(mention), std::string::npos) << r.output.substr(0, 300);
+        EXPECT_LT(r.output.size(), 2000u) << mention;  // never the whole of a huge value
+    }
+}
+
+// A level document that used to abort the process, overflow its stack or read any file on the machine
+// ends the run with exit 2 and a line naming the file and the place.
+TEST_F(RunnerScripts, AHostileLevelDocumentExitsTwoNamingTheFileAndThePlace) {
+    const std::string level = R"({"objects": [{"name": "Level01", "children": [)";
+    const std::pair<std::string, const char*> cases[] = {
+        {level + R"({"name": "A", "position": [1e400, 0, 0]}]}]})", "children[0].position[0]: number out of range"},
+        {level + R"({"name": "A", "position": [0, 1e39, 0]}]}]})", "object 'Levels/Level01/A' field position[1]"},
+        {level + R"({"include": "../../../../../../etc/passwd"}]}]})", "must stay inside the assets folder"},
+        {level + R"({"name": "A", "prefab": "/etc/passwd"}]}]})", "field prefab"},
+        {level + R"({"name": "A", "layer": 2147483648}]}]})", "field layer"},
+        {level + std::string(100000, '[') + "]}]}", "nested deeper"},
+    };
+    int n = 0;
+    for (const auto& [text, mention] : cases) {
+        const fs::path levels = dir / ("levels" + std::to_string(++n));
+        fs::create_directories(levels);
+        std::ofstream(levels / "level01.json") << text;
+        ProcessResult r = runSightline("--headless --level 1 --seconds 1 --levels-dir '" + levels.string() +
+                                       "' --data-dir '" + (dir / "data").string() + "'");
+        EXPECT_EQ(r.exitCode, 2) << mention << ": " << r.output.substr(0, 400);
+        EXPECT_NE(r.output.find("level01.json"), std::string::npos) << r.output.substr(0, 400);
+        EXPECT_NE(r.output.find(mention), std::string::npos) << r.output.substr(0, 400);
+    }
 }
 
 TEST_F(RunnerScripts, TheSameSeedAndScriptGiveTheSameReportByteForByte) {
@@ -133,6 +177,53 @@ TEST_F(RunnerScripts, AScreenshotOfAScopedViewAfterAScript) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(fs::exists(shot));
     EXPECT_GT(fs::file_size(shot), 1000u);
+}
+
+// Set-ups that cannot give an honest run stop at once with exit 2 and a line naming the fault, and leave
+// the saved progress as it was.
+TEST_F(RunnerScripts, ABadSetUpExitsTwoNamingItAndKeepsTheSavedProgress) {
+    const std::string assets = std::string(SIGHTLINE_APP_FIXTURES) + "/../../../assets";
+    const std::string levels = std::string(SIGHTLINE_APP_FIXTURES) + "/../levels";
+    const fs::path saved = dir / "saved";
+    const std::string savedProgress = R"({"ints": {"Coins": 1234, "LevelsUnlocked": 3}})";
+    const fs::path emptyGameData = dir / "assets_without_data";
+    fs::copy(assets, emptyGameData, fs::copy_options::recursive);
+    std::ofstream(emptyGameData / "GameData.json", std::ios::trunc) << "";
+    std::ofstream(dir / "a_file") << "x";
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::string arguments;
+        const char* mustMention;
+    } cases[] = {
+        {"levelsDirIsAFile", [] {}, "--headless --level 1 --levels-dir '" + (dir / "a_file").string() + "'", "--levels-dir"},
+        {"levelsDirMissing", [] {}, "--headless --level 1 --levels-dir '" + (dir / "nowhere").string() + "'", "nowhere"},
+        {"assetsDirMissing", [] {}, "--headless --autoplay --levels 0-0 --assets-dir '" + (dir / "nowhere").string() + "'",
+         "--assets-dir"},
+        {"emptyGameData", [] {}, "--headless --level 1 --assets-dir '" + emptyGameData.string() + "'", "game data"},
+        {"unwritableDataFolder", [&] { fs::create_directories(saved / "prefs.json.tmp" / "x"); },
+         "--headless --level 1 --levels-dir '" + levels + "' --seconds 1", "cannot write to the data folder"},
+        {"unreadablePrefs", [&] {
+             fs::remove(saved / "prefs.json");
+             fs::create_directories(saved / "prefs.json" / "x");
+         },
+         "--headless --level 1 --levels-dir '" + levels + "' --seconds 1", "cannot read"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(saved);
+        fs::create_directories(saved);
+        std::ofstream(saved / "prefs.json") << savedProgress;
+        c.prepare();
+        ProcessResult r = runSightline(c.arguments + " --data-dir '" + saved.string() + "'");
+        EXPECT_EQ(r.exitCode, 2) << c.name << ": " << r.output;
+        EXPECT_NE(r.output.find(c.mustMention), std::string::npos) << c.name << ": " << r.output;
+        if (fs::is_regular_file(saved / "prefs.json")) {
+            std::ifstream in(saved / "prefs.json");
+            std::stringstream text;
+            text << in.rdbuf();
+            EXPECT_EQ(nlohmann::json::parse(text.str())["ints"]["Coins"], 1234) << c.name;
+        }
+    }
 }
 
 }  // namespace

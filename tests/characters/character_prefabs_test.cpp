@@ -7,6 +7,7 @@
 #include "characters/character_behaviour.h"
 #include "characters/characters_types.h"
 #include "characters/mission_character_damage.h"
+#include "characters/start_firing.h"
 #include "engine/core/world.h"
 #include "engine/motion/animation.h"
 #include "engine/motion/motion_types.h"
@@ -14,9 +15,13 @@
 #include "engine/physics/physics_components.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render_model/mesh_renderer.h"
+#include "engine/model/model_renderer.h"
 #include "engine/render_model/render_components.h"
 #include "gameplay/breifcase_exchange.h"
 #include "gameplay/gameplay_types.h"
+#include "engine/render_model/line_renderer.h"
+#include "weapon/laser_scope_csharp.h"
+#include "weapon/weapon_types.h"
 
 namespace sl::test {
 namespace {
@@ -49,6 +54,7 @@ protected:
         registerMotionTypes();
         registerCharactersTypes();
         registerGameplayTypes();
+        registerWeaponTypes();
         world = std::make_unique<World>();
     }
     // One instance of the prefab beside an object standing in for the gameplay manager.
@@ -81,9 +87,15 @@ TEST_F(CharacterPrefabs, EachHasAHeadAboveABodyThatDoesNotReachIt) {
         EXPECT_FLOAT_EQ(sphere->radius, 0.12f);
         const float bodyTop = flesh->position().y + capsule->center.y + capsule->height / 2;
         EXPECT_LT(bodyTop, head->position().y) << p.file;
-        auto* torso = c->transform().find("Body/Flesh/Torso");
-        ASSERT_TRUE(torso && torso->gameObject().getComponent<MeshRenderer>()) << p.file;
-        const glm::vec4 colour = torso->gameObject().getComponent<MeshRenderer>()->color;
+        // The person is a model; the colour of its clothes is its "Shirt" material.
+        auto* model = c->transform().find("Body/Model");
+        ASSERT_TRUE(model && model->gameObject().getComponent<ModelRenderer>()) << p.file;
+        const ModelAsset* asset = model->gameObject().getComponent<ModelRenderer>()->asset();
+        ASSERT_TRUE(asset) << p.file;
+        glm::vec4 colour(-1.0f);
+        for (const ModelMaterial& material : asset->materials)
+            if (material.name == "Shirt") colour = material.baseColor;
+        ASSERT_GE(colour.r, 0.0f) << p.file << ": no clothes";
         if (p.role == CharacterTypeEnum::ENEMY) {
             EXPECT_GT(colour.r, colour.g + 0.3f) << p.file << ": targets are red";
             EXPECT_GT(colour.r, colour.b + 0.3f) << p.file;
@@ -129,6 +141,30 @@ TEST_F(CharacterPrefabs, AKillingHitReachesTheCharacterThroughTheDieEvent) {
     // The death clip has laid the body down.
     const Transform* body = c->transform().find("Body");
     EXPECT_LT((body->rotation() * glm::vec3(0, 1, 0)).y, 0.3f);
+}
+
+TEST_F(CharacterPrefabs, TheSnipersShootingPoseSwitchesOnHisLaserAndHisDeathRemovesIt) {
+    GameObject* camera = &world->createObject("MainCamera");
+    camera->setTag("MainCamera");
+    GameObject* c = load("enemy_sniper");
+    ASSERT_NE(c, nullptr);
+    auto* b = c->getComponent<CharacterBehaviour>();
+    ASSERT_TRUE(b->isLaserEnemy);
+    StartFiring* sight = b->startFiringLaser.get();
+    ASSERT_NE(sight, nullptr);
+    // The sight names the laser by its place: the laser sight must be what it reaches.
+    ASSERT_NE(dynamic_cast<LaserScopeCSharp*>(sight->laserHandler.get()), nullptr);
+    auto* laser = static_cast<LaserScopeCSharp*>(sight->laserHandler.get());
+    GameObject& laserObject = laser->gameObject();
+    EXPECT_FALSE(laserObject.getComponent<LineRenderer>()->enabled());
+    b->startCharacterBehaviour();  // his start clip is the shooting pose
+    world->run(0.1);
+    EXPECT_TRUE(laser->sweeping());
+    EXPECT_TRUE(laserObject.getComponent<LineRenderer>()->enabled());
+    EXPECT_EQ(laser->PlayerHitSpawnPoints->transform().parent(), &camera->transform());
+    c->getComponent<MissionCharacterDamage>()->ApplyDamage(100, {0, 0, 1}, {0, 0, -50}, nullptr, true, false);
+    world->run(0.1);
+    EXPECT_FALSE(sight->laserHandler);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "gameplay_fixture.h"
 #include "services/haptics.h"
 #include "weapon/bullet.h"
+#include "weapon/weapon_behavior.h"
 
 namespace sl::test {
 namespace {
@@ -281,6 +282,24 @@ TEST_F(BulletTime, TheSequenceFreezesTheLevelFliesTheBulletAndEndsTheLevel) {
     frames(60 * 6);
     EXPECT_TRUE(complete->gameObject().activeSelf());
     EXPECT_FALSE(fail->gameObject().activeSelf());
+}
+
+TEST_F(BulletTime, TheGrantedShotsMuzzleFlashGoesAfterFourTenthsOfASecond) {
+    Character c = character("Target");
+    script()->killCount = 2;
+    GameObject& rifle = world->createObject("Rifle");
+    auto* weapon = rifle.addComponent<WeaponBehavior>();
+    GameObject& flash = world->createObject("MuzzleFlash", &rifle);
+    weapon->muzzleFlash = &flash;
+    frames(1);
+    ASSERT_TRUE(gpm->WeaponBehavior_BulletTimeEffect(nullptr, weapon, hitOn(c.head), projectile, 100.f, {0, 0, 1},
+                                                     {0, 1.6f, 0}, nullptr, true, false));
+    EXPECT_FALSE(weapon->enabled());  // the disabled weapon cannot fade its own flash
+    const double from = world->clock().time();
+    while (world->clock().time() - from < 0.38) frames(1);
+    EXPECT_TRUE(flash.activeSelf());
+    while (world->clock().time() - from < 0.42) frames(1);
+    EXPECT_FALSE(flash.activeSelf());
 }
 
 TEST_F(BulletTime, TheKillCameraStopsWaitingForABulletThatNeverArrives) {

@@ -26,7 +26,7 @@
 #include "gameplay/gameplay_types.h"
 #include "kit/fps_player.h"
 #include "kit/kit_types.h"
-#include "services/analytics_log.h"
+#include "sdk/analytics_log.h"
 #include "services/cs_utility.h"
 #include "services/services_types.h"
 #include "weapon/weapon_behavior.h"
@@ -58,6 +58,7 @@ protected:
         AnalyticsLog::clear();
         world = std::make_unique<World>();
         world->createObject("Services").addComponent<CSUtility>();
+        CSUtility::finishStartUp(*world);  // as a launch: the services are ready before the level opens
     }
     void TearDown() override {
         world.reset();

@@ -5,7 +5,10 @@
 #include "gameplay/burst_tire.h"
 #include "gameplay/hostage_mechanism.h"
 #include "gameplay/simple_vehicle.h"
+#include "game/player_settings.h"
 #include "gameplay_fixture.h"
+#include "weapon/laser_scope_csharp.h"
+#include "services/haptics.h"
 #include "weapon/weapon_behavior.h"
 
 namespace sl::test {
@@ -176,6 +179,43 @@ TEST_F(Outcomes, TheCarRulesAndThePlayersDeath) {
     frames(4 * 60 + 2);
     EXPECT_TRUE(failShown());
     EXPECT_EQ(hint(), "Game Over. Improve your skills");
+}
+
+TEST_F(Outcomes, OnlyTheFirstSniperLockCountsAndItShowsTheDeath) {
+    play(10);
+    GameObject& mirror = world->createObject("Mirror", &hud->gameObject());
+    GameObject& blood = world->createObject("Blood", &hud->gameObject());
+    mirror.setActive(false);
+    blood.setActive(false);
+    hud->mirrorImage = &mirror;
+    hud->bloodImage = &blood;
+    // A locked laser raises its event every frame for as long as the lock holds.
+    for (int i = 0; i < 30; ++i) {
+        LaserScopeCSharp::OnCharacterDied.raise();
+        frames(1);
+    }
+    EXPECT_TRUE(mirror.activeSelf());
+    EXPECT_TRUE(blood.activeSelf());
+    frames(4 * 60 - 30 + 2);
+    EXPECT_TRUE(failShown());
+    EXPECT_EQ(hint(), "Watch out for the Sniper!");
+    // A kill after the lock changes nothing: the level stays failed.
+    GameObject& sniper = character("Sniper1", CharacterTypeEnum::ENEMY);
+    dies(sniper);
+    frames(6 * 60);
+    EXPECT_FALSE(completeShown());
+}
+
+// The player's death vibrates the phone unless the player turned vibration off in the settings.
+TEST_F(Outcomes, ThePlayersDeathVibratesOnlyWithVibrationOn) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        PlayerSettings::setVibration(on);
+        play(7);
+        const int before = Haptics::vibrations();
+        gpm->OnPlayerDeath_AK();
+        EXPECT_EQ(Haptics::vibrations(), before + (on ? 1 : 0));
+    }
 }
 
 }  // namespace

@@ -373,6 +373,19 @@ TEST_F(Shot, FiveFleshHitsOfOneShotShowBloodForTheFirstThreeOnly) {
     EXPECT_EQ(effects().bloodShown, 6);
 }
 
+// A document's projectile count of a million used to cast a million rays a shot.
+TEST_F(Shot, AProjectileCountPastTheLimitCastsTheLimit) {
+    build(scriptedCharacter(15, "Flesh"), [] {
+        RigOptions o;
+        o.rigOverrides = std::string(R"({")") + kWeaponsPath +
+                         R"(/Scout": {"components": [{"type": "WeaponBehavior", "projectileCount": 1000000}]}})";
+        return o;
+    }());
+    rig->object("Walker").getComponent<MissionCharacterDamage>()->hitPoints = 1e9f;
+    fire();
+    EXPECT_EQ(resolved(), WeaponBehavior::kMaxProjectiles);
+}
+
 // ---- armed NPCs (layers 13 and 23) ------------------------------------------------------------------------------
 
 // An armed NPC 10 m ahead: its root (brain, damage) and a body part that carries a hit location.

@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 # Writes the character prefabs of this folder. They share one body build (a "Head" sphere collider above a
 # "Flesh" capsule that stops short of the head's centre, layer 15), one clip per character animation and the
-# die event's wiring; they differ in role, colours, start clip and extras (the briefcase, the exchange).
+# die event's wiring; they differ in role, look (a modelled person from assets/models/people, made by
+# tools/art/make_people.py), start clip and extras (the briefcase, the exchange).
+# The clips here move the whole "Body": deaths pivot it to the ground, idles sway it. The model under it
+# plays the clips of the same names with its skeleton (walks and runs by the distance covered), and the
+# two colliders follow its "Head" and "Hips" bones, so a shot meets the person where they are drawn.
 # Edit here and run it rather than editing the JSON by hand: python3 make_character_prefabs.py
 import json, os
 OUT = os.path.dirname(os.path.abspath(__file__))
@@ -25,10 +29,10 @@ def clip(name):
         return {"name": name, "wrapMode": "clampForever", "tracks": [
             {"path": "Body", "property": "rotation", "keys": [[0, [0, 0, 0]], [t * 0.3, [rx * 0.15, ry * 0.5, rz * 0.15]], [t, [rx, ry, rz]]]}]}
     if name in WALKS or name in RUNS:
-        period, lift, lean = (0.5, 0.04, 3) if name in WALKS else (0.32, 0.08, 10)
+        # The model's legs carry the step (by distance, so the feet do not slide); the body stays upright.
+        period = 0.5 if name in WALKS else 0.32
         return {"name": name, "wrapMode": "loop", "tracks": [
-            {"path": "Body", "property": "position", "keys": [[0, [0, 0, 0]], [period / 2, [0, lift, 0]], [period, [0, 0, 0]]]},
-            {"path": "Body", "property": "rotation", "keys": [[0, [lean, 0, -2]], [period / 2, [lean, 0, 2]], [period, [lean, 0, -2]]]}]}
+            {"path": "Body", "property": "rotation", "keys": [[0, [0, 0, 0]], [period, [0, 0, 0]]]}]}
     if name == "Alert_02" or name == "hostage_action":
         return {"name": name, "wrapMode": "loop", "tracks": [
             {"path": "Body", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.15, [-8, 25, 0]], [0.6, [-5, -25, 0]], [1.0, [0, 0, 0]]]}]}
@@ -43,24 +47,24 @@ def clip(name):
         {"path": "Body", "property": "rotation", "keys": [[0, [0, 0, -1.5]], [1.5, [0, 0, 1.5]], [3.0, [0, 0, -1.5]]]}]}
 
 CLIPS = [clip(n) for n in NAMES]
-SKIN = "#e2b48e"
 
 def mesh(name, primitive, color, position, scale):
     return {"name": name, "position": position, "scale": scale,
             "components": [{"type": "MeshRenderer", "primitive": primitive, "color": color}]}
 
-def prefab(file, name, role, body, legs, start, alert="Alert_02", run="standard_run_inPlace", path_end="characterEscaped",
-           loop="once", auto=False, extra_children=None, extra_components=None, head=SKIN, hat=None, behaviour=None,
+def prefab(file, name, role, looks, start, alert="Alert_02", run="standard_run_inPlace", path_end="characterEscaped",
+           loop="once", auto=False, extra_children=None, extra_components=None, behaviour=None,
            root_children=None):
-    head_children = [mesh("HeadMesh", "sphere", head, [0, 0, 0], [0.24, 0.24, 0.24])]
-    if hat: head_children.append(mesh("Cap", "cylinder", hat, [0, 0.1, 0], [0.26, 0.04, 0.26]))
+    model = {"type": "ModelRenderer", "model": "people/" + looks[0]}
+    if len(looks) > 1: model["variants"] = ["people/" + l for l in looks]
     body_children = [
+        {"name": "Model", "layer": 15, "components": [model]},
         {"name": "Flesh", "tag": "Flesh", "layer": 15, "position": [0, 1.0, 0],
-         "components": [{"type": "CapsuleCollider", "radius": 0.25, "height": 1.3}],
-         "children": [mesh("Torso", "capsule", body, [0, 0.2, 0], [0.5, 0.45, 0.34]),
-                      mesh("Legs", "capsule", legs, [0, -0.4, 0], [0.42, 0.3, 0.3])]},
+         "components": [{"type": "CapsuleCollider", "radius": 0.25, "height": 1.3},
+                        {"type": "BoneFollower", "model": "Body/Model", "bone": "Hips", "offset": [0, 0.05, 0]}]},
         {"name": "Head", "tag": "Head", "layer": 15, "position": [0, 1.72, 0],
-         "components": [{"type": "SphereCollider", "radius": 0.12}], "children": head_children}]
+         "components": [{"type": "SphereCollider", "radius": 0.12},
+                        {"type": "BoneFollower", "model": "Body/Model", "bone": "Head", "offset": [0, 0.12, 0]}]}]
     if extra_children: body_children += extra_children
     mover = {"type": "PathMover", "speed": 1.4, "loopMode": loop, "facing": "travelYaw", "autoStart": auto}
     if path_end: mover["onPathEnd"] = [{"target": ".", "component": "CharacterBehaviour", "method": path_end}]
@@ -93,21 +97,22 @@ def briefcase(active):
             "components": [{"type": "MeshRenderer", "primitive": "cube", "color": "#5a3b1e"}]}
 
 # Bystanders walk their rounds: nothing happens at a path end.
-prefab("civilian_man.json", "CivilianMan", 1, "#3f7fbf", "#3a3a40", "walking_inPlace", path_end=None, loop="pingPong")
-prefab("civilian_woman.json", "CivilianWoman", 0, "#c76fb0", "#6b4f7a", "Girl_walk_inPlace", run="fast_run_inPlace_Girl",
-       path_end=None, loop="pingPong", head="#d9a982")
-prefab("police_officer.json", "PoliceOfficer", 3, "#1b2a55", "#141c33", "unarmed_idle_01", path_end=None, loop="pingPong",
-       hat="#0f1830")
-# Targets are red; their way out is an escape.
-prefab("marked_target.json", "Target", 2, "#c62828", "#5a1010", "walking_inPlace")
-prefab("prisoner.json", "Prisoner", 2, "#e2471f", "#b8361a", "standard_run_inPlace", auto=True,
-       behaviour={"timeBeforeRun": 0})
-prefab("courier.json", "Courier", 2, "#c62828", "#2b2b2b", "Suitcase_walk", run="Suitcase_Run",
+# Bystanders come in several looks (chosen per character by its place in the level) and walk their rounds:
+# nothing happens at a path end.
+prefab("civilian_man.json", "CivilianMan", 1, ["man_a", "man_b", "man_c", "man_d"], "walking_inPlace", path_end=None,
+       loop="pingPong")
+prefab("civilian_woman.json", "CivilianWoman", 0, ["woman_a", "woman_b", "woman_c"], "Girl_walk_inPlace",
+       run="fast_run_inPlace_Girl", path_end=None, loop="pingPong")
+prefab("police_officer.json", "PoliceOfficer", 3, ["police"], "unarmed_idle_01", path_end=None, loop="pingPong")
+# Targets wear red (a suit with a red tie, a courier's jacket, prison overalls); their way out is an escape.
+prefab("marked_target.json", "Target", 2, ["target_suit"], "walking_inPlace")
+prefab("prisoner.json", "Prisoner", 2, ["prisoner"], "standard_run_inPlace", auto=True, behaviour={"timeBeforeRun": 0})
+prefab("courier.json", "Courier", 2, ["courier"], "Suitcase_walk", run="Suitcase_Run",
        extra_children=[briefcase(True)],
        extra_components=[{"type": "BreifcaseExchange", "briefCase": "Body/Briefcase", "talkingTime": 10}])
-prefab("buyer.json", "Buyer", 2, "#9e1b1b", "#2b2b2b", "walking_inPlace", extra_children=[briefcase(False)],
+prefab("buyer.json", "Buyer", 2, ["buyer"], "walking_inPlace", extra_children=[briefcase(False)],
        extra_components=[{"type": "BreifcaseExchange", "briefCase": "Body/Briefcase", "talkingTime": 10}])
-prefab("hostage.json", "Hostage", 0, "#e8e0c8", "#8a8270", "hostage_idle", alert="hostage_action", path_end=None)
+prefab("hostage.json", "Hostage", 0, ["hostage"], "hostage_idle", alert="hostage_action", path_end=None)
 # The enemy sniper kneels on his roof in the shooting pose from the start: the "Shoot" clip switches his
 # laser on. StartFiring turns the rifle (and the laser on its muzzle, until the laser takes its own aim)
 # toward the player's camera; the laser sight is the first component of its object because StartFiring
@@ -133,9 +138,9 @@ def sweep_points():
                 {"name": "Point1", "position": [-1.6, 0.5, 0]}, {"name": "Point2", "position": [1.6, -0.4, 0]}]},
             {"name": "PositionOfLaserHitting", "position": [0, 0, 4]}]
 
-prefab("enemy_sniper.json", "Sniper", 2, "#33402c", "#262b22", "Shoot", path_end=None, hat="#1f261b",
+prefab("enemy_sniper.json", "Sniper", 2, ["sniper"], "Shoot", path_end=None,
        extra_children=[sniper_rifle()],
        extra_components=[{"type": "StartFiring", "parent": "Body/Rifle", "laserHandler": "Body/Rifle/Laser"}],
        behaviour={"isLaserEnemy": True, "startFiringLaser": "."}, root_children=sweep_points())
-prefab("hostage_taker.json", "HostageTaker", 2, "#b71c1c", "#222222", "unarmed_idle_01", path_end=None,
+prefab("hostage_taker.json", "HostageTaker", 2, ["hostage_taker"], "unarmed_idle_01", path_end=None,
        behaviour={"timeBeforeWalk": 0})

@@ -1,0 +1,44 @@
+#include "engine/model/bone_follower.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/world.h"
+#include "engine/model/model_renderer.h"
+
+namespace sl {
+
+SL_DEFINE_COMPONENT(BoneFollower, Component) {
+    t.field("model", &BoneFollower::model)
+        .field("bone", &BoneFollower::bone)
+        .field("offset", &BoneFollower::offset)
+        .field("followRotation", &BoneFollower::followRotation);
+}
+
+void BoneFollower::bind() {
+    const ModelRenderer* m = model.get();
+    node_ = m && m->asset() ? m->asset()->findNode(bone) : -1;
+}
+// A model enabled after its follower binds it again when it loads (ModelRenderer::onEnabled).
+
+void BoneFollower::onEnabled() {
+    if (!model) model = getComponentInParent<ModelRenderer>();
+    ModelRenderer* m = model.get();
+    if (!m) return;
+    bind();
+    m->addFollower(*this);
+}
+
+void BoneFollower::onDisabled() {
+    if (ModelRenderer* m = model.get()) m->removeFollower(*this);
+}
+
+void BoneFollower::follow(const glm::mat4& boneWorld) {
+    const glm::vec3 position = glm::vec3(boneWorld * glm::vec4(offset, 1.0f));
+    transform().setPosition(position);
+    if (!followRotation) return;
+    const glm::mat3 basis(glm::normalize(glm::vec3(boneWorld[0])), glm::normalize(glm::vec3(boneWorld[1])),
+                          glm::normalize(glm::vec3(boneWorld[2])));
+    transform().setRotation(glm::quat_cast(basis));
+}
+
+}  // namespace sl

@@ -1,0 +1,120 @@
+#include "engine/model/model_pose.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace sl {
+
+glm::mat4 NodePose::matrix() const {
+    glm::mat4 m = glm::mat4_cast(rotation);
+    m[0] *= scale.x;
+    m[1] *= scale.y;
+    m[2] *= scale.z;
+    m[3] = glm::vec4(translation, 1.0f);
+    return m;
+}
+
+int ModelAsset::findNode(std::string_view nodeName) const {
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].name == nodeName) return static_cast<int>(i);
+    return -1;
+}
+
+int ModelAsset::findClip(std::string_view clipName) const {
+    for (size_t i = 0; i < clips.size(); ++i)
+        if (clips[i].name == clipName) return static_cast<int>(i);
+    return -1;
+}
+
+namespace {
+
+// The key pair around `time` and the fraction between them.
+void bracket(const std::vector<float>& times, float time, size_t& a, size_t& b, float& f) {
+    if (time <= times.front()) {
+        a = b = 0;
+        f = 0.0f;
+        return;
+    }
+    if (time >= times.back()) {
+        a = b = times.size() - 1;
+        f = 0.0f;
+        return;
+    }
+    b = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin());
+    a = b - 1;
+    const float span = times[b] - times[a];
+    f = span > 0.0f ? (time - times[a]) / span : 0.0f;
+}
+
+}  // namespace
+
+void sampleClip(const ModelClip& clip, float time, const std::vector<uint8_t>* needed, std::vector<NodePose>& pose) {
+    for (const ModelChannel& c : clip.channels) {
+        if (c.node >= static_cast<int>(pose.size()) || (needed && !(*needed)[c.node])) continue;
+        size_t a, b;
+        float f;
+        bracket(c.times, time, a, b, f);
+        if (c.step) f = 0.0f;
+        const glm::vec4 &va = c.values[a], &vb = c.values[b];
+        NodePose& p = pose[c.node];
+        switch (c.path) {
+            case ModelChannel::Path::Translation: p.translation = glm::mix(glm::vec3(va), glm::vec3(vb), f); break;
+            case ModelChannel::Path::Scale: p.scale = glm::mix(glm::vec3(va), glm::vec3(vb), f); break;
+            case ModelChannel::Path::Rotation:
+                p.rotation = glm::normalize(glm::slerp(glm::quat(va.w, va.x, va.y, va.z), glm::quat(vb.w, vb.x, vb.y, vb.z), f));
+                break;
+        }
+    }
+}
+
+void ModelPose::evaluate(const ModelAsset& model, const ClipSample* samples, size_t count, const std::vector<uint8_t>* needed) {
+    const size_t n = model.nodes.size();
+    local_.resize(n);
+    global_.resize(n, glm::mat4(1.0f));
+    for (size_t i = 0; i < n; ++i)
+        if (!needed || (*needed)[i]) local_[i] = model.nodes[i].rest;
+    float total = 0.0f;
+    for (size_t s = 0; s < count; ++s) {
+        const ClipSample& sample = samples[s];
+        if (sample.clip < 0 || sample.clip >= static_cast<int>(model.clips.size()) || sample.weight <= 0.0f) continue;
+        const ModelClip& clip = model.clips[sample.clip];
+        const float time = std::clamp(sample.time, 0.0f, clip.length);
+        if (total == 0.0f) {
+            sampleClip(clip, time, needed, local_);
+            total = sample.weight;
+            continue;
+        }
+        // A later sample blends in by its share of the weight so far (a cross-fade).
+        sample_ = local_;
+        for (size_t i = 0; i < n; ++i)
+            if (!needed || (*needed)[i]) sample_[i] = model.nodes[i].rest;
+        sampleClip(clip, time, needed, sample_);
+        const float t = sample.weight / (total + sample.weight);
+        for (size_t i = 0; i < n; ++i) {
+            if (needed && !(*needed)[i]) continue;
+            local_[i].translation = glm::mix(local_[i].translation, sample_[i].translation, t);
+            local_[i].scale = glm::mix(local_[i].scale, sample_[i].scale, t);
+            local_[i].rotation = glm::normalize(glm::slerp(local_[i].rotation, sample_[i].rotation, t));
+        }
+        total += sample.weight;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (needed && !(*needed)[i]) continue;
+        const int parent = model.nodes[i].parent;
+        global_[i] = parent >= 0 ? global_[parent] * local_[i].matrix() : local_[i].matrix();
+    }
+}
+
+void ModelPose::appendJointMatrices(const ModelAsset& model, int skin, std::vector<glm::mat4>& out) const {
+    if (skin < 0 || skin >= static_cast<int>(model.skins.size())) return;
+    const ModelSkin& s = model.skins[skin];
+    for (size_t j = 0; j < s.joints.size(); ++j) out.push_back(global_[s.joints[j]] * s.inverseBind[j]);
+}
+
+void markChain(const ModelAsset& model, int node, std::vector<uint8_t>& needed) {
+    needed.resize(model.nodes.size(), 0);
+    for (int i = node; i >= 0 && i < static_cast<int>(model.nodes.size()); i = model.nodes[i].parent) needed[i] = 1;
+}
+
+}  // namespace sl

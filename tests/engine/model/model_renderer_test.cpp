@@ -1,0 +1,159 @@
+// A modelled person in a headless world: the model mirrors the character's Animation, walks by distance
+// so the feet hold still on the ground, and the objects that follow bones (colliders) go where the bones go.
+#include "engine/model/model_renderer.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/model/bone_follower.h"
+#include "engine/model/model_scene.h"
+#include "engine/motion/animation.h"
+#include "engine/render_model/render_frame.h"
+#include "engine/render_model/render_frame_builder.h"
+
+namespace sl {
+namespace {
+
+class ModelledPerson : public ::testing::Test {
+protected:
+    // A walker: root with the Animation, a "Body" the prefab's clips may turn, the model under it, and
+    // followers of the left foot and the head beside the body.
+    void build(const char* model = "people/man_a") {
+        world = std::make_unique<World>();
+        GameObject& root = world->createObject("Walker");
+        root.setActive(false);
+        animation = root.addComponent<Animation>();
+        animation->playAutomatically = false;
+        const float period = 1.0f;
+        for (const char* name : {"unarmed_idle_01", "walking_inPlace"})
+            animation->addClip(AnimationClip(name, WrapMode::Loop).eulerKey("Body", 0, {0, 0, 0}).eulerKey("Body", period, {0, 0, 0}));
+        animation->addClip(AnimationClip("front_death", WrapMode::ClampForever)
+                               .eulerKey("Body", 0, {0, 0, 0})
+                               .eulerKey("Body", 1.0f, {85, 0, 0}));
+        body = &world->createObject("Body", &root);
+        GameObject& modelObject = world->createObject("Model", body);
+        renderer = modelObject.addComponent<ModelRenderer>();
+        renderer->model = model;
+        foot = follower(*body, "FootL", {0, 0, 0});
+        head = follower(*body, "Head", {0, 0.12f, 0});
+        root.setActive(true);
+    }
+    BoneFollower* follower(GameObject& parent, const char* bone, glm::vec3 offset) {
+        GameObject& o = world->createObject(std::string("Follow") + bone, &parent);
+        auto* f = o.addComponent<BoneFollower>();
+        f->model = renderer;
+        f->bone = bone;
+        f->offset = offset;
+        return f;
+    }
+    void frames(int n, glm::vec3 velocity = glm::vec3(0.0f)) {
+        for (int i = 0; i < n; ++i) {
+            Transform& t = animation->transform();
+            t.setPosition(t.position() + velocity / 60.0f);
+            world->step(1.0 / 60);
+        }
+    }
+    glm::vec3 footAt() const { return foot->transform().position(); }
+
+    std::unique_ptr<World> world;
+    Animation* animation = nullptr;
+    GameObject* body = nullptr;
+    ModelRenderer* renderer = nullptr;
+    BoneFollower *foot = nullptr, *head = nullptr;
+};
+
+TEST_F(ModelledPerson, AtRestTheHeadFollowerIsWhereThePrefabsHeadColliderWas) {
+    build();
+    animation->play("unarmed_idle_01");
+    frames(2);
+    ASSERT_GE(head->node(), 0);
+    EXPECT_NEAR(head->transform().position().y, 1.72f, 0.03f);
+    EXPECT_NEAR(head->transform().position().x, 0.0f, 0.03f);
+    EXPECT_LT(footAt().y, 0.1f);
+}
+
+TEST_F(ModelledPerson, WalkingTheFootOnTheGroundHoldsStillWhileTheBodyMovesOn) {
+    for (float speed : {1.0f, 1.4f, 2.0f}) {
+        build();
+        animation->play("walking_inPlace");
+        frames(30, {0, 0, speed});
+        // Over two seconds, the frames where the left foot is down (within 8 mm of its lowest): it moves far
+        // slower than the walker.
+        float lowest = 1e9f;
+        std::vector<glm::vec3> track;
+        for (int i = 0; i < 120; ++i) {
+            frames(1, {0, 0, speed});
+            track.push_back(footAt());
+            lowest = std::min(lowest, track.back().y);
+        }
+        float slid = 0.0f;
+        int planted = 0;
+        for (size_t i = 1; i < track.size(); ++i) {
+            if (track[i].y > lowest + 0.008f || track[i - 1].y > lowest + 0.008f) continue;
+            slid += std::abs(track[i].z - track[i - 1].z);
+            ++planted;
+        }
+        ASSERT_GT(planted, 20) << speed;  // the foot is down for a good part of the cycle
+        const float walked = speed / 60.0f * planted;
+        EXPECT_LT(slid, walked * 0.25f) << speed << " m/s: the planted foot slid " << slid << " m while the body walked "
+                                        << walked << " m";
+        // And the foot did lift off between its steps.
+        float highest = -1e9f;
+        for (const glm::vec3& p : track) highest = std::max(highest, p.y);
+        EXPECT_GT(highest, lowest + 0.04f) << speed;
+    }
+}
+
+TEST_F(ModelledPerson, TheHeadGoesDownWithTheBodyInADeath) {
+    build();
+    animation->play("front_death");
+    frames(120);
+    EXPECT_LT(head->transform().position().y, 0.6f);
+    EXPECT_GT(head->transform().position().z, 1.0f);  // forward, as the body falls
+}
+
+TEST_F(ModelledPerson, ACrossFadeIsMirroredWithBothClipsWeights) {
+    build();
+    animation->play("unarmed_idle_01");
+    frames(2);
+    animation->crossFade("walking_inPlace", 0.5f);
+    frames(15);
+    ASSERT_EQ(renderer->samples().size(), 2u);
+    const float total = renderer->samples()[0].weight + renderer->samples()[1].weight;
+    EXPECT_NEAR(total, 1.0f, 0.05f);
+    frames(40);
+    EXPECT_EQ(renderer->samples().size(), 1u);
+}
+
+TEST_F(ModelledPerson, HeadlessOnlyTheFollowedChainsArePosedAndAFrameGetsTheWholeSkin) {
+    build();
+    animation->play("walking_inPlace");
+    frames(3);
+    glm::mat4 m;
+    EXPECT_TRUE(renderer->boneWorld(renderer->asset()->findNode("Head"), m));
+    EXPECT_TRUE(renderer->boneWorld(renderer->asset()->findNode("Hips"), m));  // on the way to the head
+    EXPECT_FALSE(renderer->boneWorld(renderer->asset()->findNode("HandL"), m));
+    RenderFrame frame;
+    RenderFrameBuilder().build(*world, frame, {1280, 720});
+    ASSERT_FALSE(frame.models.empty());
+    EXPECT_EQ(frame.models[0].jointCount, 18u);
+    EXPECT_EQ(frame.jointMatrices.size(), 18u);
+}
+
+TEST_F(ModelledPerson, AModelThatIsMissingDrawsNothingAndFollowersStayPut) {
+    LogCapture log;
+    build("people/nobody_at_all");
+    animation->play("walking_inPlace");
+    const glm::vec3 before = head->transform().position();
+    frames(10);
+    EXPECT_EQ(head->transform().position(), before);
+    RenderFrame frame;
+    RenderFrameBuilder().build(*world, frame, {1280, 720});
+    EXPECT_TRUE(frame.models.empty());
+    ASSERT_FALSE(log.lines().empty());
+}
+
+}  // namespace
+}  // namespace sl
