@@ -62,6 +62,7 @@
 #include "weapon/layer_set.h"
 
 namespace sl {
+class ModelRenderer;
 class Animation;
 class AudioSource;
 class Light;
@@ -258,6 +259,7 @@ public:
     glm::vec3 litPos{0.f};
     bool ignoreMeshShading = false;
     std::vector<sl::Ref<sl::MeshRenderer>> meshRenderers;  // the model's, collected at start when empty
+    std::vector<sl::Ref<sl::ModelRenderer>> modelRenderers;  // the model's loaded meshes, shaded like the others
     float updateInterval = 0.25f;
     double lastUpdate = -16;
     glm::vec4 shadeColor{0.45f, 0.45f, 0.48f, 1.f};

@@ -17,6 +17,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/model/model_renderer.h"
 #include "engine/render_model/light.h"
 #include "engine/render_model/mesh_renderer.h"
 #include "engine/render_model/particle_system.h"
@@ -31,6 +32,8 @@
 #include "weapon/input_control.h"
 #include "weapon/smooth_mouse_look.h"
 #include "weapon/weapon_behavior.h"
+
+#include "engine/model/model_renderer.h"
 
 void WeaponBehavior::describeFeedback(sl::TypeBuilder<WeaponBehavior>& t) {
     t.field("muzzleFlash", &WeaponBehavior::muzzleFlash);
@@ -133,6 +136,12 @@ void WeaponBehavior::bindFeedback() {
             model->getComponentsInChildren<sl::MeshRenderer>(found);
             for (sl::MeshRenderer* r : found)
                 if (r != muzzleRendererComponent.get()) meshRenderers.emplace_back(r);  // the flash keeps its own tint
+        }
+    if (modelRenderers.empty() && !ignoreMeshShading)
+        if (sl::GameObject* model = weaponMesh.get()) {
+            std::vector<sl::ModelRenderer*> found;
+            model->getComponentsInChildren<sl::ModelRenderer>(found);
+            for (sl::ModelRenderer* r : found) modelRenderers.emplace_back(r);
         }
     if (!sunLightObj) {
         std::vector<sl::Light*> lights;
@@ -384,6 +393,8 @@ void WeaponBehavior::shadeModel(double now, float smoothDt) {
     smoothedColor += ((darken ? shadeColor : glm::vec4(1.f)) - smoothedColor) * f;
     for (const sl::Ref<sl::MeshRenderer>& ref : meshRenderers)
         if (sl::MeshRenderer* r = ref.get()) r->tint = glm::vec4(glm::vec3(smoothedColor), r->tint.a);
+    for (const sl::Ref<sl::ModelRenderer>& ref : modelRenderers)
+        if (sl::ModelRenderer* r = ref.get()) r->tint = glm::vec4(glm::vec3(smoothedColor), r->tint.a);
 }
 
 void WeaponBehavior::rollModel(double now, float smoothDt) {
