@@ -4,6 +4,7 @@
 #include "engine/audio/audio_components.h"
 #include "engine/model/model_types.h"
 #include "engine/motion/motion_types.h"
+#include "engine/navigation/navigation_types.h"
 #include "engine/physics/physics_components.h"
 #include "engine/render_model/render_components.h"
 #include "engine/ui/ui_types.h"
@@ -15,6 +16,7 @@ void registerEngineModules() {
     registerAudioComponents();
     registerPhysicsComponents();
     registerMotionTypes();
+    registerNavigationTypes();
     registerRenderComponents();
     registerModelComponents();
     registerUiTypes();

@@ -10,16 +10,20 @@
 #include <nlohmann/json.hpp>
 
 #include "app/runner/auto_player.h"
+#include "app/runner/frame_times.h"
 #include "app/runner/game_modules.h"
 #include "app/runner/menu_player.h"
 #include "app/runner/launch.h"
 #include "app/runner/scenario_runner.h"
 #include "app/runner/target_finder.h"
+#include "engine/core/checked_json.h"
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
 #include "game/constants.h"
+#include "game/economy_manager.h"
+#include "game/stored_progress.h"
 
 namespace sl::app {
 
@@ -59,16 +63,25 @@ bool parseLevels(const std::string& text, int& first, int& last) {
     return first >= 0 && last <= 14 && first <= last && in.eof();
 }
 
+// A game-data document that does not read stops the run: playing on made-up values would report results
+// the real game would not give. Runs of other scenes (test fixtures) may have no game data at all.
+bool gameDataUsable(const Options& o) {
+    const bool playsLevels = o.level || o.describe || o.autoplay;
+    if (!playsLevels && !Resources::loadText("GameData")) return true;
+    if (EconomyManager::loadGameEconomy()) return true;
+    std::cerr << "sightline: the game data cannot be used (see the line above)\n";
+    return false;
+}
+
 bool isPlaceholder(const World& world, int level) {
     char name[32];
     std::snprintf(name, sizeof name, "levels/level%02d.json", level);
-    std::ifstream in(world.assetPath(name));
-    if (!in) return true;
     try {
-        nlohmann::json doc = nlohmann::json::parse(in);
-        return doc.value("placeholder", false);
-    } catch (const std::exception&) {
-        return true;
+        const nlohmann::json doc = checked::readFile(world.assetPath(name));
+        checked::Field root(doc, name);
+        return root.has("placeholder") && root.member("placeholder").boolean();
+    } catch (const DocumentError&) {
+        return true;  // not playable; loading it reports why
     }
 }
 
@@ -88,13 +101,17 @@ void playLevelsDirectly(const Options& o, int first, int last, const std::vector
             break;
         }
         AutoPlayer player(world, level);
-        const auto wallStart = std::chrono::steady_clock::now();
+        FrameTimes frames;
+        auto frameStart = std::chrono::steady_clock::now();
         while (!player.finished()) {
             player.beforeFrame();
             world.step(kFrame);
+            const auto now = std::chrono::steady_clock::now();
+            frames.add(std::chrono::duration<double>(now - frameStart).count());
+            frameStart = now;
         }
         LevelResult r = player.result();
-        r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        frames.fill(r);
         progress(r);
         allWon = allWon && r.outcome == "complete";
         results.push_back(r);
@@ -109,7 +126,7 @@ int autoplay(const Options& o) {
         return 2;
     }
     // A fresh install starting further on: the levels before the first one are open, as if played.
-    if (first > 0 && Preferences::store().getInt(Constants::levelsUnlocked, 0) < first)
+    if (first > 0 && StoredProgress::levelsUnlocked() < first)
         Preferences::store().setInt(Constants::levelsUnlocked, first);
     std::vector<LevelResult> results;
     bool allWon = true;
@@ -150,12 +167,15 @@ int autoplay(const Options& o) {
         playLevelsDirectly(o, first, last, playable, results, allWon, progress);
     }
     std::printf("\n%-6s %-10s %-48s %5s %9s %8s%s\n", "level", "outcome", "hint", "kills", "virtual s", "wall s",
-                o.bench ? "  x real time" : "");
+                o.bench ? "  x real time  frame us: p50     p90     p99     max" : "");
     for (const LevelResult& r : results) {
         std::printf("%-6d %-10s %-48s %5d %9.2f %8.3f", r.level, r.outcome.c_str(), r.hint.c_str(), r.kills,
                     r.virtualSeconds, r.wallSeconds);
-        // Frames are 1/60 s and physics steps 0.02 s of virtual time, as in every headless run.
-        if (o.bench) std::printf("  %11.0f", r.wallSeconds > 0 ? r.virtualSeconds / r.wallSeconds : 0.0);
+        // Frames are 1/60 s and physics steps 0.02 s of virtual time, as in every headless run. The wall
+        // time is every frame of the level whole: the world's step and the player's.
+        if (o.bench)
+            std::printf("  %11.0f  %15.1f %7.1f %7.1f %7.1f", r.wallSeconds > 0 ? r.virtualSeconds / r.wallSeconds : 0.0,
+                        r.frameP50Micros, r.frameP90Micros, r.frameP99Micros, r.frameMaxMicros);
         std::printf("\n");
     }
     if (results.empty()) allWon = false;
@@ -212,11 +232,26 @@ int runHeadless(const Options& o) {
         return 2;
     }
     if (!Preferences::store().open(o.dataDir)) {
-        std::cerr << "sightline: cannot use the data folder " << o.dataDir << "\n";
+        std::cerr << "sightline: " << Preferences::store().openError() << "\n";
+        return 2;
+    }
+    if (!Preferences::store().writeProblem().empty()) {
+        // A run whose progress silently goes nowhere would report success it did not have.
+        std::cerr << "sightline: " << Preferences::store().writeProblem() << "\n";
+        Preferences::store().close();
         return 2;
     }
     if (!o.assetsDir.empty()) Resources::setAssetsDir(o.assetsDir);
+    if (!useServicesSettings(o.dataDir, o.services)) {
+        std::cerr << "sightline: cannot read the services settings " << o.services << "\n";
+        Preferences::store().close();
+        return 2;
+    }
     registerGameModules();
+    if (!gameDataUsable(o)) {
+        Preferences::store().close();
+        return 2;
+    }
     int code = 0;
     if (o.autoplay) {
         code = autoplay(o);

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "app/version.h"
@@ -38,7 +39,10 @@ ParseResult parseOptions(int argc, char** argv) {
     cli.add_option("--data-dir", o.dataDir, "the preference store and service records (default: the user's data folder)");
     cli.add_option("--levels-dir", o.levelsDir, "level documents to use instead of assets/levels");
     cli.add_option("--assets-dir", o.assetsDir, "the assets folder (default: the one the game was built with)");
+    cli.add_option("--services", o.services, "how the simulated outside services answer (a services.json document)");
     cli.add_option("--seed", o.seed, "the random seed (default 1)");
+    std::string size;
+    cli.add_option("--size", size, "WxH: the window's and the screenshot's size in pixels (default 1280x720)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -52,7 +56,23 @@ ParseResult parseOptions(int argc, char** argv) {
         std::cout << "sightline " << kVersion << "\n";
         return {std::nullopt, 0};
     }
+    if (!size.empty() && !parseSize(size, o.width, o.height)) {
+        std::cerr << "sightline: --size: expected WIDTHxHEIGHT (16 to 16384 pixels each), got \"" << size << "\"\n";
+        return {std::nullopt, 2};
+    }
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+    // A folder given by name must be there: falling back to the stock one would run something else.
+    for (const auto& [option, folder] : {std::pair<const char*, const std::string*>{"--assets-dir", &o.assetsDir},
+                                         {"--levels-dir", &o.levelsDir}}) {
+        if (folder->empty()) continue;
+        std::error_code ec;
+        std::filesystem::directory_iterator listing(*folder, ec);
+        if (ec || !std::filesystem::is_directory(*folder)) {
+            std::cerr << "sightline: " << option << " \"" << *folder << "\" is not a folder that can be read"
+                      << (ec ? " (" + ec.message() + ")" : std::string()) << "\n";
+            return {std::nullopt, 2};
+        }
+    }
     return {o, 0};
 }
 

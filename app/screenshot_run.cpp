@@ -32,7 +32,6 @@ namespace sl::app {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
-constexpr ScreenSize kScreen{1280, 720};  // the headless runner's screen
 
 // Opens the file for writing without truncating it, to learn early whether the PNG can be written there.
 bool checkWritable(const std::string& file, std::string& reason) {
@@ -56,7 +55,7 @@ bool checkWritable(const std::string& file, std::string& reason) {
 }  // namespace
 
 int renderScreenshot(World& world, const std::string& file, double atSeconds,
-                     const std::function<void(World&)>& beforeEachFrame) {
+                     const std::function<void(World&)>& beforeEachFrame, ScreenSize size) {
     std::string reason;
     if (file.empty() || !checkWritable(file, reason)) {
         std::cerr << "sightline: cannot write the screenshot \"" << file << "\"" << (reason.empty() ? "" : ": ")
@@ -65,8 +64,8 @@ int renderScreenshot(World& world, const std::string& file, double atSeconds,
     }
     WindowOptions windowOptions;
     windowOptions.offscreen = true;
-    windowOptions.width = kScreen.width;
-    windowOptions.height = kScreen.height;
+    windowOptions.width = size.width;
+    windowOptions.height = size.height;
     std::string error;
     std::unique_ptr<Window> window = Window::open(windowOptions, &error);
     if (!window) {
@@ -120,15 +119,25 @@ int runScreenshot(const Options& o) {
         script = std::move(parsed.script);
     }
     if (!Preferences::store().open(o.dataDir)) {
-        std::cerr << "sightline: cannot use the data folder " << o.dataDir << "\n";
+        std::cerr << "sightline: " << Preferences::store().openError() << "\n";
+        return 2;
+    }
+    if (!Preferences::store().writeProblem().empty()) {
+        // A run whose progress silently goes nowhere would report success it did not have.
+        std::cerr << "sightline: " << Preferences::store().writeProblem() << "\n";
+        Preferences::store().close();
         return 2;
     }
     if (!o.assetsDir.empty()) Resources::setAssetsDir(o.assetsDir);
+    if (!useServicesSettings(o.dataDir, o.services)) {
+        std::cerr << "sightline: cannot read the services settings " << o.services << "\n";
+        return 2;
+    }
     registerGameModules();
     int exitCode = 0;
     {
         World world(WorldConfig{o.assetsDir, o.levelsDir, o.seed});
-        world.system<UiSystem>().setScreenSize({static_cast<float>(kScreen.width), static_cast<float>(kScreen.height)});
+        world.system<UiSystem>().setScreenSize({static_cast<float>(o.width), static_cast<float>(o.height)});
         startUp(world, o.dataDir);
         const std::string scene = o.level ? std::string("GamePlayScene") : startSceneName(o.scene, world);
         const bool opened = o.level ? openLevel(world, *o.level) : world.loadSceneNow(scene);
@@ -143,7 +152,7 @@ int runScreenshot(const Options& o) {
                 if (!runner) return;
                 runner->afterFrame();
                 runner->beforeFrame();
-            });
+            }, ScreenSize{o.width, o.height});
         }
     }
     Preferences::store().close();

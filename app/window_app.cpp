@@ -10,6 +10,7 @@
 #include "app/runner/game_modules.h"
 #include "app/runner/launch.h"
 #include "sdk/address_opener.h"
+#include "sdk/consent.h"
 
 #include <SDL2/SDL.h>
 
@@ -286,6 +287,23 @@ void appendDeveloperLine(RenderFrame& frame, ScreenSize screen, const World& wor
     frame.addUiText(line, text);
 }
 
+// A warning the player must see for the whole run (progress that cannot be saved), along the bottom.
+void appendWarningLine(RenderFrame& frame, ScreenSize screen, const std::string& warning) {
+    const float top = static_cast<float>(screen.height) - 40.0f;
+    UiRect background;
+    background.rect = {8.0f, top, static_cast<float>(screen.width) - 16.0f, 32.0f};
+    background.color = {0.5f, 0.0f, 0.0f, 0.8f};
+    background.shape = UiShape::RoundedRect;
+    background.shapeParam = 6.0f;
+    frame.addUiRect(background);
+    UiText text;
+    text.rect = {18.0f, top, background.rect.width - 20.0f, 32.0f};
+    text.pixelSize = 18.0f;
+    text.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    text.alignV = TextAlignV::Middle;
+    frame.addUiText(warning, text);
+}
+
 double secondsSince(uint64_t start, uint64_t now) {
     return static_cast<double>(now - start) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
@@ -304,16 +322,30 @@ int runWindow(const Options& o) {
         return 2;
     }
     if (!Preferences::store().open(o.dataDir)) {
-        std::cerr << "sightline: cannot use the data folder " << o.dataDir << "\n";
+        std::cerr << "sightline: " << Preferences::store().openError() << "\n";
         return 2;
     }
+    // The window still opens, but says all along that nothing will be kept.
+    const std::string saveWarning = Preferences::store().writeProblem().empty()
+                                        ? std::string()
+                                        : "Progress is not being saved: " + Preferences::store().writeProblem();
+    if (!saveWarning.empty()) std::cerr << "sightline: " << saveWarning << "\n";
     if (!o.assetsDir.empty()) Resources::setAssetsDir(o.assetsDir);
+    if (!useServicesSettings(o.dataDir, o.services)) {
+        std::cerr << "sightline: cannot read the services settings " << o.services << "\n";
+        return 2;
+    }
+    // In the window the services' forms and prompts are dialogs the player answers.
+    sdk::ServiceDialogs::setInteractive(true);
     registerGameModules();
     // In the window a pressed link opens in the system's browser or store.
     AddressOpener::setMode(AddressOpener::Mode::System);
 
     std::string error;
-    WindowOptions windowOptions;  // 1280x720 landscape, resizable, high-DPI, vsync
+    WindowOptions windowOptions;  // landscape, resizable, high-DPI, vsync
+    windowOptions.width = o.width;
+    windowOptions.height = o.height;
+    if (!saveWarning.empty()) windowOptions.title += " (progress is not being saved)";
     std::unique_ptr<Window> window = Window::open(windowOptions, &error);
     if (!window) {
         std::cerr << "sightline: no window: " << error << "\n\n";
@@ -372,6 +404,8 @@ int runWindow(const Options& o) {
                     }
                     if (event.type == PlatformEventType::KeyDown && event.name == "F12" && !event.repeat)
                         shotRequested = true;
+                    if (event.type == PlatformEventType::KeyDown && event.name == "F11" && !event.repeat)
+                        window->toggleFullscreen();
                     feedWorld(world, event);
                 }
                 if (!running) break;
@@ -379,8 +413,10 @@ int runWindow(const Options& o) {
                 const ScreenSize size = window->drawableSize();
                 if (size.width != screen.width || size.height != screen.height) {
                     screen = size;
-                    if (size.width > 0 && size.height > 0)
+                    if (size.width > 0 && size.height > 0) {
                         ui.setScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
+                        world.system<RenderScene>().setScreenSize(size);
+                    }
                 }
 
                 const uint64_t now = SDL_GetPerformanceCounter();
@@ -396,6 +432,7 @@ int runWindow(const Options& o) {
                 }
                 builder.build(world, frame, screen);
                 if (overlay) appendDeveloperLine(frame, screen, world, stepMs, frameMs);
+                if (!saveWarning.empty()) appendWarningLine(frame, screen, saveWarning);
                 renderer.draw(frame, screen);
                 if (shotRequested) {  // the back buffer holds the frame just drawn
                     shotRequested = false;

@@ -7,7 +7,7 @@
 #include "engine/motion/animation.h"
 #include "engine/motion/path_mover.h"
 #include "game/sound_manager.h"
-#include "weapon/shot_targets.h"
+#include "kit/shot_targets.h"
 
 using Anim = CharacterAnimEnum;
 

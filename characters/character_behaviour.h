@@ -13,7 +13,7 @@
 // By-name methods: startCharacterBehaviour, onAlert, MissionCharacterDamage_onDie (the die event),
 // characterEscaped, characterDoneHisWork, In_Idle_position, run, SlowDown, playAnimation (a clip name).
 // Depends on: common_character_behaviour.h, character_anim_enum.h, character_type_enum.h, engine/core,
-// engine/motion (Animation, PathMover), game/sound_manager.h, weapon/shot_targets.h (the bomb's damage).
+// engine/motion (Animation, PathMover), game/sound_manager.h, kit/shot_targets.h (the bomb's damage).
 #pragma once
 
 #include <string>

@@ -32,6 +32,7 @@
 #include "engine/core/bound_event.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "kit/npc_attack.h"
 
 namespace sl {
 class Rigidbody;
@@ -39,7 +40,7 @@ class Rigidbody;
 class AI;
 class RemoveBody;
 
-class CharacterDamage : public sl::Component {
+class CharacterDamage : public sl::Component, public NpcShotReceiver {
     SL_COMPONENT(CharacterDamage, sl::Component)
 public:
     static inline sl::Event<> OnCharacterDied;
@@ -75,6 +76,10 @@ public:
     void ApplyDamage(float damage, glm::vec3 attackDir, glm::vec3 attackerPos, sl::Transform* attacker, bool isPlayer,
                      bool isExplosion, sl::Rigidbody* hitBody = nullptr, float bodyForce = 0.f);
     void Die();
+    // Another NPC's shot (not the player's).
+    void takeNpcShot(float damage, glm::vec3 direction, glm::vec3 from, sl::Transform* shooter) override {
+        ApplyDamage(damage, direction, from, shooter, false, false);
+    }
     void RagDollDie(sl::Rigidbody* hitBody, float bodyForce);
 
     bool isDead() const { return hitPoints <= 0.f; }

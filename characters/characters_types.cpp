@@ -9,9 +9,11 @@
 #include "characters/mission_character_damage.h"
 #include "characters/shake.h"
 #include "characters/start_firing.h"
+#include "engine/navigation/navigation_types.h"
 #include "engine/model/model_types.h"
 
 void registerCharactersTypes() {
+    sl::registerNavigationTypes();
     CommonCharacterBehaviour::staticType();
     CharacterBehaviour::staticType();
     NPCCharacterBehaviour::staticType();

@@ -11,8 +11,10 @@ SL_DEFINE_COMPONENT(StartFiring, sl::Component) {
     t.method("TurnOffLaser", &StartFiring::TurnOffLaser);
 }
 
-// The laser sight takes its aim afresh from the player's position.
+// The laser sight takes its aim afresh from the player's position. A character prefab cannot name the
+// player's camera, so an unset one is the scene's main camera.
 void StartFiring::StartLaser() {
+    if (!mainCamTransform) mainCamTransform = world().findWithTag("MainCamera");
     if (sl::Component* laser = laserHandler.get()) laser->callMethod("ResetTarget");
 }
 

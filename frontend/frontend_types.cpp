@@ -6,6 +6,7 @@
 #include "frontend/level_selection.h"
 #include "frontend/level_selection_card_placement.h"
 #include "frontend/live_menu.h"
+#include "frontend/menu_veil.h"
 #include "frontend/loading_scene.h"
 #include "frontend/main_menu.h"
 #include "frontend/my_settings.h"
@@ -18,6 +19,7 @@ void registerFrontendTypes() {
     LevelSelection::staticType();
     LevelSelectionCardPlacement::staticType();
     Live_menu::staticType();
+    MenuVeil::staticType();
     LoadingScene::staticType();
     MainMenu::staticType();
     MySettings::staticType();

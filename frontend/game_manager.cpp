@@ -1,4 +1,5 @@
 #include "frontend/game_manager.h"
+#include "game/stored_progress.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/preferences.h"
@@ -283,7 +284,7 @@ void GameManager::WatchVideoAd() {
 
 void GameManager::RewardForComplete() {
     auto& store = sl::Preferences::store();
-    const int coins = store.getInt(Constants::coins, 0) + kCoinsForAVideo;
+    const int coins = StoredProgress::addToTotal(store.getInt(Constants::coins, 0), kCoinsForAVideo);
     store.setInt(Constants::coins, coins);
     if (HeaderFooter* bar = HeaderFooter::Instance.get()) bar->TotalCoins(coins);
 }

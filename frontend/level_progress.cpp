@@ -1,4 +1,5 @@
 #include "frontend/level_progress.h"
+#include "game/stored_progress.h"
 
 #include <algorithm>
 
@@ -12,5 +13,5 @@ int LevelProgress::clampToLevels(int stored) {
 }
 
 int LevelProgress::levelsUnlocked() {
-    return clampToLevels(sl::Preferences::store().getInt(Constants::levelsUnlocked, 0));
+    return clampToLevels(StoredProgress::levelsUnlocked());
 }

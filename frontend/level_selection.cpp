@@ -9,6 +9,7 @@
 #include "frontend/level_progress.h"
 #include "frontend/live_menu.h"
 #include "game/economy_manager.h"
+#include "game/level_documents.h"
 #include "game/session_manager.h"
 #include "game/sound_manager.h"
 #include "sdk/address_book.h"
@@ -56,17 +57,33 @@ void highlight(sl::GameObject* card) {
 
 void LevelSelection::onEnabled() {
     if (Live_menu* live = Live_menu::live_Menu.get()) setActive(live->Fadein_obj.get(), false);
-    lastUnlockedLevel = LevelProgress::levelsUnlocked();
+    lastUnlockedLevel = newestPlayable();
     LevelClicked(lastUnlockedLevel);
     UnlockLevels();
 }
 
+int LevelSelection::newestPlayable() const {
+    const int unlocked = LevelProgress::levelsUnlocked();
+    const int playable = LevelDocuments::lastPlayableUpTo(world(), unlocked);
+    return playable < 0 ? unlocked : playable;
+}
+
 void LevelSelection::UnlockLevels() {
     const int unlocked = LevelProgress::levelsUnlocked();
-    for (int i = 0; i < SessionManager::totalLevels && i <= unlocked; ++i) {
+    const int newest = newestPlayable();
+    for (int i = 0; i < SessionManager::totalLevels; ++i) {
         sl::GameObject* card = childOf(levelsContent.get(), i);
+        if (LevelDocuments::isPlaceholder(world(), i)) {
+            // The lock stays, saying why the card does not open.
+            sl::GameObject* lock = childOf(card, 1);
+            setActive(lock, true);
+            if (sl::Transform* label = lock ? lock->transform().find("Label") : nullptr)
+                if (auto* text = label->gameObject().getComponent<sl::Text>()) text->text = "COMING SOON";
+            continue;
+        }
+        if (i > unlocked) continue;
         setActive(childOf(card, 1), false);
-        if (i == unlocked) highlight(card);
+        if (i == newest) highlight(card);
     }
 }
 
@@ -80,6 +97,7 @@ void LevelSelection::HideRecommendedGuns() {
 
 void LevelSelection::LevelClicked(int index) {
     if (index < 0 || index >= SessionManager::totalLevels) return;  // no such card
+    if (LevelDocuments::isPlaceholder(world(), index)) return;       // coming soon: nothing to open
     if (LevelProgress::levelsUnlocked() < index) {
         setActive(levelLocked.get(), true);
         return;

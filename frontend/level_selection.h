@@ -5,7 +5,8 @@
 // its rewards, objective and recommended weapon and stores it as the shared state's currentLevelNumber;
 // play starts it unless the equipped weapon is weaker than the recommended one, in which case a popup
 // offers the store (or playing anyway). Buttons raise onLSbuttonclick (0 play, 1 store, 2 back) for the
-// screen manager.
+// screen manager. A level whose document is still a placeholder keeps its lock, reading "COMING SOON",
+// and its card opens nothing.
 // Depends on: engine/core, engine/ui (button, text), engine/motion (animation), game/ (session state,
 // economy, sound), level_progress.h, live_menu.h, sdk/address_book.h.
 #pragma once
@@ -52,4 +53,6 @@ protected:
 
 private:
     void raise(int index);
+    // The newest unlocked level that has content (the stored value when none has).
+    int newestPlayable() const;
 };

@@ -2,11 +2,13 @@
 
 #include "engine/core/game_object.h"
 #include "frontend/game_manager.h"
+#include "frontend/menu_veil.h"
 
 SL_DEFINE_COMPONENT(Live_menu, sl::Component) {
     t.field("cameras", &Live_menu::cameras);
     t.field("clips", &Live_menu::clips);
     t.field("Fadein_obj", &Live_menu::Fadein_obj);
+    t.field("veil", &Live_menu::veil);
 }
 
 namespace {
@@ -26,10 +28,12 @@ void Live_menu::onEnabled() {
 
 void Live_menu::onDisabled() {
     for (size_t i = 0; i < 3; ++i) show(clips, i, false);
+    if (MenuVeil* v = veil.get()) v->clear();
 }
 
 void Live_menu::fade(bool on) {
     if (sl::GameObject* overlay = Fadein_obj.get()) overlay->setActive(on);
+    if (MenuVeil* v = veil.get()) on ? v->rise() : v->fall();
 }
 
 void Live_menu::show(const std::vector<sl::ObjectRef>& list, size_t index, bool active) {

@@ -1,10 +1,12 @@
 #include "game/economy_manager.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/core/checked_json.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
@@ -12,48 +14,53 @@ using nlohmann::json;
 
 namespace {
 
-struct BadKey : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-const json& member(const json& node, const char* key, const std::string& where) {
-    if (!node.is_object() || !node.contains(key)) throw BadKey(where + "." + key + " is missing");
-    return node.at(key);
-}
-
-const json& arrayMember(const json& node, const char* key, const std::string& where) {
-    const json& a = member(node, key, where);
-    if (!a.is_array()) throw BadKey(where + "." + key + " is not an array");
-    return a;
-}
+using sl::checked::Field;
 
 // Every scalar is read through its text: a number or a string holding the number.
-std::string text(const json& v) {
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_number_integer()) return std::to_string(v.get<long long>());
+std::string text(const Field& f) {
+    const json& v = f.json();
+    if (v.is_string()) return f.string(4096);
+    if (v.is_number_integer()) return v.dump();
     if (v.is_number()) return v.dump();
     if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
-    return v.dump();
+    f.fail("expected a number or a text, found " + sl::checked::excerpt(v));
 }
 
-float decimal(const json& node, const char* key, const std::string& where) {
-    std::string s = text(member(node, key, where));
+// Bounds far outside any balance the game would ship, so a typo cannot make a level or a shot endless.
+float decimal(const Field& node, const char* key, double lo, double hi) {
+    const Field f = node.member(key);
+    if (f.isNumber()) return f.numberAsFloat(static_cast<float>(lo), static_cast<float>(hi));
+    std::string s = text(f);
     char* end = nullptr;
     errno = 0;
-    float f = std::strtof(s.c_str(), &end);
+    double d = std::strtod(s.c_str(), &end);
+    if (s.empty() || end == s.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(d))
+        f.fail("is not a number: " + sl::checked::excerpt(json(s)));
+    if (d < lo || d > hi) f.fail("must be from " + std::to_string(lo) + " to " + std::to_string(hi) + ", found " + s);
+    return static_cast<float>(d);
+}
+
+int integer(const Field& node, const char* key, int lo, int hi) {
+    const Field f = node.member(key);
+    if (f.isNumber()) return f.integer<int>(lo, hi);
+    std::string s = text(f);
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(s.c_str(), &end, 10);
     if (s.empty() || end == s.c_str() || *end != '\0' || errno == ERANGE)
-        throw BadKey(where + "." + key + " is not a number: \"" + s + "\"");
-    return f;
+        f.fail("is not a whole number: " + sl::checked::excerpt(json(s)));
+    if (v < lo || v > hi)
+        f.fail("must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", found " + s);
+    return static_cast<int>(v);
 }
 
-int integer(const json& node, const char* key, const std::string& where) {
-    std::string s = text(member(node, key, where));
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (s.empty() || end == s.c_str() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
-        throw BadKey(where + "." + key + " is not a whole number: \"" + s + "\"");
-    return static_cast<int>(v);
+Field list(const Field& node, const char* key, size_t most, size_t least = 0) {
+    const Field f = node.member(key);
+    if (!f.isArray()) f.fail("is not an array");
+    if (f.size() > most || f.size() < least)
+        f.fail("must hold " + std::to_string(least) + " to " + std::to_string(most) + " entries, found " +
+               std::to_string(f.size()));
+    return f;
 }
 
 }  // namespace
@@ -72,39 +79,36 @@ bool EconomyManager::loadGameEconomyFromText(const std::string& source, const st
     std::vector<std::string> objectives;
     std::vector<int> kills, xps, coinsPerLevel, recommended;
     try {
-        json doc = json::parse(source);
-        const json& shop = member(doc, "Shop", name);
-        const json& list = arrayMember(shop, "Weapons", name + ".Shop");
-        for (size_t i = 0; i < list.size(); ++i) {
-            const std::string where = name + ".Shop.Weapons[" + std::to_string(i) + "]";
-            const json& w = list[i];
+        const json doc = sl::checked::parseText(source, name);
+        const Field root(doc, name);
+        const Field weaponList = list(root.member("Shop"), "Weapons", 64);
+        for (size_t i = 0; i < weaponList.size(); ++i) {
+            const Field w = weaponList.at(i);
             WeaponModel::Weapon weapon;
-            weapon.id = text(member(w, "id", where));
-            weapon.name = text(member(w, "Name", where));
-            const json& upgrades = arrayMember(w, "Upgrades", where);
+            weapon.id = text(w.member("id"));
+            weapon.name = text(w.member("Name"));
+            const Field upgrades = list(w, "Upgrades", 64);
             for (size_t j = 0; j < upgrades.size(); ++j) {
-                const std::string at = where + ".Upgrades[" + std::to_string(j) + "]";
-                const json& u = upgrades[j];
-                weapon.weaponAtributes.emplace_back(decimal(u, "Zoom", at), decimal(u, "Range", at),
-                                                    decimal(u, "FireRate", at), decimal(u, "ClipSize", at),
-                                                    integer(u, "Price", at));
+                const Field u = upgrades.at(j);
+                weapon.weaponAtributes.emplace_back(decimal(u, "Zoom", 0, 1000), decimal(u, "Range", 0, 1e6),
+                                                    decimal(u, "FireRate", 0, 3600), decimal(u, "ClipSize", 0, 1000),
+                                                    integer(u, "Price", 0, 1'000'000'000));
             }
             weapons.push_back(std::move(weapon));
         }
-        const json& levels = member(doc, "LevelsData", name);
-        for (const json& o : arrayMember(levels, "Objectives", name + ".LevelsData")) objectives.push_back(text(o));
-        const json& economy = arrayMember(levels, "Economy", name + ".LevelsData");
+        const Field levels = root.member("LevelsData");
+        const Field objectiveList = list(levels, "Objectives", 15);
+        for (size_t i = 0; i < objectiveList.size(); ++i) objectives.push_back(text(objectiveList.at(i)));
+        // The game has fifteen level slots; a document without levels would play on made-up values.
+        const Field economy = list(levels, "Economy", 15, 1);
         for (size_t i = 0; i < economy.size(); ++i) {
-            const std::string where = name + ".LevelsData.Economy[" + std::to_string(i) + "]";
-            kills.push_back(integer(economy[i], "KillCount", where));
-            xps.push_back(integer(economy[i], "XP", where));
-            coinsPerLevel.push_back(integer(economy[i], "Coins", where));
-            recommended.push_back(integer(economy[i], "RecommendedWeapon", where));
+            const Field e = economy.at(i);
+            kills.push_back(integer(e, "KillCount", 0, 1000));
+            xps.push_back(integer(e, "XP", 0, 1'000'000));
+            coinsPerLevel.push_back(integer(e, "Coins", 0, 1'000'000));
+            recommended.push_back(integer(e, "RecommendedWeapon", 0, 64));
         }
-    } catch (const json::exception& e) {
-        sl::Log::error(name + ": not valid JSON (" + e.what() + "); the game data was not changed");
-        return false;
-    } catch (const BadKey& e) {
+    } catch (const sl::DocumentError& e) {
         sl::Log::error(std::string(e.what()) + "; the game data was not changed");
         return false;
     }

@@ -1,4 +1,5 @@
 #include "gameplay/game_play_manager.h"
+#include "game/stored_progress.h"
 
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
@@ -12,6 +13,7 @@
 #include "game/economy_manager.h"
 #include "game/header_footer.h"
 #include "game/objective_screen_model.h"
+#include "game/level_documents.h"
 #include "game/session_manager.h"
 #include "game/sound_manager.h"
 #include "gameplay/burst_tire.h"
@@ -375,20 +377,26 @@ void GamePlayManager::LevelCompleteFail_OnLevelEndBtnEvent(sl::GameObject* butto
         } else {
             SessionManager::screenNo = 1;
             SessionManager::currentLevelNumber = nextLevel(SessionManager::currentLevelNumber);
-            SessionManager::loadingSceneIndex = Constants::SceneNameEnum::GamePlayScene;
+            // A level without content yet can never end: level selection instead, where its card says so.
+            SessionManager::loadingSceneIndex = LevelDocuments::isPlaceholder(world(), SessionManager::currentLevelNumber)
+                                                    ? Constants::SceneNameEnum::MenuScene
+                                                    : Constants::SceneNameEnum::GamePlayScene;
         }
     }
     world().loadSceneAsync("LoadingScene");
 }
 
 void GamePlayManager::WatchVideoToSkipLevel() {
-    auto& store = sl::Preferences::store();
-    if (SessionManager::currentLevelNumber == store.getInt(Constants::levelsUnlocked, 0))
-        store.setInt(Constants::levelsUnlocked, SessionManager::currentLevelNumber + 1);
+    StoredProgress::unlockAfter(SessionManager::currentLevelNumber);
     world().clock().setTimeScale(1);
     SessionManager::LEVEL_END = false;
     SessionManager::currentLevelNumber = nextLevel(SessionManager::currentLevelNumber);
-    SessionManager::loadingSceneIndex = Constants::SceneNameEnum::GamePlayScene;
+    if (LevelDocuments::isPlaceholder(world(), SessionManager::currentLevelNumber)) {
+        SessionManager::screenNo = 1;
+        SessionManager::loadingSceneIndex = Constants::SceneNameEnum::MenuScene;
+    } else {
+        SessionManager::loadingSceneIndex = Constants::SceneNameEnum::GamePlayScene;
+    }
     world().loadSceneAsync("LoadingScene");
 }
 

@@ -31,6 +31,7 @@
 #include "game/session_manager.h"
 #include "game/sound_manager.h"
 #include "gameplay/drone.h"
+#include "gameplay/explosive_object.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/game_play_ui_manager.h"
 #include "gameplay/level_script.h"
@@ -53,8 +54,16 @@ constexpr float kPivotTurnSeconds = 4.f;     // real time: the turn goes on thro
 constexpr double kWaitBeforeWatching = 0.5;  // scaled seconds before the distance is watched
 constexpr float kCloseEnough = 1.f;          // the bullet is at its target
 
+constexpr double kMuzzleFlashSeconds = 0.4;  // the disabled weapon no longer fades its own flash
+
 // Whether the shot's damage ends the struck target's life (a dead one cannot die again).
 bool shotKills(float hitPoints, float damage) { return hitPoints > 0.f && hitPoints - damage <= 0.f; }
+
+// The granted shot's muzzle flash: the weapon is disabled and cannot fade it, so it goes after a moment.
+sl::Routine BulletTimeEffectCompleted(sl::ObjectRef muzzleFlash) {
+    co_await sl::waitSeconds(kMuzzleFlashSeconds);
+    if (sl::GameObject* flash = muzzleFlash.get()) flash->setActive(false);
+}
 
 }  // namespace
 
@@ -83,7 +92,8 @@ bool GamePlayManager::grantsBulletTime(const sl::RaycastHit& hit, float damage) 
         case kLayerDrone: {
             // The weapon has stopped the drone and stored the damage before asking.
             const auto* drone = struck.getComponent<Drone>();
-            return drone && !drone->isDestroyed && shotKills(drone->hitPoints, drone->storedDamage);
+            const ExplosiveObject* charge = drone ? drone->explosive() : nullptr;
+            return charge && !charge->detonated && shotKills(charge->hitPoints, drone->damageAmt);
         }
         default: return false;
     }
@@ -109,6 +119,7 @@ bool GamePlayManager::WeaponBehavior_BulletTimeEffect(ImpactEffects* weaponEffec
         if (sl::GameObject* mesh = weaponBehaviour->weaponMesh.get())
             if (auto* animation = mesh->getComponent<sl::Animation>()) animation->stop();
         weaponBehaviour->setEnabled(false);
+        startRoutine("BulletTimeEffectCompleted", BulletTimeEffectCompleted(weaponBehaviour->muzzleFlash));
     }
     if (LevelScript* script = levelScript()) script->SlowDownEnvironment();
     Sound::SetMusic(Sound::Music::GamePlay, Sound::MusicState::Pause);

@@ -1,6 +1,8 @@
 #include "gameplay/gameplay_types.h"
 
 #include "gameplay/burst_tire.h"
+#include "gameplay/chopper_script.h"
+#include "gameplay/chopper_wings_rotator.h"
 #include "gameplay/drone.h"
 #include "gameplay/explosive_object.h"
 #include "gameplay/game_play_manager.h"
@@ -14,7 +16,10 @@
 #include "gameplay/breifcase_exchange.h"
 #include "gameplay/objective_screen.h"
 #include "gameplay/pause_screne.h"
+#include "gameplay/rotate.h"
 #include "gameplay/simple_vehicle.h"
+#include "engine/core/scene_builder.h"
+#include "game/session_manager.h"
 
 void registerGameplayTypes() {
     GamePlayManager::staticType();
@@ -31,5 +36,10 @@ void registerGameplayTypes() {
     BurstTire::staticType();
     Drone::staticType();
     ExplosiveObject::staticType();
+    // The gameplay scene builds only the document of the level being played; the others stay empty slots.
+    sl::SceneBuilder::selectLevel([] { return SessionManager::currentLevelNumber; });
     HitFeedback::staticType();
+    Rotate::staticType();
+    ChopperWingsRotator::staticType();
+    chopperScript::staticType();
 }

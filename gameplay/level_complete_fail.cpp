@@ -1,4 +1,5 @@
 #include "gameplay/level_complete_fail.h"
+#include "game/stored_progress.h"
 
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
@@ -21,15 +22,15 @@ SL_DEFINE_COMPONENT(LevelCompleteFail, sl::Component) {
 
 void addToTotals(int coins, int xp, int kills) {
     if (HeaderFooter* bar = HeaderFooter::Instance.get()) {
-        bar->TotalCoins(bar->TotalCoins() + coins);
-        bar->TotalXps(bar->TotalXps() + xp);
-        bar->TotalKills(bar->TotalKills() + kills);
+        bar->TotalCoins(StoredProgress::addToTotal(bar->TotalCoins(), coins));
+        bar->TotalXps(StoredProgress::addToTotal(bar->TotalXps(), xp));
+        bar->TotalKills(StoredProgress::addToTotal(bar->TotalKills(), kills));
         return;
     }
     auto& store = sl::Preferences::store();
-    store.setInt(Constants::coins, HeaderFooter::storedCoins() + coins);
-    store.setInt(Constants::xp, HeaderFooter::storedXps() + xp);
-    store.setInt(Constants::kills, HeaderFooter::storedKills() + kills);
+    store.setInt(Constants::coins, StoredProgress::addToTotal(HeaderFooter::storedCoins(), coins));
+    store.setInt(Constants::xp, StoredProgress::addToTotal(HeaderFooter::storedXps(), xp));
+    store.setInt(Constants::kills, StoredProgress::addToTotal(HeaderFooter::storedKills(), kills));
     store.save();
 }
 
@@ -55,8 +56,7 @@ void LevelCompleteFail::showLevelComplete() {
     if (sl::Text* t = txt_coins.get()) t->text = std::to_string(coins);
     // The kill target, not the kills made, counts towards the total.
     addToTotals(coins, xp, EconomyManager::killCount(level));
-    auto& store = sl::Preferences::store();
-    if (level == store.getInt(Constants::levelsUnlocked, 0)) store.setInt(Constants::levelsUnlocked, level + 1);
+    StoredProgress::unlockAfter(level);
 }
 
 void LevelCompleteFail::showLevelFail() {

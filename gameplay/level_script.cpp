@@ -1,10 +1,17 @@
 #include "gameplay/level_script.h"
 
+#include "characters/ai.h"
 #include "characters/character_behaviour.h"
+
+namespace {
+constexpr float kAlertedRange = 1000.f;  // an alerted armed NPC hears, sees and shoots this far
+}
 
 SL_DEFINE_COMPONENT(LevelScript, sl::Component) {
     t.field("_characters", &LevelScript::_characters);
     t.field("_sMs", &LevelScript::_sMs);
+    t.field("_rotation", &LevelScript::_rotation);
+    t.field("_AICharacters", &LevelScript::_AICharacters);
     t.field("isDay", &LevelScript::isDay);
     t.field("isHostageLevel", &LevelScript::isHostageLevel);
     t.field("isAlerted", &LevelScript::isAlerted);
@@ -24,6 +31,13 @@ void LevelScript::startGame() {
                 behaviour->startCharacterBehaviour();
     for (const auto& mover : _sMs)
         if (sl::PathMover* m = mover.get(); m && m->enabled()) m->start();
+    for (const sl::Ref<AI>& ref : std::vector<sl::Ref<AI>>(_AICharacters)) {
+        AI* brain = ref.get();
+        if (!brain) continue;
+        brain->waypointGroup = brain->wayPointHolder;
+        if (brain->isActiveAndEnabled()) brain->setUp();
+        if (isSighted) brain->setAllRanges(kAlertedRange);
+    }
     if (isAlerted) alertAllcharacters();
 }
 
@@ -35,6 +49,8 @@ void LevelScript::alertAllcharacters() {
             if (auto* behaviour = go->getComponent<CommonCharacterBehaviour>();
                 behaviour && behaviour->isActiveAndEnabled())
                 behaviour->onAlert();
+    for (const sl::Ref<AI>& ref : _AICharacters)
+        if (AI* brain = ref.get()) brain->setAllRanges(kAlertedRange);
 }
 
 void LevelScript::SlowDownEnvironment() {
@@ -47,6 +63,19 @@ void LevelScript::SlowDownEnvironment() {
                 behaviour->SlowDown();
     for (const auto& mover : _sMs)
         if (sl::PathMover* m = mover.get(); m && m->enabled()) m->pause();
+    for (const auto& prop : _rotation)
+        if (Rotate* r = prop.get()) r->StopRotation();
+    for (const sl::Ref<AI>& ref : std::vector<sl::Ref<AI>>(_AICharacters)) {
+        AI* brain = ref.get();
+        if (!brain) continue;
+        brain->standWatch = true;
+        brain->waypointGroup = nullptr;
+        brain->patrolOnce = false;
+        brain->walkOnPatrol = false;
+        brain->GoToPosition(brain->transform().position(), false);
+        // On the brain itself, in place of its own idle routine: a death then stops it too.
+        brain->restartStandWatch();
+    }
 }
 
 void LevelScript::stopsMs() {

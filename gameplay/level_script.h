@@ -8,12 +8,17 @@
 
 #include "engine/core/component.h"
 #include "engine/motion/path_mover.h"
+#include "gameplay/rotate.h"
+
+class AI;
 
 class LevelScript : public sl::Component {
     SL_COMPONENT(LevelScript, sl::Component)
 public:
     std::vector<sl::ObjectRef> _characters;
     std::vector<sl::Ref<sl::PathMover>> _sMs;
+    std::vector<sl::Ref<Rotate>> _rotation;  // rotating props that bullet time stops
+    std::vector<sl::Ref<AI>> _AICharacters;  // the level's armed NPCs
     int killCount = 0;
     bool isDay = true;
     bool isHostageLevel = false;
@@ -21,13 +26,16 @@ public:
     bool isSlowMotion = false;
     bool isSighted = false;
 
-    // The player accepted the objective: characters and path movers start.
+    // The player accepted the objective: characters and path movers start; the armed NPCs take their
+    // routes and are set up again (ranges of 1000 when the level starts with the player sighted).
     void startGame();
-    // A shot was heard (2 s after each shot); nothing once bullet time has begun.
+    // A shot was heard (2 s after each shot): the characters are alerted and the armed NPCs' ranges grow to
+    // 1000; nothing once bullet time has begun.
     void alertAllcharacters();
     // Bullet time begins: from now on no alert reaches anyone; every live, enabled character slows to a
     // standstill (its clip nearly stopped, its path paused, its routines stopped) and every enabled path
-    // mover of the level pauses. Nothing undoes it: the level ends after the bullet-time kill.
+    // mover of the level pauses, every rotating prop stops, and every armed NPC stands watch where it is.
+    // Nothing undoes it: the level ends after the bullet-time kill.
     void SlowDownEnvironment();
     // Stops every enabled path mover of the level (for editor bindings).
     void stopsMs();

@@ -109,6 +109,7 @@ public:
     float hitMarkerTime = 0.3f;
 
     bool bulletTimeActive = false;
+    bool canBackstab = false;  // behind an unaware enemy: a melee weapon stabs instead of swinging
     bool dead = false;  // the death has been played (the "Die" message)
 
     bool isAlive() const { return hitPoints >= 1.f; }

@@ -1,5 +1,7 @@
 #include "kit/impact_effects.h"
 
+#include "kit/bullet_tracer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
@@ -8,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/render_model/line_renderer.h"
 #include "engine/render_model/mesh_renderer.h"
 #include "engine/render_model/particle_system.h"
 
@@ -127,4 +130,21 @@ void ImpactEffects::BulletMarks(const sl::RaycastHit& hit, bool meleeAttack) {
     const float s = markSize / std::max(1e-3f, std::max(parentScale.x, std::max(parentScale.y, parentScale.z)));
     mark->transform().setLocalScale(glm::vec3(s, s, s));
     ++marksPlaced;
+}
+
+void ImpactEffects::BulletTracers(glm::vec3 direction, glm::vec3 position, float tracerDist, float tracerDistSwim,
+                                  bool isPlayer) {
+    (void)tracerDistSwim;
+    const float length = glm::length(direction);
+    if (length < 1e-6f) return;
+    sl::GameObject& o = world().createObject("Tracer");
+    auto* line = o.addComponent<sl::LineRenderer>();
+    line->setWidth(tracerWidth, tracerWidth * 0.5f);
+    glm::vec4 color = tracerColor;
+    if (!isPlayer) color.a *= 0.7f;
+    line->setColors(glm::vec4(glm::vec3(color), 0.f), color);  // fades in from its tail
+    auto* tracer = o.addComponent<BulletTracer>();
+    tracer->direction = direction / length;
+    tracer->head = position + tracer->direction * tracerDist;
+    ++tracersShown;
 }

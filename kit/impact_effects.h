@@ -50,6 +50,14 @@ public:
     // `NpcAttack` marks a hit by an armed NPC's shot and `meleeAttack` a blow; both show the same burst.
     void ShowImpact(sl::Collider* hitCollider, glm::vec3 hitPoint, bool NpcAttack, bool meleeAttack,
                     glm::vec3 rayNormal);
+    // A tracer along a shot: a streak starting `tracerDist` ahead of `position` flies along `direction`
+    // (`tracerDistSwim` is the start for a swimmer's shot: the game has none). `isPlayer` marks the
+    // player's own shots, drawn a little brighter.
+    void BulletTracers(glm::vec3 direction, glm::vec3 position, float tracerDist, float tracerDistSwim, bool isPlayer);
+    int tracersShown = 0;
+    glm::vec4 tracerColor{1.f, 0.85f, 0.55f, 0.8f};
+    float tracerWidth = 0.02f;
+
     // A bullet mark where the ray met a surface; blows and characters' flesh get none.
     void BulletMarks(const sl::RaycastHit& hit, bool meleeAttack);
 

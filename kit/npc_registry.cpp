@@ -1,6 +1,7 @@
 #include "kit/npc_registry.h"
 
 #include <algorithm>
+#include <glm/geometric.hpp>
 
 #include "engine/core/game_object.h"
 
@@ -26,4 +27,22 @@ void NpcRegistry::living(std::vector<sl::GameObject*>& out) const {
     out.clear();
     for (const sl::ObjectRef& r : npcs_)
         if (sl::GameObject* o = r.get()) out.push_back(o);
+}
+
+sl::GameObject* NpcRegistry::closestHostile(const sl::GameObject& self, glm::vec3 position, float range,
+                                            int faction) const {
+    sl::GameObject* best = nullptr;
+    float bestDistance = range;
+    for (const sl::ObjectRef& r : npcs_) {
+        sl::GameObject* o = r.get();
+        if (!o || o == &self || !o->activeInHierarchy()) continue;
+        const RegisteredNpc* npc = o->getComponent<RegisteredNpc>();
+        if (!npc || !hostile(faction, npc->npcFaction())) continue;
+        const float d = glm::distance(position, o->transform().position());
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = o;
+        }
+    }
+    return best;
 }

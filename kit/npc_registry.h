@@ -4,10 +4,19 @@
 // Depends on: engine/core (world system, handles).
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/core/world_system.h"
+
+// What the registry's target choice reads of a registered NPC's brain.
+class RegisteredNpc {
+public:
+    virtual ~RegisteredNpc() = default;
+    virtual int npcFaction() const = 0;
+    virtual float npcEyeHeight() const = 0;
+};
 
 class NpcRegistry : public sl::WorldSystem {
 public:
@@ -20,6 +29,12 @@ public:
     int count() const;
     // The living NPCs in the order they registered.
     void living(std::vector<sl::GameObject*>& out) const;
+
+    // Whether factions a and b fight: 1, 2 and 3 are each hostile to the other two; other numbers to none.
+    static bool hostile(int a, int b) { return a != b && a >= 1 && a <= 3 && b >= 1 && b <= 3; }
+    // The nearest living NPC other than `self` within `range` of `position` whose faction is hostile to
+    // `faction` (ties: the first registered); none when there is no such NPC.
+    sl::GameObject* closestHostile(const sl::GameObject& self, glm::vec3 position, float range, int faction) const;
 
     void objectDestroyed(sl::World&, sl::GameObject& object) override { remove(object); }
 

@@ -115,6 +115,12 @@ ScreenSize Window::drawableSize() const {
 
 void Window::swapBuffers() { SDL_GL_SwapWindow(window_); }
 
+void Window::toggleFullscreen() {
+    if (offscreen_ || !window_) return;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 void Window::pollEvents(std::vector<PlatformEvent>& out) {
     if (!startReported_) {
         startReported_ = true;

@@ -39,6 +39,8 @@ public:
     void pollEvents(std::vector<PlatformEvent>& out);
     void swapBuffers();
     ScreenSize drawableSize() const;
+    // Between a window and the desktop's full screen (F11); nothing offscreen.
+    void toggleFullscreen();
     const GraphicsInfo& graphics() const { return graphics_; }
     bool offscreen() const { return offscreen_; }
 

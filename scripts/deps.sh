@@ -10,6 +10,10 @@ packages=(
   fonts-dejavu-core libcli11-dev libimgui-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
+# scripts/deps.sh fuzz: also what the libFuzzer build needs.
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang-14 libfuzzer-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -209,6 +209,77 @@ def explosion(rng):
     return fade_out(normalise(out, 0.89), 0.05)
 
 
+def alarm(rng):
+    # A two-tone alarm: four cycles of a high and a low square-ish tone, 0.25 s each: 2 s.
+    out = silence(2.0)
+    for k in range(8):
+        freq = 960.0 if k % 2 == 0 else 720.0
+        tone = []
+        count = int(round(0.25 * RATE))
+        for i in range(count):
+            t = i / RATE
+            phase = TWO_PI * freq * t
+            # odd harmonics give it the hard edge of a siren horn
+            value = math.sin(phase) + math.sin(3 * phase) / 3.0 + math.sin(5 * phase) / 5.0
+            edge = min(1.0, i / (0.004 * RATE), (count - i) / (0.004 * RATE))
+            tone.append(value * edge)
+        add_into(out, tone, k * 0.25)
+    return fade_out(normalise(out, 0.6), 0.02)
+
+
+def glass_break(rng):
+    seconds = 1.2
+    out = silence(seconds)
+    add_into(out, scale(decay(highpass(noise(rng, 0.12), 2500.0), 0.02), 1.0), 0.0)   # the crack
+    add_into(out, scale(sweep_tone(220.0, 90.0, 0.2, 0.04), 0.5), 0.0)               # the pane's thump
+    for _ in range(70):  # shards ringing as they fall
+        at = rng.uniform(0.02, 0.9)
+        shard = ping(rng.uniform(2500.0, 7000.0), 0.12, rng.uniform(0.01, 0.04))
+        add_into(out, scale(shard, rng.uniform(0.05, 0.25) * math.exp(-at / 0.5)), at)
+    add_into(out, scale(decay(highpass(noise(rng, 0.8), 4000.0), 0.2), 0.2), 0.03)
+    return fade_out(normalise(out, 0.8), 0.03)
+
+
+def jingle(notes, note_seconds, last_seconds, harmonics):
+    total = note_seconds * (len(notes) - 1) + last_seconds
+    out = silence(total)
+    for k, midi in enumerate(notes):
+        last = k == len(notes) - 1
+        length = last_seconds if last else note_seconds * 1.6
+        for voice in midi if isinstance(midi, tuple) else (midi,):
+            tone = voice_tone(note_hz(voice), length, 0.01, 0.5 if last else 0.2, harmonics)
+            add_into(out, scale(tone, 0.3), k * note_seconds)
+    return out
+
+
+def level_complete(rng):
+    # A rising major arpeggio that lands on a held chord.
+    out = jingle([60, 64, 67, (72, 76, 79)], 0.14, 1.2, [(1, 1.0), (2, 0.35), (3, 0.15)])
+    return fade_out(normalise(out, 0.7), 0.05)
+
+
+def level_fail(rng):
+    # A falling minor line, slower, ending low.
+    out = jingle([67, 63, 60, (48, 55)], 0.26, 1.2, [(1, 1.0), (3, 0.3), (5, 0.1)])
+    return fade_out(normalise(out, 0.7), 0.05)
+
+
+def vehicle_blast(rng):
+    # A fuel blast: a deeper, longer boom than the plain explosion, a metal clang of the body tearing and
+    # debris falling back for a good while.
+    seconds = 3.2
+    boom = sweep_tone(70.0, 24.0, seconds, 0.7)
+    rumble = decay(lowpass(lowpass(noise(rng, seconds), 300.0), 300.0), 1.0, attack=0.015)
+    crack = decay(lowpass(noise(rng, 0.5), 4500.0), 0.05)
+    clang = mix(ping(310.0, 1.2, 0.25), scale(ping(523.0, 1.0, 0.18), 0.6), scale(ping(787.0, 0.8, 0.12), 0.4))
+    out = mix(scale(boom, 0.9), scale(rumble, 7.0), scale(crack, 1.1))
+    add_into(out, scale(clang, 0.18), 0.04)
+    for _ in range(70):  # debris raining down
+        at = rng.uniform(0.2, 2.8)
+        add_into(out, scale(decay(highpass(noise(rng, 0.04), 1500.0), 0.006), rng.uniform(0.04, 0.16)), at)
+    return fade_out(normalise(out, 0.89), 0.08)
+
+
 # --- music loops ----------------------------------------------------------------------------------------
 
 def note_hz(midi):
@@ -276,7 +347,12 @@ CLIPS = [
     ("explosion", explosion),
     ("music_menu", music_menu),
     ("music_gameplay", music_gameplay),
+    ("alarm", alarm),
+    ("glass_break", glass_break),
+    ("level_complete", level_complete),
+    ("level_fail", level_fail),
     ("hit_marker", hit_marker),
+    ("vehicle_blast", vehicle_blast),
 ]
 
 

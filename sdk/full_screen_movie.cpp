@@ -172,7 +172,9 @@ FullScreenMovie* FullScreenMovie::play(World& world, std::string_view movieName,
     }
     GameObject& root = world.createObject("FullScreenMovie");
     root.setActive(false);  // built whole before any hook runs
-    root.addComponent<Canvas>()->sortOrder = kAboveEverything;
+    auto* canvas = root.addComponent<Canvas>();
+    canvas->sortOrder = kAboveEverything;
+    canvas->expand = true;
     auto* movie = root.addComponent<FullScreenMovie>();
     movie->cancelOnTouch = cancelOnTouch;
     movie->sequence_ = std::move(sequence);

@@ -1,5 +1,9 @@
 #include "sdk/sdk_types.h"
 
 #include "sdk/full_screen_movie.h"
+#include "sdk/service_dialog.h"
 
-void registerSdkTypes() { sl::FullScreenMovie::staticType(); }
+void registerSdkTypes() {
+    sl::FullScreenMovie::staticType();
+    sl::sdk::ServiceDialog::staticType();
+}

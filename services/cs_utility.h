@@ -1,49 +1,138 @@
-// The services hub: the one component through which the game reaches analytics and advertising. It lives
-// on a persistent object (made in the splash scene, or by the runner at start-up) and is found through
-// Instance(). This build has no advertising network: no advertisement is ever ready, so show requests do
-// nothing and their callbacks never run, and the ads SDK never reports its initialisation; analytics
-// events go to AnalyticsLog.
-// Start-up: when the hub starts while the splash scene is the active scene, it leaves the splash for its
-// MainMenuSceneName at once (a background load), as the app-open step does when no advertisement loads.
-// Only the registered hub does this, so a second hub in the splash scene never loads a second time.
-// Depends on: engine/core/component.h, analytics_log.h.
+// The services hub: the one component through which the game reaches advertising, remote configuration,
+// analytics and review prompts. It lives on a persistent object (made in the splash scene, or by the
+// runner before it), is found through Instance(), holds the settings of the whole services layer and runs
+// the start-up chain: consent, then remote configuration (CSFirebase), whose end gives the app-open step
+// (CSOpenAds) its start-up flag; the app-open step leaves the splash. Ads initialisation is a separate
+// road that the loading scene starts with initCSUtility.
+// The services answer through the simulated SDKs (sdk/); an answer that may come on a worker thread is
+// handed to the main thread (MainThreadQueue) and acted on there, in a fixed frame.
+// Diagnostics go through log(): "CustomUtilitiesSettings: " + text while EnableLogs is on, else one
+// notice, once.
+// Depends on: engine/core, sdk/ (consent, ads start, dispatcher), cs_firebase.h, cs_open_ads.h,
+// cs_google_play_review_manager.h (in the source).
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
+#include "sdk/remote_config.h"
+
+namespace sl {
+class World;
+}
+namespace sl::sdk {
+class ConsentForm;
+}
 
 class CSUtility : public sl::Component {
     SL_COMPONENT(CSUtility, sl::Component)
 public:
     enum class BannerPosition { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
     enum class BannerSize { Banner = 0, MediumRectangle = 1, Adaptive = 2 };
+    using RemoteDefaults = sl::sdk::RemoteConfig::Defaults;
 
-    bool EnableLogs = false;
-    std::string MainMenuSceneName = "LoadingScene";
+    // --- settings (editor values; the remote ones are overwritten by the fetch) ------------------------
+    std::string sdkVersion = "5.5";
     std::string SplashSceneName = "SplashScene";
+    std::string MainMenuSceneName = "LoadingScene";
+    bool GetValuesFromFirebase = true;
+    bool EnableLogs = false;
+    bool EnableTestMode = false;
+    bool UseTrippleIDs = false;
+    bool DoubleBannerAds = false;
+    bool EnableOpenAds = true;
+    bool EnableCrossPromo = false;
+    bool EnableCrossPromoIcon = false;
+    int CrossPromoCount = 2;
+    bool EnableBannerOnInit = false;
+    bool EnableRewardedInterestitial = false;
+    std::string OpenAdIDHigh = "ca-app-pub-5811348402671730/1175480001";
+    std::string OpenAdIDMed = "ca-app-pub-5811348402671730/1175480002";
+    std::string OpenAdIDLow = "ca-app-pub-5811348402671730/1175480003";
+    std::string SimpleBannerIdHigh = "ca-app-pub-5811348402671730/2175480001";
+    std::string SimpleBannerIdMed = "ca-app-pub-5811348402671730/2175480002";
+    std::string SimpleBannerIdLow = "ca-app-pub-5811348402671730/2175480003";
+    std::string BigBannerIdHigh = "ca-app-pub-5811348402671730/3175480001";
+    std::string BigBannerIdMed = "ca-app-pub-5811348402671730/3175480002";
+    std::string BigBannerIdLow = "ca-app-pub-5811348402671730/3175480003";
+    std::string InterestitialIdHigh = "ca-app-pub-5811348402671730/4175480001";
+    std::string InterestitialIdMed = "ca-app-pub-5811348402671730/4175480002";
+    std::string InterestitialIdLow = "ca-app-pub-5811348402671730/4175480003";
+    std::string RewardedVideoIdHigh = "ca-app-pub-5811348402671730/5175480001";
+    std::string RewardedVideoIdMed = "ca-app-pub-5811348402671730/5175480002";
+    std::string RewardedVideoIdLow = "ca-app-pub-5811348402671730/5175480003";
+    std::string RewardedInterestitialIdHigh = "ca-app-pub-5811348402671730/6175480001";
+    std::string RewardedInterestitialIdMed = "ca-app-pub-5811348402671730/6175480002";
+    std::string RewardedInterestitialIdLow = "ca-app-pub-5811348402671730/6175480003";
+    int CpInterIndex = 0;
+    sl::ObjectRef OpenAdBG;
+    sl::ObjectRef RateUsDialog;
+    bool AdShowingAtTheMoment = false;
+    bool EnableQualityControl = false;
+    std::string SDK_CP_Data;
+    std::string currentActiveSceneName;
+    double lastAdShownTime = 0;  // seconds since the epoch, on the world's clock
+    int adTimerInter = 30;
+    bool enableFirebaseLogs = true;
+    bool AdsSDKInitialized = false;
+    bool cpHasFailed = false;
+    bool CpClosedBannerWasBeingShown = false;
+    bool CPisBeingShown = false;
+    bool CpClosedBigBannerWasBeingShown = false;
+    int UserReviewLevelNo = 5;
+    // Banner settings the fetch writes ("SDKisBannerAdaptive").
+    bool isBannerAdaptive = true;
 
     // The hub, or none. Finds one among the loaded objects the first time and keeps it across loads.
     static CSUtility* Instance();
 
-    // "CustomUtilitiesSettings: " + msg while logs are on; otherwise one notice, once.
+    // --- own operations ----------------------------------------------------------------------------
     void log(const std::string& msg);
-    void logSimpleEvent(const std::string& eventName);
+    // Ads initialisation, once per run; a later call only writes the version line and records the default
+    // banner (the loading scene calls it on every pass until the SDK has answered).
+    void initCSUtility(BannerSize defaultBannerSize, BannerPosition defaultBannerPosition, bool isDefaultBannerAdaptive);
+    bool isSDKInitialized() const { return AdsSDKInitialized; }
+    bool getTestMode() const { return EnableTestMode; }
+    bool canShowDoubleBanners() const { return DoubleBannerAds; }
+    // More than adTimerInter seconds since the last full-screen ad.
+    bool canShowInterBecauseOfTimeCheck();
+    void setCustomRemoteValues(std::function<void(RemoteDefaults&)> f);
+    void setSDKInitCallback(std::function<void()> f) { SDKInitSuccessCallback = std::move(f); }
+    // Moves the interstitial clock to now (a full-screen ad opened or closed).
+    void markAdShown();
 
-    // Advertising: none is ever ready here. Returns whether something was shown.
+    // --- forwarders ---------------------------------------------------------------------------------
+    void logSimpleEvent(const std::string& eventName);
+    void logParameterizedEvent(const std::string& eventName, const std::string& parameterName, const std::string& parameterValue);
+    int64_t getRemoteLong(const std::string& key, int64_t DefaultValue);
+    bool getRemoteValuebool(const std::string& key, bool DefaultValue);
+    double getValueDouble(const std::string& key, double DefaultValue);
+    std::string getValueString(const std::string& key, const std::string& DefaultValue);
+
+    // Advertising formats: none is held yet, so show requests do nothing and their call-backs never run.
     bool ShowInterestitial(std::function<void()> onClosed = nullptr);
     void showRewardedVideoAds(std::function<void()> completed, std::function<void()> failed);
     void ShowBanner(BannerSize size, BannerPosition position, bool overRideFirebaseSize);
     void hideBanner();
     void showBigBanner(BannerPosition position);
     void hideBigBanner();
-    bool isSDKInitialized() const { return false; }
-    // Ads initialisation (the loading scene asks for it while the SDK is not initialised): writes the
-    // version line and records the default banner; the SDK never answers here.
-    void initCSUtility(BannerSize defaultBannerSize, BannerPosition defaultBannerPosition, bool isDefaultBannerAdaptive);
 
-    // What the screens asked of the banners, for tests and the report.
+    // --- review prompts -----------------------------------------------------------------------------
+    // Shows the hub's review prompt at level UserReviewLevelNo for a player who has not reviewed.
+    void ShowRateUsDialog(int currentGameLevel);
+    // Asks for the store's review flow in the next frame.
+    void openReviewDialogByGoogle() { flg_openGoogleReviewDialog = true; }
+    void setUserReviewValue(int value);
+    int getUserReviewValue() const;
+    // The prompt's buttons: rate (recorded as reviewed, the store's flow), later, never (recorded).
+    void ReviewPromptRate();
+    void ReviewPromptLater();
+    void ReviewPromptNever();
+
+    // --- what tests and the report read ------------------------------------------------------------------
     bool bannerShown() const { return bannerShown_; }
     bool bigBannerShown() const { return bigBannerShown_; }
     int interstitialRequests() const { return interstitialRequests_; }
@@ -52,23 +141,59 @@ public:
     BannerSize defaultBannerSize() const { return defaultBannerSize_; }
     BannerPosition defaultBannerPosition() const { return defaultBannerPosition_; }
     bool defaultBannerAdaptive() const { return defaultBannerAdaptive_; }
-    // True once this hub asked for the main-menu scene from the splash scene.
-    bool leftSplash() const { return leftSplash_; }
+    bool bannerRequestedBeforeInit() const { return bannerRequestedBeforeInit_; }
+    // True once the app-open step asked for the main-menu scene from the splash scene.
+    bool leftSplash() const;
+    // The start-up chain has run to its end: the app-open step has had its start-up flag, or the
+    // watchdog gave up waiting for it.
+    bool startUpFinished() const;
+    bool screenNeverSleeps() const { return screenNeverSleeps_; }
+    bool reviewPromptShown() const { return reviewPromptShown_; }
+    static void resetForTests();
+    // Runs frames of 1/60 s until the hub's start-up chain has finished (or its watchdog has given up):
+    // what a launch does before a level is opened directly (runner, tests).
+    static void finishStartUp(sl::World& world);
+
+    std::function<void(RemoteDefaults&)> customRemoteValuesFuntion;
+    std::function<void()> SDKInitSuccessCallback;
+    bool StartFirebaseInitialization = false;
+    bool flg_openGoogleReviewDialog = false;
 
 protected:
     void onCreated() override;
     void onStarted() override;
+    void onEnabled() override;
+    void onDisabled() override;
+    void onUpdate() override;
+    void onApplicationFocus(bool focused) override;
 
 private:
+    void startConsent();
+    void consentUpdated(const std::string* error);
+    void consentFormLoaded(std::shared_ptr<sl::sdk::ConsentForm> form, const std::string* error);
+    void consentEnded();
+    void adsInitialized();
+    void onSceneLoaded(const std::string& name);
+    void hideReviewPrompt();
+    void replaceUnitsWithTestUnits();
+    static void resetServices();
+
     static inline sl::Ref<CSUtility> instance_;
-    bool logOnce_ = true;
+    bool logOnce = true;
+    std::shared_ptr<sl::sdk::ConsentForm> _consentForm;
     bool bannerShown_ = false;
     bool bigBannerShown_ = false;
+    bool bannerRequestedBeforeInit_ = false;
     int interstitialRequests_ = 0;
     int rewardedRequests_ = 0;
     int initRequests_ = 0;
+    bool adsInitStarted_ = false;
     BannerSize defaultBannerSize_ = BannerSize::Banner;
     BannerPosition defaultBannerPosition_ = BannerPosition::Top;
     bool defaultBannerAdaptive_ = false;
-    bool leftSplash_ = false;
+    bool screenNeverSleeps_ = false;
+    bool startedChain_ = false;
+    bool reviewPromptShown_ = false;
+    uint64_t sceneToken_ = 0;
+    bool subscribed_ = false;
 };

@@ -1,9 +1,17 @@
 #include "services/services_types.h"
 
+#include "services/consent_script.h"
+#include "services/cs_google_play_review_manager.h"
+#include "services/cs_open_ads.h"
 #include "services/cs_utility.h"
 #include "services/rate_us.h"
+#include "services/rate_us_orientation_manager.h"
 
 void registerServicesTypes() {
     CSUtility::staticType();
+    CSOpenAds::staticType();
+    CSGooglePlayReviewManager::staticType();
+    ConsentScript::staticType();
     RateUs::staticType();
+    RateUsOrientationManager::staticType();
 }

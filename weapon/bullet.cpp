@@ -21,7 +21,7 @@
 #include "engine/render_model/render_field_traits.h"
 #include "game/sound_manager.h"
 #include "kit/impact_effects.h"
-#include "weapon/shot_targets.h"
+#include "kit/shot_targets.h"
 
 SL_DEFINE_COMPONENT(Bullet, sl::Component) {
     t.field("cam", &Bullet::cam);

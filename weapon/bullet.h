@@ -21,7 +21,7 @@
 // the head is the first capsule below the body, else the character's "Head"), the head or body sound plays, OnBulletCollision_Event is raised and the impact is
 // shown. The model and trail are hidden, and the renderers below the bullet go 3 s later.
 // Depends on: engine (core, physics, motion, render_model), characters (damage components), kit (impact
-// effects), game (sound), weapon/shot_targets.h.
+// effects), game (sound), kit/shot_targets.h.
 //
 // Document fields: "cam", "camStopDistance" (3), "bulletMesh", "bulletTailObject", "endPart_Particle",
 // "middlePart_Particle", "flightClip" ("BulletFlight"), "OnBulletCollision_Event", "OnBulletDestroy_Event".

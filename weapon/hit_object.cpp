@@ -15,8 +15,9 @@
 #include "kit/falling_fruit.h"
 #include "kit/fps_player.h"
 #include "kit/impact_effects.h"
+#include "kit/location_damage.h"
 #include "kit/mine.h"
-#include "weapon/shot_targets.h"
+#include "kit/shot_targets.h"
 #include "weapon/weapon_behavior.h"
 
 namespace {
@@ -118,6 +119,11 @@ void WeaponBehavior::resolveArmedNpc(const sl::RaycastHit& hit, glm::vec3 direct
         const bool wasAlive = !npc->isDead();
         npc->ApplyDamage(damageAmt, directionArg, cameraPosition(), &transform(), true, false, nullptr, 0.f);
         if (wasAlive && npc->isDead()) PlayerKills::OnPlayerKill.raise(struck.compareTag("Head"));
+        landedHit();
+    }
+    // The rig's own hit location counts only while its NPC's brain is on.
+    if (LocationDamage* location = struck.getComponent<LocationDamage>(); location && location->activeOwner()) {
+        location->ApplyDamage(damageAmt, directionArg, cameraPosition(), &transform(), true, false);
         landedHit();
     }
     LocationDamageModified* part = struck.getComponent<LocationDamageModified>();

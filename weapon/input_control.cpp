@@ -26,6 +26,17 @@ struct ButtonFlag {
     bool InputControl::*released;
 };
 
+// The names read by the frame besides the flag table, in the order of `Name`.
+enum Name : size_t {
+    kLeft, kRight, kForward, kBack, kMoveX, kMoveY, kLookX, kLookY, kMouseX, kMouseY, kRightTrigger, kFire,
+    kWheel, kReload, kDpadX, kDpadY, kNamedCount
+};
+const char* const kNames[kNamedCount] = {
+    "Left", "Right", "Forward", "Back", "Joystick Move X", "Joystick Move Y", "Joystick Look X",
+    "Joystick Look Y", "Mouse X", "Mouse Y", "Xbox R Trigger", "Fire", "Mouse Scroll Wheel", "Reload",
+    "Xbox Dpad X", "Xbox Dpad Y",
+};
+
 const ButtonFlag kButtonFlags[] = {
     {"Fire Mode", nullptr, &InputControl::fireModePress, nullptr},
     {"Jump", &InputControl::jumpHold, &InputControl::jumpPress, nullptr},
@@ -107,40 +118,52 @@ void InputControl::onUpdate() {
         return;
     }
     const sl::Input& input = world().system<sl::Input>();
+    if (namesFor_ != &input) resolveNames(input);
+    const sl::InputName* n = names_.data();
 
-    leftHold = input.buttonHeld("Left");
-    rightHold = input.buttonHeld("Right");
-    forwardHold = input.buttonHeld("Forward");
-    backHold = input.buttonHeld("Back");
+    leftHold = input.buttonHeld(n[kLeft]);
+    rightHold = input.buttonHeld(n[kRight]);
+    forwardHold = input.buttonHeld(n[kForward]);
+    backHold = input.buttonHeld(n[kBack]);
     moveXButton = (leftHold && !rightHold) ? -1.f : (rightHold && !leftHold) ? 1.f : 0.f;
     moveYButton = (forwardHold && !backHold) ? 1.f : (backHold && !forwardHold) ? -1.f : 0.f;
 
-    moveInput = applyDeadzone({input.axisRaw("Joystick Move X"), input.axisRaw("Joystick Move Y")});
-    lookInput = applyDeadzone({input.axisRaw("Joystick Look X"), input.axisRaw("Joystick Look Y")});
+    moveInput = applyDeadzone({input.axisRaw(n[kMoveX]), input.axisRaw(n[kMoveY])});
+    lookInput = applyDeadzone({input.axisRaw(n[kLookX]), input.axisRaw(n[kLookY])});
     moveX = std::clamp(moveXButton + moveInput.x, -1.f, 1.f);
     moveY = std::clamp(moveYButton + moveInput.y, -1.f, 1.f);
-    lookX = input.axisRaw("Mouse X") + AccelerateInput(lookInput.x);
-    lookY = input.axisRaw("Mouse Y") + AccelerateInput(lookInput.y);
+    lookX = input.axisRaw(n[kMouseX]) + AccelerateInput(lookInput.x);
+    lookY = input.axisRaw(n[kMouseY]) + AccelerateInput(lookInput.y);
 
-    fireHold = input.axisRaw("Xbox R Trigger") > 0.1f || fireHoldUI || input.buttonPressed("Fire");
+    fireHold = input.axisRaw(n[kRightTrigger]) > 0.1f || fireHoldUI || input.buttonPressed(n[kFire]);
     zoomHold = zooming_now;
 
     readPad(input);
 
-    mouseWheel = input.axisRaw("Mouse Scroll Wheel");
-    reloadPress = input.buttonPressed("Reload") || reloadHoldUI;
+    mouseWheel = input.axisRaw(n[kWheel]);
+    reloadPress = input.buttonPressed(n[kReload]) || reloadHoldUI;
 
+    const sl::InputName* flagNames = n + kNamedCount;
     for (const ButtonFlag& f : kButtonFlags) {
-        if (f.held) this->*f.held = input.buttonHeld(f.name);
-        if (f.pressed) this->*f.pressed = input.buttonPressed(f.name);
-        if (f.released) this->*f.released = input.buttonReleased(f.name);
+        const sl::InputName name = *flagNames++;
+        if (f.held) this->*f.held = input.buttonHeld(name);
+        if (f.pressed) this->*f.pressed = input.buttonPressed(name);
+        if (f.released) this->*f.released = input.buttonReleased(name);
     }
 }
 
+void InputControl::resolveNames(const sl::Input& input) {
+    names_.clear();
+    for (const char* name : kNames) names_.push_back(input.resolve(name));
+    for (const ButtonFlag& f : kButtonFlags) names_.push_back(input.resolve(f.name));
+    namesFor_ = &input;
+}
+
 void InputControl::readPad(const sl::Input& input) {
-    padDirection(input.axisRaw("Xbox Dpad X"), xboxDpadLeftHold, xboxDpadLeftPress, xbdpLstate, xboxDpadRightHold,
+    const sl::InputName* n = names_.data();
+    padDirection(input.axisRaw(n[kDpadX]), xboxDpadLeftHold, xboxDpadLeftPress, xbdpLstate, xboxDpadRightHold,
                  xboxDpadRightPress, xbdpRstate);
-    padDirection(input.axisRaw("Xbox Dpad Y"), xboxDpadDownHold, xboxDpadDownPress, xbdpDstate, xboxDpadUpHold,
+    padDirection(input.axisRaw(n[kDpadY]), xboxDpadDownHold, xboxDpadDownPress, xbdpDstate, xboxDpadUpHold,
                  xboxDpadUpPress, xbdpUstate);
 }
 

@@ -15,6 +15,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/component.h"
+#include "engine/ui/input.h"
 #include "kit/rig_input.h"
 
 class FPSPlayer;
@@ -78,4 +79,8 @@ protected:
 private:
     void setHudFlag(const sl::GameObject* button, bool down);
     void readPad(const sl::Input& input);
+    // The input names read every frame, resolved once per Input.
+    void resolveNames(const sl::Input& input);
+    std::vector<sl::InputName> names_;
+    const sl::Input* namesFor_ = nullptr;
 };

@@ -77,6 +77,8 @@ SL_DEFINE_COMPONENT(WeaponBehavior, RigWeapon) {
     t.field("fireVol", &WeaponBehavior::fireVol);
     t.field("schedulingTime", &WeaponBehavior::schedulingTime);
     t.method("Fire", &WeaponBehavior::Fire);
+    describeFeedback(t);
+    describeHandling(t);
 }
 
 namespace {
@@ -144,6 +146,7 @@ void WeaponBehavior::onStarted() {
     }
     startTime = world().clock().time();
     readyTimeAmt = readyTime;
+    bindFeedback();
 }
 
 void WeaponBehavior::InitializeWeapon() {
@@ -238,10 +241,7 @@ void WeaponBehavior::onUpdate() {
         if (armed && alive) {
             lastReload = now < reloadLastStartTime + reloadLastTime;
             reloadDecisions(now);
-            const PlayerWalker* walk = walker.get();
-            canShoot = !(walk && walk->sprintActive);
-            if (canShoot && !wasReady_) recoveryTime = now;  // ready again after a sprint, or at the start
-            wasReady_ = canShoot;
+            readiness(now);
             if (!fireHeld) {
                 cantFireState_ = true;
                 waterFireState_ = false;
@@ -255,7 +255,9 @@ void WeaponBehavior::onUpdate() {
                 cantFireState_ = false;
             }
             if (now - shootStartTime > fireRate + 0.2) bulletsJustFired = 0;
+            fadeMuzzleFlash(now, static_cast<float>(dt));
         }
+        shadeModel(now, static_cast<float>(clock.smoothDeltaTime()));
     }
 
     // The sounds keep to the time scale, also at 0 (they hold still).
@@ -275,11 +277,23 @@ void WeaponBehavior::onUpdate() {
             startRoutine("Reload", Reload());
         }
         fireInput();
+        runBurst(now);
+        fireModeToggle();
+        fireOnReleaseInput(now, static_cast<float>(dt));
+        offhandMelee(now);
         if (shooting && now - shootStartTime > 0.2) shooting = false;
     }
-    // A dead player's weapon stops its fire animation.
-    if (!alive)
-        if (sl::Animation* anim = WeaponAnimationComponent.get(); anim && anim->isPlaying("Fire")) anim->stop("Fire");
+    if (armed) sprintPose();
+    thirdPersonScale();
+    flashlight();
+    // A dead player's weapon stops its fire animation, and a throw in hand is dropped.
+    if (!alive) {
+        if (sl::Animation* anim = WeaponAnimationComponent.get()) {
+            if (anim->isPlaying("Fire")) anim->stop("Fire");
+            if (fireOnRelease && anim->isPlaying("Pull")) anim->stop("Pull");
+        }
+        if (WeaponList* list = weaponList.get()) list->offhandThrowActive = false;
+    }
     // The weapon's angles ease towards their target.
     if (clock.smoothDeltaTime() > 0 && armed) {
         glm::vec3 target = gunAnglesTarget;
@@ -305,6 +319,7 @@ void WeaponBehavior::fireInput() {
         burstHold_ = false;
         return;
     }
+    if (fireOnRelease) return;  // a bow or a throw goes when fire is let go
     if (semiAuto) {
         // One shot per press: the press is used up by its first frame, shot or not.
         if (!semiState_) {
@@ -312,11 +327,12 @@ void WeaponBehavior::fireInput() {
             semiState_ = true;
         }
     } else if (burstFire) {
-        if (!burstState_) {
+        // A press starts one burst; the burst runs by itself (runBurst), and the next needs a new press.
+        if (!burstState_ && !burstHold_) {
             burstState_ = true;
             burstShotsFired_ = 0;
+            burstHold_ = true;
         }
-        if (burstShotsFired_ < burstShots) Fire();
     } else {
         Fire();
     }
@@ -408,7 +424,11 @@ void WeaponBehavior::Fire() {
         other->stop();
         other->clip = nullptr;
     }
-    if (!meleeAttack) ++bulletsJustFired;
+    if (!meleeAttack) {
+        ++bulletsJustFired;
+        if (!thirdPerson()) MuzzFlash();
+        if (spawnShell) startRoutine("SpawnShell", SpawnShell());
+    }
     shootStartTime = now;
     shooting = true;
     doReleaseFire_ = false;
@@ -434,6 +454,12 @@ sl::Routine WeaponBehavior::FireOneShot() {
     if (meleeActive && walker && walker->sprintActive) co_await sl::waitSeconds(0.15);
     if (onFireOneShot.hasSubscribers()) onFireOneShot.raise();
     hitCount = 0;
+    if (meleeSwingDelay != 0.f || meleeActive) {
+        // A blow takes no round and kicks nothing: the swing, then what it meets.
+        co_await sl::waitSeconds(meleeSwingBegin());
+        meleeStrike();
+        co_return;
+    }
     if (useWeaponKick)
         if (sl::Animation* anim = WeaponAnimationComponent.get(); anim && anim->exists("Fire")) {
             anim->rewind("Fire");
@@ -446,8 +472,26 @@ sl::Routine WeaponBehavior::FireOneShot() {
         --ammo;
     }
     if (burstFire) ++burstShotsFired_;
-    if (projectilePoolIndex == 0 && meleeSwingDelay == 0.f)
-        for (int i = 0; i < projectileCount; ++i) castShotRay();
+    if (projectilePoolIndex != 0) {
+        for (int i = 0; i < std::clamp(projectileCount, 0, kMaxProjectiles); ++i) {
+            direction = SprayDirection();
+            launchProjectile();
+        }
+    } else {
+        for (int i = 0; i < std::clamp(projectileCount, 0, kMaxProjectiles); ++i) {
+            castShotRay();
+            drawTracer();
+        }
+    }
+    // The kick comes after the rays: it turns the camera, and must not change what this shot hits.
+    if (useWeaponKick) WeaponKick();
+}
+
+void WeaponBehavior::onLateUpdate() {
+    const sl::Clock& clock = world().clock();
+    if (clock.activeTimeScale() <= 0) return;
+    recoverKick(static_cast<float>(clock.deltaTime()));
+    rollModel(clock.time(), static_cast<float>(clock.smoothDeltaTime()));
 }
 
 glm::vec3 WeaponBehavior::SprayDirection() {
@@ -516,11 +560,10 @@ void WeaponBehavior::reloadDecisions(double now) {
     const bool sprintReload = walk && walk->sprintReload;
     const bool running = isRoutineRunning("Reload");
 
-    // A sprint, a hidden weapon, or fire held during a per-bullet reload stop a running reload.
-    if (running && ((sprinting && !sprintReload) || weaponHidden() || (!isMagazine() && fireHeld && bulletsLeft > 0))) {
-        stopRoutine("Reload");
-        setReloading(false);
-        return;
+    // A sprint, a hidden weapon, or fire held late in a per-bullet reload stop a running reload.
+    if (running) {
+        reloadCancel(now);
+        if (!isRoutineRunning("Reload")) return;
     }
     const bool sprintBlocks = sprinting && !sprintReload && !fireHeld && !(walk && walk->cancelSprint) && walk->moving;
     const WeaponList* list = weaponList.get();

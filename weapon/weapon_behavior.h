@@ -41,18 +41,22 @@
 // once fireRate seconds passed since the last shot; a full clip ignores the reload input; a reserve
 // smaller than the gap fills the clip partly. A cycle that has nothing to load ends the reload.
 // Depends on: kit (RigWeapon, FPSPlayer and the rig parts, impact effects, props), characters (damage
-// components), engine/audio, engine/physics, engine/motion, game/sound_manager.h, shot_targets.h.
+// components), engine/audio, engine/physics, engine/motion, game/sound_manager.h, kit/shot_targets.h.
 //
 // Document fields: those named in the SL_DEFINE_COMPONENT block of weapon_behavior.cpp (ammunition, damage,
 // range, fire rate, fire mode, spread, masks, reload times, the model and its animation, the sounds by
 // clip name, the impact effects); the rest is state. The rifles' values live in assets/prefabs/player_rig.json.
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/event.h"
+#include "engine/core/random.h"
 #include "engine/physics/physics.h"
 #include "kit/rig_weapon.h"
 #include "weapon/layer_set.h"
@@ -60,6 +64,12 @@
 namespace sl {
 class Animation;
 class AudioSource;
+class Light;
+class MeshRenderer;
+class ModelRenderer;
+class ParticleSystem;
+template <class T>
+class TypeBuilder;
 }  // namespace sl
 class CameraControl;
 class FPSPlayer;
@@ -129,7 +139,8 @@ public:
     int force = 200;
     float range = 100.f;
     float fireRate = 0.097f;
-    int projectileCount = 1;
+    int projectileCount = 1;  // rays per shot, at most kMaxProjectiles (a document's 1e6 would stall each shot)
+    static constexpr int kMaxProjectiles = 64;
     int projectilePoolIndex = 0;  // 0: hit-scan
 
     // --- fire modes and handling -----------------------------------------------------------------------
@@ -207,6 +218,134 @@ public:
     float damageAmt = 0.f;
     int hitCount = 0;
 
+    // --- feedback (weapon_feedback.cpp): kick, muzzle flash and light, smoke, shells, tracers, shading,
+    // roll. None of it changes what a shot hits; its random draws come from the weapon's own generator, so
+    // the look of a shot never changes the spread of the next one.
+    sl::ObjectRef muzzleFlash;            // a quad whose renderer's tint alpha is the flash
+    float muzzleFlashReduction = 3.5f;    // alpha lost per second (set at start and by the fire mode)
+    glm::vec4 muzzleFlashColor{1.f, 1.f, 1.f, 0.f};
+    sl::ObjectRef muzzleLightObj;
+    float muzzleLightDelay = 0.1f;
+    float muzzleLightReduction = 100.f;
+    sl::Ref<sl::MeshRenderer> muzzleRendererComponent;
+    sl::Ref<sl::Light> muzzleLightComponent;
+    sl::Ref<sl::ParticleSystem> muzzleSmokeComponent;
+    glm::vec4 underwaterFlashColor{0.6f, 0.75f, 0.9f, 1.f};
+
+    bool useBarrelSmoke = true;
+    int barrelSmokeShots = 0;  // shots in a string before the barrel smokes
+    float smokeForward = 0.15f;
+    sl::Ref<sl::ParticleSystem> barrelSmokeParticles;
+    glm::vec3 barrelSmokeOffset{0.f};
+    bool emitBarrelSmoke = false;
+    double barrelSmokeTime = 0;
+    float barrelSmokeDuration = 0.35f;
+    bool barrelSmokeActive = false;
+
+    bool useMuzzleSmoke = true;
+    sl::Ref<sl::ParticleSystem> muzzleSmokeParticles;
+    glm::vec3 muzzleSmokeOffset{0.f};
+    glm::vec4 muzzleSmokeColor{1.f};
+    float muzzleSmokeAlpha = 0.25f;
+
+    bool useTracers = true;
+    glm::vec3 tracerOffset{0.f};
+    float tracerDist = 0.f, tracerSwimDist = 0.f, tracerDistTp = 0.f;
+
+    bool shadeWeapon = false;
+    bool manualShadingMode = false;
+    bool shaded = false;
+    sl::Ref<sl::Light> sunLightObj;  // the scene's sun, found at start
+    glm::vec3 litPos{0.f};
+    bool ignoreMeshShading = false;
+    std::vector<sl::Ref<sl::MeshRenderer>> meshRenderers;  // the model's, collected at start when empty
+    std::vector<sl::Ref<sl::ModelRenderer>> modelRenderers;  // the rifle's loaded models, shaded alike
+    float updateInterval = 0.25f;
+    double lastUpdate = -16;
+    glm::vec4 shadeColor{0.45f, 0.45f, 0.48f, 1.f};
+    glm::vec4 smoothedColor{1.f};
+
+    glm::quat kickRotation{1.f, 0.f, 0.f, 0.f};
+    float kickUp = 7.f, kickSide = 2.f, kickRoll = 15.f;
+    float kickUpAmt = 0.f, kickSideAmt = 0.f, kickRollAmt = 20.f;
+    float kickBackAmtUnzoom = -0.025f, kickBackAmtZoom = -0.0175f;
+    float kickRecoverySpeed = 10.f;  // how fast the camera settles back after a kick (per second)
+    bool useViewClimb = false;
+    float viewClimbUp = 1.f, viewClimbSide = 1.f, viewClimbRight = 0.75f;
+    float viewKickIncrease = 1.75f;
+    float randZkick = 0.f;  // the roll of the last kick (the gun sway reads it while shooting)
+
+    bool spawnShell = false;
+    int shellRBPoolIndex = 0;
+    sl::ObjectRef shell;  // the shell's template (an inactive object with a rigid body)
+    sl::ObjectRef shellEjectPosition, shellEjectPositionZoom;
+    glm::vec3 shellScale{1.f};
+    float shellEjectDelay = 0.f;
+    float shellForce = 0.2f, shellUp = 0.75f, shellSide = 1.f, shellForward = 0.1f;
+    float shellRotateUp = 0.25f, shellRotateSide = 0.25f;
+    float shellDuration = 5.f;
+
+    bool doWeaponRoll = true;
+    float rollRot = 0.f, rollNeutralAngle = 0.f, rollVel = 0.f, rollBobAmt = 0.f, initialRollAngle = 0.f;
+    float rollSmoothSpeed = 0.15f, rollSmoothSpeedAmt = 0.15f, rollSwayAmt = 30.f;
+    float zoomRollBob = 6.f, walkRollBob = 1.5f, sprintRollBob = 3.5f, strafeRoll = 0.5f, strafeSmoothed = 0.f;
+    float weapRollAmt = 1.f, blockRoll = 30.f, backstabRoll = 30.f;
+
+    // --- handling options (weapon_handling.cpp): readiness and the sprint pose, burst fire and the
+    // fire-mode toggle, the reload cancel, fire on release, the offhand melee attack, projectiles, the
+    // flashlight and the third-person view. With none switched on the weapon is ready whenever the player
+    // does not sprint, and fires and reloads as the cycle above describes.
+    bool burstAndAuto = false;  // the fire-mode toggle goes semi, burst, automatic
+    float projSpawnForward = 0.5f;
+    sl::ObjectRef projectile;  // the projectile's template (an inactive object with a rigid body)
+    float projectileForce = 0.f;
+    bool pullProjectileForce = false;
+    float minimumProjForce = 1.5f;
+    float projectileForceAmt = 0.f;
+    float projRotUp = 0.f, projRotSide = 0.f;
+    bool fireOnRelease = false;
+    bool fireOnReleaseState = false;
+    float pullTime = 0.5f, releaseTime = 0.5f, maxHoldTime = 3.f;
+    double pullTimer = 0.5, releaseTimer = 0.5;
+    float fireHoldTimer = 0.f, fireHoldMult = 0.f;
+    bool pullAnimState = false, releaseAnimState = false;
+    float fuseTime = 2.f;
+    float PullAnimSpeed = 1.f;
+    sl::ClipPtr pullSnd;
+    bool offhandMeleeAttack = false;
+    float meleeAttackTime = 0.3f, offhandMeleeDelay = 0.15f, offhandMeleeRange = 1.5f;
+    bool allowDownwardMelee = true;
+    double lastMeleeTime = -16;
+    float meleeAnimSpeed = 1.f;
+    bool useLight = false;
+    sl::ObjectRef lightBaseObj;
+    bool flipLightFacing = false;
+    bool useZoomSwitch = false;
+    bool lightOn = false;
+    sl::ObjectRef spot;  // the flashlight's light
+    bool sprintState = false;
+    bool hideAnimState = false;
+    glm::vec3 recordedModelScale{1.f};
+    int projectilesFired = 0;  // projectiles launched so far (tests, the developer overlay)
+    int meleeHits = 0;         // blows that struck something
+
+    // Clears the fire-on-release state (the weapon list calls it when it puts the weapon away).
+    void CancelWeaponPull();
+    // The walker's reload check: starts a reload when one is due; true when it did.
+    bool CheckForReload();
+    // Where a running burst stands (for tests and the HUD).
+    bool burstRunning() const { return burstState_; }
+    int burstShotsFired() const { return burstShotsFired_; }
+
+    void WeaponKick();
+    void MuzzFlash();
+    sl::Routine SpawnShell();
+    sl::Routine BarrelSmoke();
+    // The flash's fade per second for this weapon's fire mode: multi-ray 2, semi-automatic 3.5, else 6.5.
+    float flashFadeRate() const;
+    static void describeFeedback(sl::TypeBuilder<WeaponBehavior>& t);
+    static void describeHandling(sl::TypeBuilder<WeaponBehavior>& t);
+
     // What the last ray of the last shot met.
     ShotRay lastShot;
     int shotCount() const { return shotCount_; }
@@ -237,9 +376,34 @@ protected:
     void onEnabled() override;
     void onStarted() override;
     void onUpdate() override;
+    void onLateUpdate() override;
 
 private:
     void fireInput();
+    // Handling options in the frame and the shot (weapon_handling.cpp).
+    void readiness(double now);
+    void sprintPose();
+    void thirdPersonScale();
+    void runBurst(double now);
+    void fireModeToggle();
+    void reloadCancel(double now);
+    void fireOnReleaseInput(double now, float dt);
+    void offhandMelee(double now);
+    void flashlight();
+    // The swing's clips; returns how long the blow takes to land. Then the strike's sphere cast.
+    float meleeSwingBegin();
+    void meleeStrike();
+    void launchProjectile();
+    float sprintPoseProgress() const;
+    // Feedback in the frame (weapon_feedback.cpp).
+    void bindFeedback();
+    void fadeMuzzleFlash(double now, float dt);
+    void shadeModel(double now, float smoothDt);
+    void rollModel(double now, float smoothDt);
+    void recoverKick(float dt);
+    void drawTracer();
+    bool thirdPerson() const;
+    glm::vec3 smokePoint(const glm::vec3& offset, bool sideOffsets) const;
     void reloadDecisions(double now);
     void castShotRay();
     void reportRay(const ShotRay& ray);
@@ -276,4 +440,13 @@ private:
     double reloadEndTime_ = -16;
     int shotCount_ = 0;
     bool bound_ = false;
+    sl::Random feedbackRandom_;
+    bool kickActive_ = false;
+    bool fireModeState_ = false;
+    bool meleeBlendState_ = false;
+    bool wasThirdPerson_ = false;
+    bool pullStarted_ = false;
+    bool meleeLeft_ = false;
+    glm::quat kickRest_{1.f, 0.f, 0.f, 0.f};
+    glm::vec3 modelRestPosition_{0.f};
 };

@@ -3,8 +3,11 @@
 #include "engine/model/model_types.h"
 #include "weapon/bullet.h"
 #include "weapon/input_control.h"
+#include "weapon/laser_beam.h"
+#include "weapon/laser_scope_csharp.h"
 #include "weapon/slider_controller.h"
 #include "weapon/smooth_mouse_look.h"
+#include "weapon/sniper_line_drawing.h"
 #include "weapon/touch_script_navy.h"
 #include "weapon/touches_handler.h"
 #include "weapon/view_limits.h"
@@ -17,8 +20,11 @@ void registerWeaponTypes() {
     sl::registerModelComponents();
     Bullet::staticType();
     InputControl::staticType();
+    LaserBeam::staticType();
+    LaserScopeCSharp::staticType();
     SliderController::staticType();
     SmoothMouseLook::staticType();
+    SniperLineDrawing::staticType();
     TouchScriptNavy::staticType();
     TouchesHandler::staticType();
     ViewLimits::staticType();

@@ -32,6 +32,13 @@ bool isQuarry(const std::string& role) {
            role == "SNIPER";
 }
 
+// An armed guard is shot only where his death counts towards the level's target (his root is not on the
+// uncounted layer 23), and never in a hostage level, where killing one while the hostage is held fails it.
+bool guardCounts(const GameObject& guard, const LevelScript* script) {
+    constexpr int kLayerUncountedNpc = 23;
+    return guard.layer() != kLayerUncountedNpc && !(script && script->isHostageLevel);
+}
+
 bool inSubtree(const GameObject* object, const GameObject& root) {
     for (const GameObject* o = object; o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr)
         if (o == &root) return true;
@@ -91,8 +98,12 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
                     first = &taker->gameObject();
     std::vector<GameObject*> quarry;
     if (first) quarry.push_back(first);
-    for (GameObject* o : cast)
-        if (o != first && isQuarry(roleOf(*o))) quarry.push_back(o);
+    const GamePlayManager* gpm = GamePlayManager::GPM.get();
+    const LevelScript* script = gpm ? gpm->_currentLevelScript.get() : nullptr;
+    for (GameObject* o : cast) {
+        const std::string role = roleOf(*o);
+        if (o != first && isQuarry(role) && (role != "GUARD" || guardCounts(*o, script))) quarry.push_back(o);
+    }
     if (!first)
         std::stable_sort(quarry.begin(), quarry.end(), [&](GameObject* a, GameObject* b) {
             // Keep following the one already in the sights; otherwise nearest first.

@@ -25,6 +25,9 @@ struct LevelResult {
     int kills = 0;
     double virtualSeconds = 0;
     double wallSeconds = 0;
+    // Wall time of the level's frames, each from one frame's start to the next's (the player's step and
+    // the world's): percentiles in microseconds.
+    double frameP50Micros = 0, frameP90Micros = 0, frameP99Micros = 0, frameMaxMicros = 0;
     std::string problem;  // why the player could not go on (a target out of every view limit), or ""
 };
 

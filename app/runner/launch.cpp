@@ -2,7 +2,8 @@
 
 #include "engine/core/world.h"
 #include "game/session_manager.h"
-#include "services/analytics_log.h"
+#include "sdk/analytics_log.h"
+#include "sdk/services_settings.h"
 #include "services/cs_utility.h"
 
 namespace sl::app {
@@ -14,7 +15,13 @@ void startUp(World& world, const std::string& dataDir) {
     world.setApplicationFocus(true);
 }
 
+bool useServicesSettings(const std::string& dataDir, const std::string& servicesFile) {
+    return sdk::ServicesSettings::loadForRun(dataDir, servicesFile);
+}
+
 bool openLevel(World& world, int level) {
+    // As after a launch: the services' start-up chain has run before the player reaches a level.
+    CSUtility::finishStartUp(world);
     SessionManager::currentLevelNumber = level;
     SessionManager::loadingSceneIndex = Constants::SceneNameEnum::GamePlayScene;
     return world.loadSceneNow("GamePlayScene");

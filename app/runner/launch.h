@@ -13,7 +13,10 @@ class World;
 namespace sl::app {
 
 void startUp(World& world, const std::string& dataDir);
-// The shared state as level selection leaves it (level N, the equipped weapon), then the gameplay scene.
+// The simulated services' settings for the run (--services FILE, else the data folder's services.json,
+// else the game's own). False, with a log line, when the named file cannot be read.
+bool useServicesSettings(const std::string& dataDir, const std::string& servicesFile);
+// Lets the services' start-up chain finish (virtual time), then the shared state as level selection leaves it (level N, the equipped weapon), then the gameplay scene.
 bool openLevel(World& world, int level);
 
 }  // namespace sl::app

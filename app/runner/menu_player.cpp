@@ -5,7 +5,10 @@
 #include "engine/core/preferences.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/ui_tree.h"
+#include "frontend/level_selection_card_placement.h"
 #include "frontend/store.h"
 #include "game/constants.h"
 #include "game/economy_manager.h"
@@ -14,8 +17,10 @@
 namespace sl::app {
 
 namespace {
-// A screen that does not show the button wanted within this long means the front end is stuck.
+// This long without progress (a level opened or ended, a scene or a screen changed) means the front end
+// is stuck; the loading scene gets longer.
 constexpr double kPatience = 30.0;
+constexpr double kLoadingPatience = 60.0;
 }  // namespace
 
 MenuPlayer::MenuPlayer(World& world, int first, int last, std::vector<bool> playable)
@@ -29,8 +34,26 @@ bool MenuPlayer::press(const std::string& tagOrName) {
     Button* button = ui.findButton(tagOrName);
     if (!button) return false;
     hands_.tap(ui.screenRectOf(button->gameObject()).center());
-    waitingSince_ = world_.clock().realtime();
+    lastPressed_ = tagOrName;
     return true;
+}
+
+void MenuPlayer::progressed() { lastProgress_ = world_.clock().realtime(); }
+
+void MenuPlayer::noticeScreen() {
+    uint64_t hash = 1469598103934665603ull;
+    UiSystem& ui = world_.system<UiSystem>();
+    for (Canvas* canvas : ui.canvasesInDrawOrder())
+        ui::walk(*canvas, [&](GameObject& object, const UiLayout&) {
+            const Button* b = object.getComponent<Button>();
+            if (!b || !b->isActiveAndEnabled()) return;
+            for (char c : object.name()) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            hash = (hash ^ (b->interactable ? 1u : 2u)) * 1099511628211ull;
+        });
+    if (hash != screen_) {
+        screen_ = hash;
+        progressed();
+    }
 }
 
 // The weapon to buy or equip before the next level: its recommended one when it is not in hand yet and is
@@ -70,26 +93,50 @@ void MenuPlayer::inMenu() {
     }
     int wanted = 0;
     if (wantsWeapon(wanted) && press("LevelStore")) return;
-    // Level selection: choose the card, then play it.
-    if (!cardChosen_ && press("LevelCard" + std::to_string(next_))) {
-        cardChosen_ = true;
-        return;
-    }
-    if (cardChosen_ && press(Constants::TAG_BTN_LSPlAY)) return;
+    // Level selection: choose the card (on whichever page of the strip it is), then play it, also with a
+    // weaker weapon than the recommended one when that one cannot be had yet.
+    if (!cardChosen_ && chooseCard()) return;
+    if (cardChosen_ && (press("PlayAnyway") || press(Constants::TAG_BTN_LSPlAY))) return;
     press(Constants::TAG_BTN_MMPLAY);
+}
+
+// Pages the strip of level cards to the next level's card and taps it once the strip stands still. False
+// when level selection is not on show.
+bool MenuPlayer::chooseCard() {
+    // The strip masks the cards outside its viewport, so a card on another page cannot be found as a
+    // button until the strip has been paged to it: page first, then look for the card.
+    if (auto* strip = world_.findObjectOfType<LevelSelectionCardPlacement>()) {
+        const int stop = LevelSelectionCardPlacement::stopForLevel(next_);
+        if (stop >= 0 && strip->currentStop() != stop) {
+            if (!press(strip->currentStop() < stop ? "NextPage" : "PrevPage")) return false;
+            return true;
+        }
+        if (strip->isRoutineRunning("Move")) return true;  // still sliding: a tap now would miss
+    }
+    const std::string card = "LevelCard" + std::to_string(next_);
+    if (!world_.system<UiSystem>().findButton(card)) return false;
+    if (!press(card)) return false;
+    cardChosen_ = true;
+    return true;
 }
 
 void MenuPlayer::inLevel() {
     if (!level_) {
+        // One level per opening of the gameplay scene: the one just ended shows its end screen still.
+        if (!levelOpened_) return;
+        levelOpened_ = false;
         level_ = std::make_unique<AutoPlayer>(world_, next_);
-        levelWall_ = 0;
+        levelFrames_.clear();
+        progressed();
     }
-    const auto start = std::chrono::steady_clock::now();
     level_->beforeFrame();
-    levelWall_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!level_->finished()) return;
+    if (!level_->finished()) {
+        frameInLevel_ = true;
+        return;
+    }
+    progressed();
     LevelResult r = level_->result();
-    r.wallSeconds = levelWall_;
+    levelFrames_.fill(r);
     results_.push_back(r);
     if (levelEnded) levelEnded(r);
     level_.reset();
@@ -102,27 +149,34 @@ void MenuPlayer::inLevel() {
         finished_ = true;
         return;
     }
-    waitingSince_ = world_.clock().realtime();
 }
 
 void MenuPlayer::beforeFrame() {
+    const auto frameStart = std::chrono::steady_clock::now();
+    if (frameInLevel_) levelFrames_.add(std::chrono::duration<double>(frameStart - frameStart_).count());
+    frameStart_ = frameStart;
+    frameInLevel_ = false;
     if (finished_) return;
     const std::string& scene = world_.activeSceneName();
     if (scene != lastScene_) {
         lastScene_ = scene;
         cardChosen_ = false;
-        waitingSince_ = world_.clock().realtime();
+        levelOpened_ = scene == Constants::sceneName(Constants::SceneNameEnum::GamePlayScene);
+        progressed();
     }
     if (scene == Constants::sceneName(Constants::SceneNameEnum::GamePlayScene)) {
         inLevel();
         // Back to the menu through the level-end screen, as a player does.
         if (!level_ && !finished_) press(Constants::TAG_BTN_LVLEND_HOME);
-    } else if (scene == Constants::sceneName(Constants::SceneNameEnum::MenuScene)) {
-        inMenu();
+    } else {
+        noticeScreen();
+        if (scene == Constants::sceneName(Constants::SceneNameEnum::MenuScene)) inMenu();
     }
-    if (world_.clock().realtime() - waitingSince_ > kPatience + (scene == "LoadingScene" ? 30.0 : 0.0) && !level_) {
-        problem_ = "the front end showed no button to go on in scene \"" + scene + "\" for " +
-                   std::to_string(static_cast<int>(kPatience)) + " s";
+    const double patience = scene == "LoadingScene" ? kLoadingPatience : kPatience;
+    if (!level_ && !finished_ && world_.clock().realtime() - lastProgress_ > patience) {
+        problem_ = "no progress in scene \"" + scene + "\" for " + std::to_string(static_cast<int>(patience)) +
+                   " s (no level opened, no scene or screen changed" +
+                   (lastPressed_.empty() ? std::string(")") : "; last pressed \"" + lastPressed_ + "\")");
         finished_ = true;
     }
     hands_.beforeFrame();

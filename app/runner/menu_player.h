@@ -5,12 +5,15 @@
 // Depends on: auto_player.h, player_hands.h.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/runner/auto_player.h"
+#include "app/runner/frame_times.h"
 #include "app/runner/player_hands.h"
 
 namespace sl {
@@ -28,10 +31,13 @@ public:
     MenuPlayer(const MenuPlayer&) = delete;
     MenuPlayer& operator=(const MenuPlayer&) = delete;
 
+    // Call once before each world step: a level's wall time runs from one call to the next, so it holds
+    // the world's frame as well as the player's step.
     void beforeFrame();
     bool finished() const { return finished_; }
     const std::vector<LevelResult>& results() const { return results_; }
-    // Set when the player could not go on (a button that never came): why.
+    // Set when the player could not go on (no progress for a long while: no level opened, no scene or
+    // screen changed): why.
     const std::string& problem() const { return problem_; }
     // Called for each level as it ends, for the progress line.
     std::function<void(const LevelResult&)> levelEnded;
@@ -39,8 +45,12 @@ public:
 private:
     bool press(const std::string& tagOrName);
     void inMenu();
+    bool chooseCard();
     void inLevel();
     bool wantsWeapon(int& index) const;
+    // Marks progress when the buttons on show differ from the last frame's.
+    void noticeScreen();
+    void progressed();
 
     World& world_;
     int next_;
@@ -49,12 +59,17 @@ private:
     PlayerHands hands_;
     std::unique_ptr<AutoPlayer> level_;
     std::vector<LevelResult> results_;
-    double waitingSince_ = 0;
-    double levelWall_ = 0;
+    double lastProgress_ = 0;  // virtual real time of the last progress
+    uint64_t screen_ = 0;       // what the buttons on show were, as a hash
+    std::string lastPressed_;
+    FrameTimes levelFrames_;
+    std::chrono::steady_clock::time_point frameStart_{};
+    bool frameInLevel_ = false;  // the frame begun by the last beforeFrame plays a level
     bool finished_ = false;
     std::string problem_;
     std::string lastScene_;
     bool cardChosen_ = false;
+    bool levelOpened_ = false;  // the gameplay scene opened and its level has not been played yet
 };
 
 }  // namespace sl::app

@@ -1,5 +1,6 @@
 #include "app/runner/player_hands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 
@@ -20,8 +21,11 @@ void PlayerHands::tap(glm::vec2 at, int finger) {
 void PlayerHands::drag(int finger, glm::vec2 from, glm::vec2 to, float stepPixels) {
     push({Event::Down, finger, from});
     push({Event::Gap, finger, from});
+    // A drag across a few screens at most: a runaway distance must not queue millions of moves.
+    constexpr float kMaxSteps = 4096;
     const float distance = glm::length(to - from);
-    const int steps = std::max(1, static_cast<int>(std::ceil(distance / std::max(stepPixels, 1.f))));
+    const float wanted = std::ceil(distance / std::max(stepPixels, 1.f));
+    const int steps = std::isfinite(wanted) ? static_cast<int>(std::clamp(wanted, 1.f, kMaxSteps)) : 1;
     for (int i = 1; i <= steps; ++i) {
         push({Event::Move, finger, from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps))});
         push({Event::Gap, finger, to});

@@ -1,4 +1,5 @@
 #include "app/runner/scenario_runner.h"
+#include "game/stored_progress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,8 @@
 #include "gameplay/level_complete_fail.h"
 #include "gameplay/level_script.h"
 #include "kit/weapon_list.h"
-#include "services/analytics_log.h"
+#include "sdk/analytics_log.h"
+#include "sdk/service_journal.h"
 #include "weapon/slider_controller.h"
 #include "weapon/smooth_mouse_look.h"
 #include "weapon/touch_script_navy.h"
@@ -261,13 +263,20 @@ RunReport ScenarioRunner::report() const {
                 if (Text* hint = screen->txt_failHint.get()) r.hint = hint->text;
     r.timeScale = world_.clock().timeScale();
     if (auto* list = world_.findObjectOfType<WeaponList>()) r.weapon = list->currentWeapon;
+    // What the services showed and how it was answered (a consent form, a review prompt), in its place.
+    for (const sdk::JournalEntry& e : sdk::ServiceJournal::entries()) {
+        TimelineEntry entry{e.at - origin_, e.what};
+        auto at = std::upper_bound(r.timeline.begin(), r.timeline.end(), entry,
+                                   [](const TimelineEntry& a, const TimelineEntry& b) { return a.at < b.at; });
+        r.timeline.insert(at, entry);
+    }
     r.bulletTime = false;
     for (const auto& e : r.timeline) r.bulletTime = r.bulletTime || e.what == "bulletTimeStart";
     const Preferences& store = Preferences::store();
     r.coins = store.getInt(Constants::coins);
     r.xp = store.getInt(Constants::xp);
     r.kills = store.getInt(Constants::kills);
-    r.levelsUnlocked = store.getInt(Constants::levelsUnlocked);
+    r.levelsUnlocked = StoredProgress::levelsUnlocked();
     r.events = AnalyticsLog::events();
     for (const auto& [key, value] : store.values()) {
         if (auto* i = std::get_if<int>(&value)) r.prefs[key] = std::to_string(*i);

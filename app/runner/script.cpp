@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/checked_json.h"
+
 namespace sl::app {
 
 using nlohmann::json;
@@ -19,55 +21,38 @@ const std::pair<const char*, StepKind> kSteps[] = {
 const std::set<std::string> kRoles = {"CIVILIANFEMALE", "CIVILIANMALE", "CIVILIAN", "ENEMY",  "POLICE", "HOSTAGE",
                                       "TYRE",           "DRONE",        "EXPLOSIVE", "GUARD", "SNIPER", "SCENERY"};
 
-struct Bad : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// Bounds that keep a run finite: a run of an hour of virtual time, drags of a few screens.
+constexpr double kMaxSeconds = 3600;
+constexpr double kMaxDrag = 10000;
+constexpr int kMaxIndex = 1000;
+constexpr size_t kMaxWord = 64;
 
-double number(const json& step, const char* key, const std::string& where, double fallback, bool required) {
-    if (!step.contains(key)) {
-        if (required) throw Bad(where + ": \"" + key + "\" is missing");
+double number(const checked::Field& step, const char* key, double fallback, bool required, double lo, double hi) {
+    if (!step.has(key)) {
+        if (required) step.fail(std::string("\"") + key + "\" is missing");
         return fallback;
     }
-    if (!step[key].is_number()) throw Bad(where + ": \"" + key + "\" must be a number");
-    return step[key].get<double>();
+    return step.member(key).number(lo, hi);
 }
 
-void allowOnly(const json& object, std::initializer_list<const char*> keys, const std::string& where) {
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        bool known = false;
-        for (const char* k : keys) known = known || it.key() == k;
-        if (!known) throw Bad(where + ": unknown key \"" + it.key() + "\"");
-    }
-}
-
-TargetSelector selector(const json& t, const std::string& where) {
-    if (!t.is_object()) throw Bad(where + ": \"target\" must be an object");
-    allowOnly(t, {"name", "role", "headshotOnly", "index", "part"}, where + " target");
+TargetSelector selector(const checked::Field& t) {
+    if (!t.isObject()) t.fail("\"target\" must be an object");
+    t.allowOnly({"name", "role", "headshotOnly", "index", "part"});
     TargetSelector s;
-    if (t.contains("name")) {
-        if (!t["name"].is_string()) throw Bad(where + ": target \"name\" must be a string");
-        s.name = t["name"].get<std::string>();
+    if (auto name = t.optional("name")) s.name = name->string(kMaxWord * 4);
+    if (auto role = t.optional("role")) {
+        if (!role->isString() || !kRoles.count(role->json().get<std::string>()))
+            role->fail("unknown target role " + checked::excerpt(role->json()));
+        s.role = role->string(kMaxWord);
     }
-    if (t.contains("role")) {
-        if (!t["role"].is_string() || !kRoles.count(t["role"].get<std::string>()))
-            throw Bad(where + ": unknown target role " + t["role"].dump());
-        s.role = t["role"].get<std::string>();
+    if (auto headshot = t.optional("headshotOnly")) s.headshotOnly = headshot->boolean();
+    if (auto index = t.optional("index")) s.index = index->integer<int>(0, kMaxIndex);
+    if (auto part = t.optional("part")) {
+        if (!part->isString() || (part->json() != "Head" && part->json() != "Body"))
+            part->fail("unknown target part " + checked::excerpt(part->json()) + " (Head or Body)");
+        s.part = part->string(kMaxWord);
     }
-    if (t.contains("headshotOnly")) {
-        if (!t["headshotOnly"].is_boolean()) throw Bad(where + ": target \"headshotOnly\" must be true or false");
-        s.headshotOnly = t["headshotOnly"].get<bool>();
-    }
-    if (t.contains("index")) {
-        if (!t["index"].is_number_integer() || t["index"].get<int>() < 0)
-            throw Bad(where + ": target \"index\" must be a whole number from 0");
-        s.index = t["index"].get<int>();
-    }
-    if (t.contains("part")) {
-        if (!t["part"].is_string() || (t["part"] != "Head" && t["part"] != "Body"))
-            throw Bad(where + ": unknown target part " + t["part"].dump() + " (Head or Body)");
-        s.part = t["part"].get<std::string>();
-    }
-    if (s.name.empty() && s.role.empty()) throw Bad(where + ": the target needs a \"name\" or a \"role\"");
+    if (s.name.empty() && s.role.empty()) t.fail("the target needs a \"name\" or a \"role\"");
     return s;
 }
 
@@ -82,24 +67,22 @@ const char* stepName(StepKind kind) {
 ScriptParse parseScript(const std::string& text, const std::string& source) {
     ScriptParse result;
     try {
-        json doc;
-        try {
-            doc = json::parse(text);
-        } catch (const json::parse_error& e) {
-            throw Bad(source + ": not valid JSON (" + e.what() + ")");
-        }
-        if (!doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array())
-            throw Bad(source + ": expected {\"steps\": [...], \"until\": seconds}");
-        allowOnly(doc, {"steps", "until"}, source);
+        const json doc = checked::parseText(text, source);
+        const checked::Field root(doc, source);
+        if (!root.isObject() || !root.has("steps") || !root.member("steps").isArray())
+            root.fail("expected {\"steps\": [...], \"until\": seconds}");
+        root.allowOnly({"steps", "until"});
         Script script;
-        script.until = number(doc, "until", source, 60, false);
-        if (script.until <= 0) throw Bad(source + ": \"until\" must be above 0");
-        for (size_t i = 0; i < doc["steps"].size(); ++i) {
-            const json& s = doc["steps"][i];
-            const std::string where = source + ": step " + std::to_string(i + 1);
-            if (!s.is_object()) throw Bad(where + ": each step is an object");
-            if (!s.contains("do") || !s["do"].is_string()) throw Bad(where + ": \"do\" is missing");
-            const std::string name = s["do"].get<std::string>();
+        script.until = number(root, "until", 60, false, 0, kMaxSeconds);
+        if (script.until <= 0) root.member("until").fail("must be above 0");
+        const checked::Field steps = root.member("steps");
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const checked::Field s(steps.at(i).json(), source + ": step " + std::to_string(i + 1));
+            if (!s.isObject()) s.fail("each step is an object");
+            if (!s.has("do")) s.fail("\"do\" is missing");
+            if (!s.member("do").isString())
+                s.member("do").fail("must be the name of a step, found " + checked::excerpt(s.member("do").json()));
+            const std::string name = s.member("do").string(kMaxWord * 4);
             Step step;
             bool known = false;
             for (const auto& [n, k] : kSteps)
@@ -107,39 +90,41 @@ ScriptParse parseScript(const std::string& text, const std::string& source) {
                     step.kind = k;
                     known = true;
                 }
-            if (!known) throw Bad(where + ": unknown step \"" + name + "\"");
-            step.at = number(s, "at", where, 0, false);
-            if (step.at < 0) throw Bad(where + ": \"at\" must not be negative");
+            if (!known) s.fail("unknown step " + checked::excerpt(json(name)));
+            if (s.has("at") && s.member("at").isNumber() && s.member("at").json().get<double>() < 0)
+                s.member("at").fail("must not be negative");
+            step.at = number(s, "at", 0, false, 0, kMaxSeconds);
             switch (step.kind) {
                 case StepKind::Zoom:
-                    allowOnly(s, {"at", "do", "value"}, where);
-                    step.value = number(s, "value", where, 0, true);
-                    if (step.value < 0 || step.value > 1) throw Bad(where + ": zoom \"value\" is 0 to 1");
+                    s.allowOnly({"at", "do", "value"});
+                    if (!s.has("value")) s.fail("\"value\" is missing");
+                    step.value = s.member("value").number();
+                    if (step.value < 0 || step.value > 1) s.member("value").fail("zoom \"value\" is 0 to 1");
                     break;
                 case StepKind::Look:
-                    allowOnly(s, {"at", "do", "dx", "dy"}, where);
-                    step.dx = number(s, "dx", where, 0, false);
-                    step.dy = number(s, "dy", where, 0, false);
+                    s.allowOnly({"at", "do", "dx", "dy"});
+                    step.dx = number(s, "dx", 0, false, -kMaxDrag, kMaxDrag);
+                    step.dy = number(s, "dy", 0, false, -kMaxDrag, kMaxDrag);
                     break;
                 case StepKind::Aim:
-                    allowOnly(s, {"at", "do", "target"}, where);
-                    if (!s.contains("target")) throw Bad(where + ": \"target\" is missing");
-                    step.target = selector(s["target"], where);
+                    s.allowOnly({"at", "do", "target"});
+                    if (!s.has("target")) s.fail("\"target\" is missing");
+                    step.target = selector(s.member("target"));
                     break;
                 case StepKind::Press:
-                    allowOnly(s, {"at", "do", "tag", "name"}, where);
-                    if (s.contains("tag") && s["tag"].is_string()) step.tag = s["tag"].get<std::string>();
-                    else if (s.contains("name") && s["name"].is_string()) step.tag = s["name"].get<std::string>();
-                    else throw Bad(where + ": press needs a \"tag\" or a \"name\"");
+                    s.allowOnly({"at", "do", "tag", "name"});
+                    if (s.has("tag") && s.member("tag").isString()) step.tag = s.member("tag").string(kMaxWord * 4);
+                    else if (s.has("name") && s.member("name").isString()) step.tag = s.member("name").string(kMaxWord * 4);
+                    else s.fail("press needs a \"tag\" or a \"name\"");
                     break;
                 default:
-                    allowOnly(s, {"at", "do"}, where);
+                    s.allowOnly({"at", "do"});
                     break;
             }
             script.steps.push_back(step);
         }
         result.script = std::move(script);
-    } catch (const Bad& e) {
+    } catch (const DocumentError& e) {
         result.error = e.what();
     }
     return result;

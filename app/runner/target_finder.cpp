@@ -32,6 +32,7 @@ const char* typeName(CharacterTypeEnum t) {
 bool isLive(const GameObject& o) {
     if (!o.activeInHierarchy() || o.isDestroyed()) return false;
     if (auto* c = o.getComponent<CommonCharacterBehaviour>()) return !c->isDead;
+    if (auto* d = o.getComponent<CharacterDamage>()) return !d->isDead();  // an armed guard
     return true;
 }
 
@@ -99,7 +100,10 @@ bool isHostage(const GameObject& o) {
 }  // namespace
 
 std::string roleOf(const GameObject& o) {
-    if (auto* c = o.getComponent<CharacterBehaviour>()) return isHostage(o) ? "HOSTAGE" : typeName(c->type);
+    if (auto* c = o.getComponent<CharacterBehaviour>()) {
+        if (isHostage(o)) return "HOSTAGE";
+        return c->isLaserEnemy ? "SNIPER" : typeName(c->type);  // an enemy with a laser sight
+    }
     if (o.getComponent<BurstTire>()) return "TYRE";
     if (o.getComponent<Drone>()) return "DRONE";
     if (o.getComponent<ExplosiveObject>()) return "EXPLOSIVE";
@@ -112,18 +116,38 @@ bool isHeadshotOnly(const GameObject& o) {
     return c && c->HeadshotKill;
 }
 
-void castOf(World& world, std::vector<GameObject*>& out) {
+namespace {
+// Every object that has a role-bearing component, live or not, in hierarchy order (roots in order, each
+// object before its children). Kept until the world's hierarchy changes, so a frame does not walk the
+// whole level.
+struct CastCache {
+    uint64_t structure = 0;
+    std::vector<ObjectRef> members;
+};
+
+const std::vector<ObjectRef>& castCandidates(World& world) {
+    static CastCache cache;
+    if (cache.structure == world.structureVersion()) return cache.members;
+    cache.structure = world.structureVersion();
+    cache.members.clear();
     for (GameObject* root : world.roots()) {
         std::vector<GameObject*> stack{root};
         while (!stack.empty()) {
             GameObject* o = stack.back();
             stack.pop_back();
-            if (!o->activeInHierarchy()) continue;
-            if (!roleOf(*o).empty() && isLive(*o)) out.push_back(o);
+            if (!roleOf(*o).empty()) cache.members.emplace_back(o);
             for (auto it = o->transform().children().rbegin(); it != o->transform().children().rend(); ++it)
                 stack.push_back(&(*it)->gameObject());
         }
     }
+    return cache.members;
+}
+}  // namespace
+
+void castOf(World& world, std::vector<GameObject*>& out) {
+    // An object is active in the hierarchy only when every parent is, as the walk from the roots needs.
+    for (const ObjectRef& member : castCandidates(world))
+        if (GameObject* o = member.get(); o && o->activeInHierarchy() && isLive(*o)) out.push_back(o);
 }
 
 std::optional<AimPoint> findTarget(World& world, const TargetSelector& s, const glm::vec3& eye) {

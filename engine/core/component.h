@@ -7,6 +7,7 @@
 // Depends on: component_type.h, ref.h, routine.h.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,10 @@ class Transform;
 class World;
 class Collider;
 struct Collision;
+
+// The per-frame hooks a component class overrides: the world lists a component for a hook only when its
+// class overrides it (a class whose overrides are unknown is listed for all three).
+enum ComponentHook : uint8_t { kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4, kAllHooks = 7 };
 
 class Component {
 public:
@@ -87,12 +92,18 @@ public:
     // Focus of the application window (phones: the app going to the background and back).
     virtual void onApplicationFocus(bool focused) {}
 
+    // Which of the per-frame hooks this component's class overrides (kAllHooks when not known).
+    uint8_t frameHooks() const { return hooks_; }
+    void setFrameHooks(uint8_t hooks) { hooks_ = hooks; }
+
 private:
     friend class World;
     friend class GameObject;
 
     GameObject* object_ = nullptr;
     SlotId slot_;
+    uint64_t order_ = 0;  // creation order in its world
+    uint8_t hooks_ = kAllHooks;
     bool enabled_ = true;
     bool created_ = false;
     bool enabledCalled_ = false;

@@ -77,17 +77,47 @@ P convertArg(const MethodArg& a) {
     else static_assert(sizeof(D) == 0, "unsupported parameter type for a method called by name");
 }
 
+// The per-frame hooks a class overrides, from the types of its hook members: a hook a class does not
+// override is found as Component's own, whose member pointer type names Component.
+template <class Update, class Late, class Fixed>
+constexpr uint8_t hookMask() {
+    using Plain = void (Component::*)();
+    return static_cast<uint8_t>((std::is_same_v<Update, Plain> ? 0 : 1) | (std::is_same_v<Late, Plain> ? 0 : 2) |
+                                (std::is_same_v<Fixed, Plain> ? 0 : 4));
+}
+
+// The hooks of C when C declares its own type (SL_COMPONENT names C itself); otherwise not known: all.
+template <class C>
+constexpr uint8_t hooksOf() {
+    if constexpr (requires { typename C::SlSelf; }) {
+        if constexpr (std::is_same_v<typename C::SlSelf, C>) return C::slFrameHooks();
+        else return 7;
+    } else {
+        return 7;
+    }
+}
+
 // The factory and copier behind SL_DEFINE_COMPONENT: templates, so an abstract class's `new` is never
 // compiled.
 template <class C>
 std::unique_ptr<Component> makeComponent() {
-    if constexpr (std::is_abstract_v<C>) return nullptr;
-    else return std::unique_ptr<Component>(new C());
+    if constexpr (std::is_abstract_v<C>) {
+        return nullptr;
+    } else {
+        C* made = new C();
+        made->setFrameHooks(hooksOf<C>());
+        return std::unique_ptr<Component>(made);
+    }
 }
 template <class C>
 std::unique_ptr<Component> copyComponent(const C& original) {
-    if constexpr (std::is_abstract_v<C> || !std::is_copy_constructible_v<C>) return nullptr;
-    else return std::unique_ptr<Component>(new C(original));
+    if constexpr (std::is_abstract_v<C> || !std::is_copy_constructible_v<C>) {
+        return nullptr;
+    } else {
+        C* made = new C(original);
+        made->setFrameHooks(hooksOf<C>());
+        return std::unique_ptr<Component>(made);
+    }
 }
 
 }  // namespace detail
@@ -132,6 +162,11 @@ private:
 #define SL_COMPONENT(Class, Base)                                 \
 public:                                                           \
     using Super = Base;                                           \
+    using SlSelf = Class;                                         \
+    static constexpr uint8_t slFrameHooks() {                     \
+        return ::sl::detail::hookMask<decltype(&Class::onUpdate), decltype(&Class::onLateUpdate), \
+                                      decltype(&Class::onFixedUpdate)>(); \
+    }                                                             \
     static const ::sl::ComponentType& staticType();               \
     const ::sl::ComponentType& componentType() const override { return staticType(); } \
     std::unique_ptr<::sl::Component> cloneComponent() const override;          \

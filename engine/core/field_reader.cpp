@@ -20,33 +20,25 @@ bool FieldReader::isString() const { return value_->is_string(); }
 bool FieldReader::isArray() const { return value_->is_array(); }
 bool FieldReader::isObject() const { return value_->is_object(); }
 
+// Numbers go through the checked reads: finite, and inside the range of the field's type.
 int FieldReader::asInt() const {
-    if (value_->is_number_integer()) return value_->get<int>();
-    if (value_->is_number()) {
-        double d = value_->get<double>();
-        if (d != static_cast<int>(d)) fail("expected a whole number, found " + value_->dump());
-        return static_cast<int>(d);
-    }
     if (value_->is_boolean()) return value_->get<bool>() ? 1 : 0;
-    fail("expected a number, found " + value_->dump());
+    return checked::Field(*value_, where_).integer<int>();
 }
 
-double FieldReader::asDouble() const {
-    if (value_->is_number()) return value_->get<double>();
-    fail("expected a number, found " + value_->dump());
-}
+double FieldReader::asDouble() const { return checked::Field(*value_, where_).number(); }
 
-float FieldReader::asFloat() const { return static_cast<float>(asDouble()); }
+float FieldReader::asFloat() const { return checked::Field(*value_, where_).numberAsFloat(); }
 
 bool FieldReader::asBool() const {
     if (value_->is_boolean()) return value_->get<bool>();
-    if (value_->is_number_integer()) return value_->get<int>() != 0;
-    fail("expected true or false, found " + value_->dump());
+    if (value_->is_number_integer()) return asInt() != 0;
+    fail("expected true or false, found " + checked::excerpt(*value_));
 }
 
 std::string FieldReader::asString() const {
     if (value_->is_string()) return value_->get<std::string>();
-    fail("expected a string, found " + value_->dump());
+    fail("expected a string, found " + checked::excerpt(*value_));
 }
 
 namespace {

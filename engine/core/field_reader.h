@@ -14,14 +14,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/checked_json.h"
+
 namespace sl {
 
 class GameObject;
-
-class DocumentError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class FieldReader {
 public:

@@ -5,16 +5,6 @@
 
 namespace sl {
 
-SlotTable<GameObject>& objectSlots() {
-    static SlotTable<GameObject> table;
-    return table;
-}
-
-SlotTable<Component>& componentSlots() {
-    static SlotTable<Component> table;
-    return table;
-}
-
 SlotId slotOf(const GameObject* object) { return object->slot(); }
 
 GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)), transform_(*this) {}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,20 +95,44 @@ private:
 
 template <class T>
 T* GameObject::addComponent() {
-    return static_cast<T*>(addComponent(std::unique_ptr<Component>(new T())));
+    T* made = new T();
+    made->setFrameHooks(detail::hooksOf<T>());
+    return static_cast<T*>(addComponent(std::unique_ptr<Component>(made)));
 }
+
+namespace detail {
+// `c` as a T, or null. A class that declares its own type (SL_COMPONENT) is matched by its registered type
+// and the type's base chain; interfaces, classes without a type of their own, and components whose class
+// does not declare one (their type is Component's) fall back to dynamic_cast.
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else if constexpr (requires { requires std::is_same_v<typename T::SlSelf, T>; }) {
+        const ComponentType& type = c->componentType();
+        const ComponentType& wanted = T::staticType();
+        if (&type == &wanted) return static_cast<T*>(c);
+        if (&type == &Component::staticType()) return dynamic_cast<T*>(c);
+        return type.isA(wanted) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+}  // namespace detail
 
 template <class T>
 T* GameObject::getComponent() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        if (!c->destroyed_)
+            if (T* t = detail::componentAs<T>(c.get())) return t;
     return nullptr;
 }
 
 template <class T>
 void GameObject::getComponents(std::vector<T*>& out) const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+        if (!c->destroyed_)
+            if (T* t = detail::componentAs<T>(c.get())) out.push_back(t);
 }
 
 template <class T>

@@ -3,7 +3,12 @@
 // A value set is durable by the end of its frame: the world calls saveIfChanged() once per frame, and
 // every save is atomic (temporary file, flush, rename over the old one), so a kill at any moment leaves
 // either the old file or the new one. A damaged file is moved aside, with one log line, and the store
-// starts from the defaults. Main thread only.
+// starts from the defaults. A value out of range for its kind (an integer outside 32 bits, a float that
+// is not finite or too large for a float, a value of the wrong kind) reads as the default for that key,
+// with the file copied aside and one log line; the other values are kept. A file that exists but cannot
+// be read stops open() (the caller stops the launch) rather than being overwritten by the defaults. A data
+// folder that cannot be written is found at open() and reported once (writeProblem()); a save that
+// fails is logged once until a save succeeds again. Non-finite floats are never stored. Main thread only.
 // Depends on: the standard library only.
 #pragma once
 
@@ -21,9 +26,13 @@ public:
 
     static Preferences& store();
 
-    // Loads <directory>/prefs.json (creating the folder if needed). False only when the folder cannot be
-    // made; a missing file is a fresh install, a damaged one is moved aside.
+    // Loads <directory>/prefs.json (creating the folder if needed). False (with openError()) when the
+    // folder cannot be made or the file exists but cannot be read; a missing file is a fresh install, a
+    // damaged one is moved aside.
     bool open(const std::string& directory);
+    const std::string& openError() const { return openError_; }
+    // Empty while the folder takes writes; else what failed, found when the store was opened.
+    const std::string& writeProblem() const { return writeProblem_; }
     // Saves what changed and goes back to an in-memory store with no values.
     void close();
     const std::string& filePath() const { return path_; }
@@ -51,12 +60,17 @@ public:
 
 private:
     void set(std::string_view key, Value value);
-    void load();
+    bool load();
+    std::string keepAside(bool move);
+    void probeWrites();
 
     std::map<std::string, Value, std::less<>> values_;
     std::string directory_;
     std::string path_;
+    std::string openError_;
+    std::string writeProblem_;
     bool dirty_ = false;
+    bool saveFailureLogged_ = false;
 };
 
 }  // namespace sl

@@ -79,8 +79,14 @@ private:
 class GameObject;
 class Component;
 
-// The process-wide tables.
-SlotTable<GameObject>& objectSlots();
-SlotTable<Component>& componentSlots();
+namespace detail {
+// Constant-initialised, so they exist before any static handle and outlive every one of them.
+inline constinit SlotTable<GameObject> objectSlotTable;
+inline constinit SlotTable<Component> componentSlotTable;
+}  // namespace detail
+
+// The process-wide tables; inline, since every handle read goes through them.
+inline SlotTable<GameObject>& objectSlots() { return detail::objectSlotTable; }
+inline SlotTable<Component>& componentSlots() { return detail::componentSlotTable; }
 
 }  // namespace sl

@@ -75,7 +75,18 @@ private:
     friend class GameObject;
     friend class World;
     friend class SceneBuilder;
-    void touch() { ++version_; }
+    void touch() {
+        ++version_;
+        markWorldDirty();
+    }
+    // The cached world pose of this transform and everything below it is stale. A dirty transform's
+    // descendants are all dirty too (a pose is only rebuilt after its parent's), so the walk stops there.
+    void markWorldDirty() {
+        if (worldDirty_) return;
+        worldDirty_ = true;
+        for (Transform* child : children_) child->markWorldDirty();
+    }
+    void updateWorld() const;
     void detachFromParent();
 
     GameObject* owner_;
@@ -85,6 +96,11 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint32_t version_ = 0;
+    // The world pose, rebuilt from the parent's on the first read after a change above or here.
+    mutable glm::mat4 worldMatrix_{1.f};
+    mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable glm::vec3 worldScale_{1.f};
+    mutable bool worldDirty_ = true;
 };
 
 // Euler (degrees, Z then X then Y) to quaternion and back.

@@ -17,8 +17,14 @@ constexpr double kMaxPhysicsCatchUp = 0.25;
 
 World* World::current() { return g_current; }
 
+void World::structureChanged() {
+    static uint64_t changes = 0;
+    structureVersion_ = ++changes;
+}
+
 World::World(WorldConfig config) : config_(std::move(config)), random_(config_.seed), routines_(clock_) {
     g_current = this;
+    structureChanged();
     components_.reserve(1024);
     pendingStarts_.reserve(256);
     startsScratch_.reserve(256);
@@ -43,17 +49,9 @@ void World::step(double realSeconds) {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame(*this);
     runStarts();
     fixedSteps();
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = componentSlots().get(components_[i]);
-        if (c && c->started_ && c->enabledCalled_) c->onUpdate();
-    }
+    runHookList(updates_, &Component::onUpdate);
     routines_.resumeTimed();
-    const size_t lateCount = components_.size();
-    for (size_t i = 0; i < lateCount; ++i) {
-        Component* c = componentSlots().get(components_[i]);
-        if (c && c->started_ && c->enabledCalled_) c->onLateUpdate();
-    }
+    runHookList(lateUpdates_, &Component::onLateUpdate);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->lateFrame(*this);
     routines_.resumeEndOfFrame();
     processDestroys();
@@ -88,14 +86,55 @@ void World::fixedSteps() {
     while (clock_.physicsAccumulator + 1e-9 >= step) {
         clock_.physicsAccumulator -= step;
         clock_.setInFixedStep(true);
-        const size_t count = components_.size();
-        for (size_t i = 0; i < count; ++i) {
-            Component* c = componentSlots().get(components_[i]);
-            if (c && c->started_ && c->enabledCalled_) c->onFixedUpdate();
-        }
+        runHookList(fixedUpdates_, &Component::onFixedUpdate);
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(*this, step);
         clock_.setInFixedStep(false);
     }
+}
+
+void World::runHookList(HookList& list, void (Component::*hook)()) {
+    const uint64_t last = nextOrder_;
+    size_t i = 0;
+    while (i < list.entries.size()) {
+        const HookEntry entry = list.entries[i];
+        if (entry.order > last) break;
+        const uint64_t version = list.version;
+        Component* c = entry.component;
+        if (c->started_ && !c->destroyed_) (c->*hook)();
+        if (list.version == version) {
+            ++i;
+        } else {
+            // The list changed under the call: go on after this component's place in creation order.
+            i = static_cast<size_t>(std::upper_bound(list.entries.begin(), list.entries.end(), entry.order,
+                                                     [](uint64_t order, const HookEntry& e) { return order < e.order; }) -
+                                    list.entries.begin());
+        }
+    }
+}
+
+void World::hookListAdd(HookList& list, Component& c) {
+    auto at = std::upper_bound(list.entries.begin(), list.entries.end(), c.order_,
+                               [](uint64_t order, const HookEntry& e) { return order < e.order; });
+    list.entries.insert(at, HookEntry{c.order_, &c});
+    ++list.version;
+}
+
+void World::hookListRemove(HookList& list, Component& c) {
+    auto at = std::lower_bound(list.entries.begin(), list.entries.end(), c.order_,
+                               [](const HookEntry& e, uint64_t order) { return e.order < order; });
+    if (at != list.entries.end() && at->component == &c) {
+        list.entries.erase(at);
+        ++list.version;
+    }
+}
+
+void World::setEnabledCalled(Component& c, bool called) {
+    if (c.enabledCalled_ == called) return;
+    c.enabledCalled_ = called;
+    void (*edit)(HookList&, Component&) = called ? &World::hookListAdd : &World::hookListRemove;
+    if (c.hooks_ & kHookUpdate) edit(updates_, c);
+    if (c.hooks_ & kHookLateUpdate) edit(lateUpdates_, c);
+    if (c.hooks_ & kHookFixedUpdate) edit(fixedUpdates_, c);
 }
 
 void World::compactComponents() {
@@ -109,6 +148,7 @@ void World::compactComponents() {
 // --- objects ---------------------------------------------------------------------------------------
 
 GameObject& World::makeObject(std::string name, GameObject* parent) {
+    structureChanged();
     auto object = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& go = *object;
     go.slot_ = objectSlots().add(&go);
@@ -133,11 +173,14 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
 void World::registerComponent(GameObject& object, Component& c) {
     c.object_ = &object;
     c.slot_ = componentSlots().add(&c);
+    c.order_ = ++nextOrder_;
+    structureChanged();
     components_.push_back(c.slot_);
     if (!building_ && object.activeInHierarchy_) activateComponent(c);
 }
 
 void World::rootsChanged(GameObject& object) {
+    structureChanged();
     bool isRoot = object.transform_.parent_ == nullptr;
     auto it = std::find(roots_.begin(), roots_.end(), &object);
     if (isRoot && it == roots_.end()) roots_.push_back(&object);
@@ -151,7 +194,7 @@ void World::activateComponent(Component& c) {
         c.onCreated();
     }
     if (c.enabled_ && !c.enabledCalled_ && !c.destroyed_ && c.object_->activeInHierarchy_) {
-        c.enabledCalled_ = true;
+        setEnabledCalled(c, true);
         c.onEnabled();
         if (!c.started_) pendingStarts_.push_back(c.slot_);
     }
@@ -159,7 +202,7 @@ void World::activateComponent(Component& c) {
 
 void World::deactivateComponent(Component& c) {
     if (c.enabledCalled_) {
-        c.enabledCalled_ = false;
+        setEnabledCalled(c, false);
         c.onDisabled();
     }
     routines_.stopAll(c.slot_);
@@ -169,11 +212,11 @@ void World::deactivateComponent(Component& c) {
 void World::componentEnabledChanged(Component& c) {
     if (c.destroyed_ || !c.object_->activeInHierarchy_) return;
     if (c.enabled_ && !c.enabledCalled_) {
-        c.enabledCalled_ = true;
+        setEnabledCalled(c, true);
         c.onEnabled();
         if (!c.started_) pendingStarts_.push_back(c.slot_);
     } else if (!c.enabled_ && c.enabledCalled_) {
-        c.enabledCalled_ = false;
+        setEnabledCalled(c, false);
         c.onDisabled();
     }
 }
@@ -237,6 +280,7 @@ void collect(GameObject& go, std::vector<GameObject*>& out) {
 }  // namespace
 
 void World::tearDown(GameObject& root) {
+    structureChanged();
     std::vector<GameObject*> subtree;
     collect(root, subtree);
     for (GameObject* go : subtree)
@@ -289,6 +333,7 @@ void World::processDestroys() {
                                   [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         componentSlots().release(id);
         if (owned != go.components_.end()) go.components_.erase(owned);
+        structureChanged();
         needsCompaction_ = true;
     }
     pendingComponentDestroy_.clear();
@@ -307,6 +352,7 @@ GameObject* World::instantiate(const GameObject& original, GameObject* parent) {
     if (!parent) {
         copy->transform_.localPosition_ = original.transform_.position();
         copy->transform_.localRotation_ = original.transform_.rotation();
+        copy->transform_.touch();
     }
     for (const auto& [from, to] : remap.objects)
         for (auto& c : to->components_) c->componentType().forEachField([&](const FieldInfo& f) { f.remap(*c, remap); });
@@ -337,6 +383,7 @@ GameObject* World::cloneHierarchy(const GameObject& original, GameObject* parent
     go.transform_.localPosition_ = original.transform_.localPosition_;
     go.transform_.localRotation_ = original.transform_.localRotation_;
     go.transform_.localScale_ = original.transform_.localScale_;
+    go.transform_.touch();
     go.documentRoot_ = original.documentRoot_;
     remap.objects.push_back({original.slot_, &go});
     for (const auto& c : original.components_) {

@@ -97,6 +97,9 @@ public:
     template <class T> void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
     const std::vector<GameObject*>& roots() const { return roots_; }
     size_t objectCount() const { return objectCount_; }
+    // Changes whenever objects or components are added or removed or an object changes parent; unique
+    // across worlds, so a cache of what the hierarchy holds can be keyed by it alone.
+    uint64_t structureVersion() const { return structureVersion_; }
 
     // --- scenes ------------------------------------------------------------------------------------
     // Loads at the end of this frame; of two requests in one frame the last wins.
@@ -142,6 +145,22 @@ private:
     void runStarts();
     void fixedSteps();
     void compactComponents();
+    // The per-hook lists hold exactly the components that are active and enabled (enabled hook called)
+    // and whose class overrides the hook, in creation order.
+    struct HookEntry {
+        uint64_t order;
+        Component* component;
+    };
+    struct HookList {
+        std::vector<HookEntry> entries;
+        uint64_t version = 0;  // bumped on every change, so a walk notices edits made by the hooks it calls
+    };
+    void setEnabledCalled(Component& c, bool called);
+    static void hookListAdd(HookList& list, Component& c);
+    static void hookListRemove(HookList& list, Component& c);
+    // Calls `hook` on every started component of the list created before the walk began, in creation
+    // order, also when hooks enable, disable, add or destroy components on the way.
+    void runHookList(HookList& list, void (Component::*hook)());
     GameObject* findImpl(std::string_view nameOrPath, bool includeInactive) const;
     GameObject* cloneHierarchy(const GameObject& original, GameObject* parent, RemapTable& remap);
 
@@ -154,6 +173,10 @@ private:
     std::vector<GameObject*> roots_;
     size_t objectCount_ = 0;
     std::vector<SlotId> components_;       // creation order
+    uint64_t nextOrder_ = 0;
+    uint64_t structureVersion_ = 0;
+    void structureChanged();
+    HookList updates_, lateUpdates_, fixedUpdates_;
     std::vector<SlotId> pendingStarts_;
     std::vector<SlotId> startsScratch_;
     std::vector<SlotId> pendingDestroy_;

@@ -121,8 +121,12 @@ void PathMover::travel(float distance) {
     }
     const uint32_t restarts = restarts_;
     int emptyHops = 0;
+    int hops = 0;
     while (distance > 0.f && phase_ == Phase::Moving && !paused_ && restarts_ == restarts) {
         const int n = static_cast<int>(p->count());
+        // A runaway speed (1e30) would lap the path for ever, the distance never shrinking in floats:
+        // a few laps a frame at most, the rest of the way dropped.
+        if (++hops > std::max(64, 4 * n)) return;
         if (target_ < 0 || target_ >= n) {  // the path lost waypoints under us
             phase_ = Phase::Idle;
             return;

@@ -1,6 +1,9 @@
 // Light: registration with the render scene.
 #include "engine/render_model/light.h"
 
+#include <algorithm>
+
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/render_model/render_field_traits.h"
 #include "engine/render_model/render_scene.h"
@@ -17,6 +20,16 @@ struct FieldTraits<LightType> {
 
 SL_DEFINE_COMPONENT(Light, Component) {
     t.field("lightType", &Light::lightType).field("color", &Light::color).field("intensity", &Light::intensity).field("range", &Light::range);
+}
+
+void Light::addGlowToFrame(RenderFrame& frame) const {
+    if (lightType != LightType::Point || intensity <= 0.0f) return;
+    Particle glow;
+    glow.position = transform().position();
+    glow.size = range * kGlowPerRange;
+    glow.color = glm::vec4(glm::vec3(color), std::min(1.0f, intensity / kFullGlowIntensity) * color.a);
+    glow.layer = static_cast<uint8_t>(gameObject().layer());
+    frame.particles.push_back(glow);
 }
 
 void Light::onEnabled() { world().system<RenderScene>().add(*this); }

@@ -48,6 +48,7 @@ void RenderFrameBuilder::build(World& world, RenderFrame& frame, ScreenSize scre
     for (const MeshRenderer* renderer : scene.meshRenderers()) frame.meshes.push_back(renderer->instance());
     for (const LineRenderer* line : scene.lineRenderers()) line->addToFrame(frame);
     for (const ParticleSystem* particles : scene.particleSystems()) particles->addToFrame(frame);
+    for (const Light* light : scene.lights()) light->addGlowToFrame(frame);
 
     if (const DamageIndicatorRegistry* indicators = world.findSystem<DamageIndicatorRegistry>()) {
         const Camera* main = Camera::main(world);

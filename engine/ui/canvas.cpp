@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/world.h"
@@ -12,7 +13,11 @@ SL_DEFINE_COMPONENT(Canvas, Component) {
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .field("scaleWithScreen", &Canvas::scaleWithScreen)
         .field("scaleFactor", &Canvas::scaleFactor)
-        .field("sortOrder", &Canvas::sortOrder);
+        .field("sortOrder", &Canvas::sortOrder)
+        .field("expand", &Canvas::expand)
+        .field("overrideSorting", &Canvas::overrideSorting)
+        .field("modal", &Canvas::modal)
+        .field("dimColor", &Canvas::dimColor);
 }
 
 Canvas::Canvas(const Canvas& other)
@@ -21,7 +26,11 @@ Canvas::Canvas(const Canvas& other)
       matchWidthOrHeight(other.matchWidthOrHeight),
       scaleWithScreen(other.scaleWithScreen),
       scaleFactor(other.scaleFactor),
-      sortOrder(other.sortOrder) {}
+      sortOrder(other.sortOrder),
+      expand(other.expand),
+      overrideSorting(other.overrideSorting),
+      modal(other.modal),
+      dimColor(other.dimColor) {}
 
 float Canvas::scaleFor(glm::vec2 screen) const {
     if (!scaleWithScreen) return scaleFactor > 0.f ? scaleFactor : 1.f;
@@ -30,6 +39,7 @@ float Canvas::scaleFor(glm::vec2 screen) const {
     // reference gives 1 at a match of 0.5, not 1.25.
     const float logW = std::log2(screen.x / referenceResolution.x);
     const float logH = std::log2(screen.y / referenceResolution.y);
+    if (expand) return std::exp2(std::min(logW, logH));
     const float m = matchWidthOrHeight < 0.f ? 0.f : matchWidthOrHeight > 1.f ? 1.f : matchWidthOrHeight;
     return std::exp2(logW + (logH - logW) * m);
 }

@@ -6,12 +6,19 @@
 // 1 = follow the height, in between = a geometric blend); otherwise one canvas unit is `scaleFactor` pixels.
 // The screen size comes from the world's UiSystem (set by the window or the headless runner).
 // Canvases draw and take pointers by `sortOrder` (higher on top), ties in the order they were first enabled.
-// A canvas below another canvas is drawn as part of its parent (its own sort order and scaling are not used).
+// A canvas below another canvas is drawn as part of its parent (its own sort order and scaling are not used),
+// unless it overrides the sorting: it is then a layer of its own over the whole screen with its own sort
+// order (a dialog inside a screen that must cover the header above that screen).
+// Expand: the canvas scales by the smaller of the width and height ratios, so the reference rect always
+// fits inside the screen and the canvas grows along the longer side (anchored elements follow the edges).
+// A modal canvas is a layer over everything below it: those canvases take no pointers while it is shown
+// (a press held on one is cancelled), the runner finds no buttons there, and dimColor is laid over them.
 // Depends on: engine/core component, glm.
 #pragma once
 
 #include <cstdint>
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/core/component.h"
 
@@ -28,6 +35,10 @@ public:
     bool scaleWithScreen = true;
     float scaleFactor = 1.f;  // used when scaleWithScreen is off
     int sortOrder = 0;
+    bool expand = false;
+    bool overrideSorting = false;
+    bool modal = false;
+    glm::vec4 dimColor{0.f, 0.f, 0.f, 0.6f};
 
     // Pixels per canvas unit on the current screen.
     float scale() const;

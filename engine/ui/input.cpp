@@ -62,6 +62,13 @@ void Input::beginFrame(World&) {
     for (const Report& r : applying_) apply(r);
     applying_.clear();
 
+    // With no key, mouse or pad button down or changed this frame (every headless frame, most window
+    // frames) no digital binding has a source held, so only values still falling back to 0 move.
+    const auto nonZero = [](const auto& states) {
+        return std::any_of(states.begin(), states.end(), [](uint8_t s) { return s != 0; });
+    };
+    anySource_ = nonZero(keys_) || nonZero(mouse_) || nonZero(pad_);
+
     const auto& bindings = map_.bindings();
     if (smoothed_.size() != bindings.size()) smoothed_.assign(bindings.size(), 0.f);
     const float dt = static_cast<float>(world_.clock().unscaledDeltaTime());
@@ -72,6 +79,7 @@ void Input::beginFrame(World&) {
             v = analogValue(b);
             continue;
         }
+        if (!anySource_ && v == 0.f) continue;
         const float target = digitalTarget(b);
         if (target != 0.f) {
             if (b.snap && v != 0.f && (v > 0.f) != (target > 0.f)) v = 0.f;
@@ -115,6 +123,7 @@ bool Input::sourceReleased(const InputButton& b) const {
 }
 
 float Input::digitalTarget(const InputBinding& b) const {
+    if (!anySource_) return 0.f;
     auto any = [this](const std::vector<InputButton>& list) {
         return std::any_of(list.begin(), list.end(), [this](const InputButton& s) { return sourceHeld(s); });
     };
@@ -136,59 +145,83 @@ float Input::analogValue(const InputBinding& b) const {
     return b.invert ? -v : v;
 }
 
-bool Input::known(std::string_view name) const {
-    if (map_.has(name)) return true;
-    if (std::find(warned_.begin(), warned_.end(), name) == warned_.end()) {
-        warned_.emplace_back(name);
-        Log::warning("input: no binding named '" + std::string(name) + "'");
-    }
-    return false;
+InputName Input::resolve(std::string_view name) const {
+    if (auto it = nameIndex_.find(name); it != nameIndex_.end()) return InputName{it->second};
+    const auto index = static_cast<uint32_t>(names_.size());
+    names_.push_back(Named{std::string(name), {}, false});
+    nameIndex_.emplace(std::string(name), index);
+    const auto& bindings = map_.bindings();
+    for (size_t i = 0; i < bindings.size(); ++i)
+        if (bindings[i].name == name) names_.back().bindings.push_back(static_cast<uint32_t>(i));
+    return InputName{index};
 }
 
-bool Input::anyButtonSource(std::string_view name, bool (Input::*test)(const InputButton&) const) const {
-    bool found = false;
-    for (const InputBinding& b : map_.bindings()) {
-        if (b.name != name) continue;
-        found = true;
+const std::vector<uint32_t>& Input::bindingsOf(InputName name) const {
+    static const std::vector<uint32_t> none;
+    if (name.index >= names_.size()) return none;
+    if (resolvedVersion_ != map_.version()) {
+        // The bindings changed: every name is resolved again (rare: when a game adds its own names).
+        resolvedVersion_ = map_.version();
+        const auto& bindings = map_.bindings();
+        for (Named& n : names_) {
+            n.bindings.clear();
+            for (size_t i = 0; i < bindings.size(); ++i)
+                if (bindings[i].name == n.name) n.bindings.push_back(static_cast<uint32_t>(i));
+        }
+    }
+    Named& n = names_[name.index];
+    if (n.bindings.empty() && !n.warned) {
+        n.warned = true;
+        Log::warning("input: no binding named '" + n.name + "'");
+    }
+    return n.bindings;
+}
+
+bool Input::anyButtonSource(InputName name, bool (Input::*test)(const InputButton&) const) const {
+    if (!anySource_) {
+        bindingsOf(name);  // an unknown name still warns
+        return false;
+    }
+    const auto& bindings = map_.bindings();
+    for (uint32_t i : bindingsOf(name)) {
+        const InputBinding& b = bindings[i];
         for (const auto* list : {&b.positive, &b.negative})
             for (const InputButton& s : *list)
                 if ((this->*test)(s)) return true;
     }
-    if (!found) known(name);
     return false;
 }
 
-bool Input::buttonHeld(std::string_view name) const { return anyButtonSource(name, &Input::sourceHeld); }
-bool Input::buttonPressed(std::string_view name) const { return anyButtonSource(name, &Input::sourcePressed); }
-bool Input::buttonReleased(std::string_view name) const { return anyButtonSource(name, &Input::sourceReleased); }
+bool Input::buttonHeld(InputName name) const { return anyButtonSource(name, &Input::sourceHeld); }
+bool Input::buttonPressed(InputName name) const { return anyButtonSource(name, &Input::sourcePressed); }
+bool Input::buttonReleased(InputName name) const { return anyButtonSource(name, &Input::sourceReleased); }
+bool Input::buttonHeld(std::string_view name) const { return buttonHeld(resolve(name)); }
+bool Input::buttonPressed(std::string_view name) const { return buttonPressed(resolve(name)); }
+bool Input::buttonReleased(std::string_view name) const { return buttonReleased(resolve(name)); }
 
-float Input::axis(std::string_view name) const {
-    const auto& bindings = map_.bindings();
-    bool found = false;
+float Input::axis(InputName name) const {
     float best = 0.f;
-    for (size_t i = 0; i < bindings.size(); ++i) {
-        if (bindings[i].name != name) continue;
-        found = true;
+    for (uint32_t i : bindingsOf(name)) {
         // Before the first frame (or right after a map change) the smoothed values are not there yet.
         const float v = i < smoothed_.size() ? smoothed_[i] : 0.f;
         if (std::fabs(v) > std::fabs(best)) best = v;
     }
-    if (!found) known(name);
     return best;
 }
 
-float Input::axisRaw(std::string_view name) const {
-    bool found = false;
+float Input::axisRaw(InputName name) const {
+    const auto& bindings = map_.bindings();
     float best = 0.f;
-    for (const InputBinding& b : map_.bindings()) {
-        if (b.name != name) continue;
-        found = true;
+    for (uint32_t i : bindingsOf(name)) {
+        const InputBinding& b = bindings[i];
         const float v = b.analog != AnalogSource::None ? analogValue(b) : digitalTarget(b);
         if (std::fabs(v) > std::fabs(best)) best = v;
     }
-    if (!found) known(name);
     return best;
 }
+
+float Input::axis(std::string_view name) const { return axis(resolve(name)); }
+float Input::axisRaw(std::string_view name) const { return axisRaw(resolve(name)); }
 
 bool Input::anyKeyHeld() const {
     return std::any_of(keys_.begin(), keys_.end(), [](uint8_t s) { return held(s); }) ||

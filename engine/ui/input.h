@@ -16,6 +16,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/world_system.h"
@@ -25,6 +26,12 @@
 namespace sl {
 
 class World;
+
+// A name resolved once by Input::resolve, read without looking the name up again. It stays right when
+// the bindings change (the Input resolves its names again then). Valid for the Input that made it.
+struct InputName {
+    uint32_t index = UINT32_MAX;
+};
 
 class Input : public WorldSystem {
 public:
@@ -55,6 +62,13 @@ public:
     bool buttonReleased(std::string_view name) const;
     float axis(std::string_view name) const;
     float axisRaw(std::string_view name) const;
+    // The same through a name resolved once (for code that reads the same names every frame).
+    InputName resolve(std::string_view name) const;
+    bool buttonHeld(InputName name) const;
+    bool buttonPressed(InputName name) const;
+    bool buttonReleased(InputName name) const;
+    float axis(InputName name) const;
+    float axisRaw(InputName name) const;
 
     // --- physical ------------------------------------------------------------------------------------
     bool keyHeld(Key k) const { return held(keys_[index(k)]); }
@@ -102,10 +116,12 @@ private:
     bool sourcePressed(const InputButton& b) const;
     bool sourceReleased(const InputButton& b) const;
     // Whether any source bound to the named button passes `test` (an unknown name warns once).
-    bool anyButtonSource(std::string_view name, bool (Input::*test)(const InputButton&) const) const;
+    bool anyButtonSource(InputName name, bool (Input::*test)(const InputButton&) const) const;
+    // The bindings of a resolved name, in map order (resolved again after the map changed); an unknown
+    // name warns once.
+    const std::vector<uint32_t>& bindingsOf(InputName name) const;
     float digitalTarget(const InputBinding& b) const;
     float analogValue(const InputBinding& b) const;
-    bool known(std::string_view name) const;
 
     // Touch bookkeeping, driven by UiSystem as it dispatches pointers.
     void beginTouchFrame();
@@ -123,11 +139,23 @@ private:
     std::array<float, static_cast<size_t>(PadAxis::Count)> padAxes_{};
     glm::vec2 mousePosition_{0.f}, mouseDelta_{0.f};
     bool mouseSeen_ = false;
+    bool anySource_ = false;  // some key, mouse or pad button is down, or went up or down, this frame
     float wheel_ = 0.f;
 
     std::vector<Touch> touches_;
     std::vector<int> endNextFrame_;  // ids of touches that began and ended in the last frame
-    mutable std::vector<std::string> warned_;
+    struct Named {
+        std::string name;
+        std::vector<uint32_t> bindings;
+        bool warned = false;
+    };
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    mutable std::vector<Named> names_;
+    mutable std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> nameIndex_;
+    mutable uint64_t resolvedVersion_ = UINT64_MAX;
 };
 
 }  // namespace sl

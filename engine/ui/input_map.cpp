@@ -99,10 +99,19 @@ InputMap InputMap::defaults() {
     return m;
 }
 
-void InputMap::add(InputBinding binding) { bindings_.push_back(std::move(binding)); }
+void InputMap::changed() {
+    static uint64_t changes = 0;  // process-wide, so two maps never share a version
+    version_ = ++changes;
+}
+
+void InputMap::add(InputBinding binding) {
+    bindings_.push_back(std::move(binding));
+    changed();
+}
 
 void InputMap::remove(std::string_view name) {
     std::erase_if(bindings_, [name](const InputBinding& b) { return b.name == name; });
+    changed();
 }
 
 bool InputMap::has(std::string_view name) const {
@@ -182,6 +191,7 @@ bool InputMap::loadJson(std::string_view text, std::string& error) {
         added.push_back(std::move(b));
     }
     for (auto& b : added) bindings_.push_back(std::move(b));
+    changed();
     return true;
 }
 

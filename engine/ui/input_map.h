@@ -61,16 +61,25 @@ public:
     void add(InputBinding binding);
     // Removes every binding of that name.
     void remove(std::string_view name);
-    void clear() { bindings_.clear(); }
+    void clear() {
+        bindings_.clear();
+        changed();
+    }
     bool has(std::string_view name) const;
     const std::vector<InputBinding>& bindings() const { return bindings_; }
+    // Differs after every change of the bindings (and between maps built apart), so a reader can cache
+    // what it resolved from them.
+    uint64_t version() const { return version_; }
 
     // Adds the bindings of a settings document (format above). False, with `error` naming the entry, when
     // the text is malformed; nothing is added then.
     bool loadJson(std::string_view text, std::string& error);
 
 private:
+    void changed();
+
     std::vector<InputBinding> bindings_;
+    uint64_t version_ = 0;
 };
 
 }  // namespace sl

@@ -107,7 +107,10 @@ void appendUi(World& world, RenderFrame& frame) {
     UiSystem* ui = world.findSystem<UiSystem>();
     if (!ui) return;
     const float h = ui->screenSize().y;
+    const glm::vec2 screen = ui->screenSize();
     for (Canvas* canvas : ui->canvasesInDrawOrder()) {
+        // A modal layer dims everything drawn before it.
+        if (canvas->modal) addRect(frame, ScreenRect{{0.f, 0.f}, screen}, h, canvas->dimColor);
         ui::walk(*canvas, [&](GameObject& object, const UiLayout& layout) {
             const Button* button = nullptr;
             for (const auto& c : object.components()) {

@@ -46,11 +46,32 @@ const std::vector<Canvas*>& UiSystem::canvasesInDrawOrder() const {
     return ordered_;
 }
 
+size_t UiSystem::lowestReachable(const std::vector<Canvas*>& ordered) {
+    for (size_t i = ordered.size(); i-- > 0;)
+        if (ordered[i]->modal) return i;
+    return 0;
+}
+
+bool UiSystem::isBelowModal(const Canvas& canvas) const {
+    const std::vector<Canvas*>& canvases = canvasesInDrawOrder();
+    const size_t lowest = lowestReachable(canvases);
+    for (size_t i = 0; i < lowest; ++i)
+        if (canvases[i] == &canvas) return true;
+    return false;
+}
+
+bool UiSystem::isReachable(const GameObject& object) const {
+    if (!isOnScreen(object)) return false;
+    const Canvas* canvas = ui::rootCanvasOf(object);
+    return canvas && !isBelowModal(*canvas);
+}
+
 // --- questions ---------------------------------------------------------------------------------------
 
 UiSystem::Hit UiSystem::hitTest(glm::vec2 point) const {
     const std::vector<Canvas*>& canvases = canvasesInDrawOrder();
-    for (size_t i = canvases.size(); i-- > 0;) {
+    const size_t lowest = lowestReachable(canvases);
+    for (size_t i = canvases.size(); i-- > lowest;) {
         Hit top;
         ui::walk(*canvases[i], [&](GameObject& object, const UiLayout& layout) {
             if (!layout.screenRect().contains(point)) return;
@@ -77,7 +98,8 @@ bool UiSystem::isOnScreen(const GameObject& object) const {
 
 Button* UiSystem::findButton(std::string_view tagOrName, bool clickableOnly) const {
     const std::vector<Canvas*>& canvases = canvasesInDrawOrder();
-    for (size_t i = canvases.size(); i-- > 0;) {
+    const size_t lowest = clickableOnly ? lowestReachable(canvases) : 0;
+    for (size_t i = canvases.size(); i-- > lowest;) {
         Button* found = nullptr;
         ui::walk(*canvases[i], [&](GameObject& object, const UiLayout&) {
             if (object.tag() != tagOrName && object.name() != tagOrName) return;
@@ -280,7 +302,7 @@ bool UiSystem::shouldCancel(const Press& p) const {
     const Component* graphic = p.graphic.get();
     if (!graphic || !graphic->isActiveAndEnabled()) return true;
     const Canvas* canvas = p.canvas.get();
-    if (!canvas || !canvas->isActiveAndEnabled()) return true;
+    if (!canvas || !canvas->isActiveAndEnabled() || isBelowModal(*canvas)) return true;
     for (const auto* list : {&p.downHandlers, &p.dragHandlers})
         for (const Ref<Component>& ref : *list)
             if (!ref || !ref->isActiveAndEnabled()) return true;

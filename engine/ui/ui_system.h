@@ -71,14 +71,20 @@ public:
     int pointersDown() const { return static_cast<int>(presses_.size()); }
     // True when the object is drawn: active, on an active enabled canvas.
     bool isOnScreen(const GameObject& object) const;
+    // True when the object is on screen and no modal canvas lies over its canvas (it can take a press).
+    bool isReachable(const GameObject& object) const;
+    bool isBelowModal(const Canvas& canvas) const;
     // A button whose object has that tag or that name, shown on a canvas; with clickableOnly, also
-    // interactable. The first in draw order from the top; none when there is none.
+    // interactable and not under a modal canvas. The first in draw order from the top; none when there is none.
     Button* findButton(std::string_view tagOrName, bool clickableOnly = true) const;
     // Where an element is on the screen (its rect, or its parent's when it has none); empty when it is
     // not on a canvas. With findButton, what a script needs to press a button as a finger would.
     ScreenRect screenRectOf(const GameObject& object) const;
     // Root canvases, bottom first (the order they draw in). Valid until the next call.
     const std::vector<Canvas*>& canvasesInDrawOrder() const;
+
+    // The index in `ordered` of the top-most modal canvas (0 when none): canvases below it take no pointers.
+    static size_t lowestReachable(const std::vector<Canvas*>& ordered);
 
     // --- called by Canvas -------------------------------------------------------------------------------
     void addCanvas(Canvas& canvas);

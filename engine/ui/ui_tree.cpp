@@ -2,14 +2,42 @@
 
 #include <array>
 
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_mask.h"
+
 namespace sl::ui {
 
 Canvas* rootCanvasOf(const GameObject& object) {
     Canvas* found = nullptr;
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
-        if (Canvas* c = t->gameObject().getComponent<Canvas>(); c && c->isActiveAndEnabled()) found = c;
+        if (Canvas* c = t->gameObject().getComponent<Canvas>(); c && c->isActiveAndEnabled()) {
+            found = c;
+            if (c->overrideSorting) break;  // a layer of its own
+        }
     }
     return found;
+}
+
+bool isOwnLayer(const GameObject& object) {
+    const Canvas* c = object.getComponent<Canvas>();
+    return c && c->overrideSorting && c->isActiveAndEnabled();
+}
+
+bool isMask(const GameObject& object) {
+    const RectMask* m = object.getComponent<RectMask>();
+    return m && m->isActiveAndEnabled();
+}
+
+bool hasGraphic(const GameObject& object) {
+    for (const auto& c : object.components())
+        if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->isActiveAndEnabled()) return true;
+    return false;
+}
+
+bool insideMask(const ScreenRect& r, const ScreenRect& mask) {
+    constexpr float kSlack = 0.5f;  // pixels of rounding
+    return r.min.x >= mask.min.x - kSlack && r.min.y >= mask.min.y - kSlack && r.max().x <= mask.max().x + kSlack &&
+           r.max().y <= mask.max().y + kSlack;
 }
 
 UiLayout canvasLayout(const Canvas& canvas) {

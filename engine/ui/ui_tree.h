@@ -11,7 +11,8 @@
 
 namespace sl::ui {
 
-// The top-most active, enabled canvas at or above `object`; none when it is not on a canvas.
+// The top-most active, enabled canvas at or above `object` (the nearest one that overrides the sorting, if
+// any); none when it is not on a canvas.
 Canvas* rootCanvasOf(const GameObject& object);
 // The layout of the canvas object itself: the whole canvas.
 UiLayout canvasLayout(const Canvas& canvas);
@@ -20,27 +21,43 @@ UiLayout childLayout(const UiLayout& parent, const GameObject& child);
 // The layout of any element on a canvas; false when it is under no active canvas.
 bool layoutOf(const GameObject& object, UiLayout& out);
 
+// True when the object holds an active canvas that overrides the sorting: it is walked as a root of its
+// own, not as part of its parent's canvas.
+bool isOwnLayer(const GameObject& object);
+
+// True when the object has an enabled RectMask.
+bool isMask(const GameObject& object);
+// True when the object draws something (an enabled graphic) and so is subject to a mask.
+bool hasGraphic(const GameObject& object);
+bool insideMask(const ScreenRect& rect, const ScreenRect& mask);
+
 namespace detail {
 template <class Visit>
-void walkBelow(GameObject& object, const UiLayout& layout, Visit& visit) {
+void walkBelow(GameObject& object, const UiLayout& layout, Visit& visit, const ScreenRect* mask) {
+    ScreenRect own;
+    if (isMask(object)) {
+        own = layout.screenRect();
+        mask = &own;
+    }
     for (Transform* t : object.transform().children()) {
         GameObject& child = t->gameObject();
-        if (!child.activeInHierarchy() || child.isDestroyed()) continue;
+        if (!child.activeInHierarchy() || child.isDestroyed() || isOwnLayer(child)) continue;
         const UiLayout childLayoutValue = childLayout(layout, child);
+        if (mask && hasGraphic(child) && !insideMask(childLayoutValue.screenRect(), *mask)) continue;
         visit(child, childLayoutValue);
-        walkBelow(child, childLayoutValue, visit);
+        walkBelow(child, childLayoutValue, visit, mask);
     }
 }
 }  // namespace detail
 
 // Calls visit(GameObject&, const UiLayout&) for the canvas object and every active object below it, in
-// draw order. The visitor must not change the hierarchy.
+// draw order, leaving out what a RectMask hides. The visitor must not change the hierarchy.
 template <class Visit>
 void walk(Canvas& canvas, Visit&& visit) {
     GameObject& root = canvas.gameObject();
     const UiLayout layout = canvasLayout(canvas);
     visit(root, layout);
-    detail::walkBelow(root, layout, visit);
+    detail::walkBelow(root, layout, visit, nullptr);
 }
 
 }  // namespace sl::ui

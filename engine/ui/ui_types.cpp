@@ -5,6 +5,7 @@
 #include "engine/ui/drag_area.h"
 #include "engine/ui/image.h"
 #include "engine/ui/pointer_trigger.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scope_view.h"
 #include "engine/ui/slider.h"
@@ -15,6 +16,7 @@ namespace sl {
 void registerUiTypes() {
     Canvas::staticType();
     RectTransform::staticType();
+    RectMask::staticType();
     Graphic::staticType();
     Image::staticType();
     Text::staticType();

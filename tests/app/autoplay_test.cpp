@@ -50,5 +50,59 @@ TEST_F(Autoplay, ALevelWithItsTargetOutOfEveryViewLimitFailsWithAClearLine) {
     EXPECT_NE(r.output.find("cannot win: Target (Head) is outside the view limits"), std::string::npos) << r.output;
 }
 
+// A front end that never moves on (a splash scene that goes nowhere) ends the run with a clear line and
+// exit 1 once nothing has changed for the player's patience, instead of spinning for ever.
+TEST_F(Autoplay, AFrontEndThatMakesNoProgressEndsWithAClearLine) {
+    const std::string fixtures = SIGHTLINE_APP_FIXTURES;
+    ProcessResult r = runSightline("--headless --autoplay --levels 1-1 --assets-dir '" + fixtures + "/stuck' --levels-dir '" +
+                                   fixtures + "/../levels' --data-dir '" + (dir / "data").string() + "'");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("autoplay stopped: no progress in scene \"SplashScene\" for 30 s"), std::string::npos)
+        << r.output;
+}
+
+// Each authored level alone on a fresh data folder: the levels before it are opened first, the player finds
+// its card, gets past the recommended-weapon prompt when the weapon cannot be had yet, and wins.
+class AutoplayOneLevel : public Autoplay, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AutoplayOneLevel, WinsItAloneOnAFreshDataFolder) {
+    const int level = GetParam();
+    const std::string range = std::to_string(level) + "-" + std::to_string(level);
+    ProcessResult r = runSightline("--headless --autoplay --levels " + range + " --data-dir '" + (dir / "data").string() +
+                                   "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("level " + std::to_string(level) + ": complete"), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AutoplayOneLevel, ::testing::Values(0, 1, 2, 3, 4, 5));
+
+// Progress stored further on: level selection opens on the strip's page of the newest level (or clamps a
+// value past the last level), and the player pages back to the card it wants.
+struct StoredProgress {
+    int levelsUnlocked;
+    int level;
+};
+
+class AutoplayWithProgress : public Autoplay, public ::testing::WithParamInterface<StoredProgress> {};
+
+TEST_P(AutoplayWithProgress, PagesToTheCardItWantsAndWins) {
+    const StoredProgress p = GetParam();
+    fs::create_directories(dir / "data");
+    {
+        std::ofstream prefs(dir / "data" / "prefs.json");
+        prefs << nlohmann::json{{"ints", {{"LevelsUnlocked", p.levelsUnlocked}}}, {"floats", nlohmann::json::object()},
+                                {"strings", nlohmann::json::object()}}
+                     .dump();
+    }
+    const std::string level = std::to_string(p.level);
+    ProcessResult r = runSightline("--headless --autoplay --levels " + level + "-" + level + " --data-dir '" +
+                                   (dir / "data").string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("level " + level + ": complete"), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, AutoplayWithProgress,
+                         ::testing::Values(StoredProgress{8, 0}, StoredProgress{14, 5}, StoredProgress{15, 2}));
+
 }  // namespace
 }  // namespace sl::test

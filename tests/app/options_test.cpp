@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "app/options.h"
 #include "run_process.h"
 
 namespace sl::test {
@@ -30,6 +31,30 @@ TEST(Runner, BadInputExitsTwoNamingIt) {
     }
     ProcessResult r = runSightline("--no-such-option");
     EXPECT_NE(r.output.find("--no-such-option"), std::string::npos);
+}
+
+TEST(Runner, ASizeIsWidthByHeightWithinSaneBounds) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int width, height;
+    } cases[] = {{"2400x1080", true, 2400, 1080}, {"1024X768", true, 1024, 768}, {"16x16", true, 16, 16},
+                 {"1280", false, 0, 0},           {"x720", false, 0, 0},         {"1280x", false, 0, 0},
+                 {"-5x720", false, 0, 0},         {"1280x720x3", false, 0, 0},   {"99999999999x1", false, 0, 0},
+                 {"8x8", false, 0, 0},            {"20000x100", false, 0, 0},    {" 1280x720", false, 0, 0}};
+    for (const Case& c : cases) {
+        int w = 7, h = 7;
+        EXPECT_EQ(app::parseSize(c.text, w, h), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(w, c.width) << c.text;
+            EXPECT_EQ(h, c.height) << c.text;
+        } else {
+            EXPECT_EQ(w, 7) << c.text;  // left alone
+        }
+    }
+    ProcessResult r = runSightline("--size 12by7");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.output.find("--size"), std::string::npos) << r.output;
 }
 
 TEST(Runner, RunsASceneHeadlessForVirtualSeconds) {

@@ -1,6 +1,7 @@
 // The runner through the real binary: exit codes, reports, determinism, and aiming through the look area.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -133,6 +134,53 @@ TEST_F(RunnerScripts, AScreenshotOfAScopedViewAfterAScript) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(fs::exists(shot));
     EXPECT_GT(fs::file_size(shot), 1000u);
+}
+
+// Set-ups that cannot give an honest run stop at once with exit 2 and a line naming the fault, and leave
+// the saved progress as it was.
+TEST_F(RunnerScripts, ABadSetUpExitsTwoNamingItAndKeepsTheSavedProgress) {
+    const std::string assets = std::string(SIGHTLINE_APP_FIXTURES) + "/../../../assets";
+    const std::string levels = std::string(SIGHTLINE_APP_FIXTURES) + "/../levels";
+    const fs::path saved = dir / "saved";
+    const std::string savedProgress = R"({"ints": {"Coins": 1234, "LevelsUnlocked": 3}})";
+    const fs::path emptyGameData = dir / "assets_without_data";
+    fs::copy(assets, emptyGameData, fs::copy_options::recursive);
+    std::ofstream(emptyGameData / "GameData.json", std::ios::trunc) << "";
+    std::ofstream(dir / "a_file") << "x";
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::string arguments;
+        const char* mustMention;
+    } cases[] = {
+        {"levelsDirIsAFile", [] {}, "--headless --level 1 --levels-dir '" + (dir / "a_file").string() + "'", "--levels-dir"},
+        {"levelsDirMissing", [] {}, "--headless --level 1 --levels-dir '" + (dir / "nowhere").string() + "'", "nowhere"},
+        {"assetsDirMissing", [] {}, "--headless --autoplay --levels 0-0 --assets-dir '" + (dir / "nowhere").string() + "'",
+         "--assets-dir"},
+        {"emptyGameData", [] {}, "--headless --level 1 --assets-dir '" + emptyGameData.string() + "'", "game data"},
+        {"unwritableDataFolder", [&] { fs::create_directories(saved / "prefs.json.tmp" / "x"); },
+         "--headless --level 1 --levels-dir '" + levels + "' --seconds 1", "cannot write to the data folder"},
+        {"unreadablePrefs", [&] {
+             fs::remove(saved / "prefs.json");
+             fs::create_directories(saved / "prefs.json" / "x");
+         },
+         "--headless --level 1 --levels-dir '" + levels + "' --seconds 1", "cannot read"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(saved);
+        fs::create_directories(saved);
+        std::ofstream(saved / "prefs.json") << savedProgress;
+        c.prepare();
+        ProcessResult r = runSightline(c.arguments + " --data-dir '" + saved.string() + "'");
+        EXPECT_EQ(r.exitCode, 2) << c.name << ": " << r.output;
+        EXPECT_NE(r.output.find(c.mustMention), std::string::npos) << c.name << ": " << r.output;
+        if (fs::is_regular_file(saved / "prefs.json")) {
+            std::ifstream in(saved / "prefs.json");
+            std::stringstream text;
+            text << in.rdbuf();
+            EXPECT_EQ(nlohmann::json::parse(text.str())["ints"]["Coins"], 1234) << c.name;
+        }
+    }
 }
 
 }  // namespace

@@ -47,12 +47,34 @@ TEST(Script, BadInputNamesTheStepAndTheWord) {
         {R"({"steps": [], "until": 0})", "until"},
         {R"({"steps": [], "extra": 1})", "extra"},
         {R"({"steps": [)", "not valid JSON"},
+        // Numbers and shapes that used to abort, hang or wrap.
+        {R"({"steps": [], "until": 1e400})", "number out of range"},
+        {R"({"steps": [], "until": 1e308})", "field until: must be from 0 to 3600"},
+        {R"({"steps": [{"at": 1e300, "do": "fire"}]})", "step 1 field at: must be from 0 to 3600"},
+        {R"({"steps": [{"do": "look", "dx": 1e10}]})", "step 1 field dx: must be from -10000 to 10000"},
+        {R"({"steps": [{"do": "look", "dy": -1e39}]})", "step 1 field dy"},
+        {R"({"steps": [{"do": 5}]})", "step 1 field do: must be the name of a step, found 5"},
+        {R"({"steps": [{"do": "aim", "target": {"role": "ENEMY", "index": 4294967296}}]})",
+         "step 1 field target.index: must be a whole number from 0 to 1000"},
+        {R"({"steps": [{"do": "aim", "target": {"role": "ENEMY", "headshotOnly": 1}}]})", "target.headshotOnly"},
+        {R"({"steps": [{"do": "zoom", "value": "1"}]})", "field value: expected a number"},
     };
     for (const BadScript& c : cases) {
         ScriptParse p = parseScript(c.text, "bad.json");
         EXPECT_FALSE(p.script) << c.text;
         EXPECT_NE(p.error.find(c.mustMention), std::string::npos) << c.text << " -> " << p.error;
         EXPECT_NE(p.error.find("bad.json"), std::string::npos) << p.error;
+    }
+}
+
+TEST(Script, HugeOrDeepInputIsReportedShortlyWithoutRecursion) {
+    const std::string hugeRole = R"({"steps": [{"do": "aim", "target": {"role": ")" + std::string(10 << 20, 'W') + R"("}}]})";
+    const std::string deep = R"({"steps": [{"do": "aim", "target": {"role": )" + std::string(100000, '[') + "}}]}";
+    for (const std::string* text : {&hugeRole, &deep}) {
+        ScriptParse p = parseScript(*text, "bad.json");
+        EXPECT_FALSE(p.script);
+        EXPECT_NE(p.error.find("bad.json"), std::string::npos) << p.error.substr(0, 200);
+        EXPECT_LT(p.error.size(), 300u) << p.error.substr(0, 300);
     }
 }
 

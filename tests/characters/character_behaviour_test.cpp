@@ -5,7 +5,7 @@
 #include "characters/mission_character_damage.h"
 #include "characters/start_firing.h"
 #include "engine/core/log.h"
-#include "weapon/shot_targets.h"
+#include "kit/shot_targets.h"
 
 namespace sl::test {
 namespace {

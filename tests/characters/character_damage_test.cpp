@@ -60,7 +60,7 @@ TEST_F(ArmedDamage, RetaliationLooksAtTheHitPointsBeforeTheHit) {
     shoot(npc, 10.f, playerTransform());
     EXPECT_FLOAT_EQ(npc.hitPoints, 60.f);
     EXPECT_FALSE(brain.damaged);
-    EXPECT_FALSE(brain.target);
+    EXPECT_FALSE(brain.playerAttacked);  // (the set-up already aims the brain at the player)
     shoot(npc, 10.f, playerTransform());
     EXPECT_TRUE(brain.damaged);
     EXPECT_TRUE(brain.playerAttacked);

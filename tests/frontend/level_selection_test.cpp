@@ -10,6 +10,7 @@
 #include "frontend/level_selection_card_placement.h"
 #include "game/constants.h"
 #include "game/economy_manager.h"
+#include "game/level_documents.h"
 #include "game/session_manager.h"
 #include "menu_fixture.h"
 
@@ -110,11 +111,43 @@ TEST_F(Levels, AStoredValuePastTheLastLevelOrDamagedIsClamped) {
         EXPECT_EQ(LevelProgress::levelsUnlocked(), c.unlocked);
         openLevels();
         runSeconds(1.2);
-        EXPECT_EQ(static_cast<int>(openCards().size()), c.unlocked + 1);
-        EXPECT_EQ(highlightedCards(), std::vector<int>{c.unlocked});
-        EXPECT_EQ(SessionManager::currentLevelNumber, c.unlocked);
+        // Levels without content stay closed whatever is stored; the newest one with content is chosen.
+        const int newest = LevelDocuments::lastPlayableUpTo(*world, c.unlocked);
+        EXPECT_EQ(static_cast<int>(openCards().size()), newest + 1);
+        EXPECT_EQ(highlightedCards(), std::vector<int>{newest});
+        EXPECT_EQ(SessionManager::currentLevelNumber, newest);
         EXPECT_EQ(stripAt(), stop(LevelSelectionCardPlacement::stopForLevel(c.unlocked)));
         EXPECT_TRUE(component<Button>(kLevels + "/LevelInfo/LevelPlay")->interactable);
+    }
+}
+
+// A level whose document is still a placeholder can never end: its card says so and opens nothing, even
+// when the store says it is unlocked.
+TEST_F(Levels, APlaceholderLevelsCardIsComingSoonAndOpensNothing) {
+    int placeholder = -1;
+    {
+        World probe;
+        for (int i = 0; i < 15 && placeholder < 0; ++i)
+            if (LevelDocuments::isPlaceholder(probe, i)) placeholder = i;
+    }
+    ASSERT_GT(placeholder, 0) << "the assets have no placeholder level left";
+    Preferences::store().setInt(Constants::levelsUnlocked, placeholder);
+    openLevels();
+    EXPECT_TRUE(locked(placeholder));
+    EXPECT_EQ(component<Text>(card(placeholder) + "/Lock/Label")->text, "COMING SOON");
+    EXPECT_EQ(component<Text>(card(0) + "/Lock/Label")->text, "LOCKED");
+    EXPECT_EQ(highlightedCards(), std::vector<int>{placeholder - 1});
+    EXPECT_EQ(SessionManager::currentLevelNumber, placeholder - 1);
+
+    ASSERT_TRUE(tap(card(placeholder)));
+    EXPECT_FALSE(shown(kLevels + "/LevelLocked"));
+    EXPECT_EQ(SessionManager::currentLevelNumber, placeholder - 1);
+    EXPECT_EQ(component<Text>(kLevels + "/LevelInfo/MissionNumber")->text, "MISSION " + std::to_string(placeholder));
+    // Every later placeholder card reads the same, locked or not.
+    for (int i = placeholder; i < 15; ++i) {
+        if (LevelDocuments::isPlaceholder(*world, i)) {
+            EXPECT_EQ(component<Text>(card(i) + "/Lock/Label")->text, "COMING SOON") << i;
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/image.h"
 #include "frontend/live_menu.h"
+#include "frontend/menu_veil.h"
 #include "menu_fixture.h"
 
 namespace sl::test {
@@ -52,6 +54,28 @@ TEST_F(Cinematic, PlaysItsShotsInOrderAndLoops) {
         EXPECT_EQ(s.clips, c.shot.clips) << "at " << c.at;
         EXPECT_EQ(s.fade, c.shot.fade) << "at " << c.at;
     }
+}
+
+// The cuts between shots dim the picture part way and brighten it again, a little each frame: what is
+// drawn over the background is never more than half dark and never jumps.
+TEST_F(Cinematic, TheCutsCrossFadeAndNeverGoBlack) {
+    openMenu(1);
+    const Image* fade = component<Image>("/FadeCanvas/Fadein");
+    const Image* veil = component<Image>("/FadeCanvas/Veil");
+    ASSERT_TRUE(fade && veil);
+    float darkest = 0.f, previous = veil->color.a, largestStep = 0.f;
+    for (int frame = 0; frame < 32 * 60; ++frame) {
+        run(1);
+        if (shown("/FadeCanvas/Fadein")) {
+            EXPECT_EQ(fade->color.a, 0.f) << "frame " << frame;
+        }
+        darkest = std::max(darkest, veil->color.a);
+        largestStep = std::max(largestStep, std::abs(veil->color.a - previous));
+        previous = veil->color.a;
+    }
+    EXPECT_LE(darkest, 0.5f + 1e-4f);
+    EXPECT_GE(darkest, 0.4f);  // the cut is softened, not hidden
+    EXPECT_LE(largestStep, 0.5f / (0.4f * 60.f) + 1e-3f);
 }
 
 TEST_F(Cinematic, EachPassShowsTheMainMenuStripsAgain) {

@@ -20,7 +20,7 @@
 #include "game/session_manager.h"
 #include "sdk/address_book.h"
 #include "sdk/address_opener.h"
-#include "services/analytics_log.h"
+#include "sdk/analytics_log.h"
 #include "services/cs_utility.h"
 
 namespace sl::test {

@@ -26,16 +26,21 @@ protected:
         world->findObjectsOfType<CSUtility>(found, true);
         return static_cast<int>(found.size());
     }
+    // Frames until the hub has left the splash and the next scene is in (at most the watchdog's limit).
+    void runUntilLeft(CSUtility* hub) {
+        for (int i = 0; i < 60 * 16 && world->activeSceneName() == "SplashScene"; ++i) world->step(1.0 / 60);
+        (void)hub;
+    }
     std::unique_ptr<World> world;
 };
 
 // With no start-up advertisement to wait for, the hub leaves the splash for the loading scene (which then
-// plays the movie and opens the menu) as soon as it has started.
+// plays the movie and opens the menu) as soon as its start-up chain has ended.
 TEST_F(Splash, TheSplashsOwnHubLeavesForTheLoadingScene) {
     ASSERT_TRUE(world->loadSceneNow("SplashScene"));
     CSUtility* hub = CSUtility::Instance();
     ASSERT_NE(hub, nullptr);
-    world->step(1.0 / 60);
+    runUntilLeft(hub);
     EXPECT_TRUE(hub->leftSplash());
     EXPECT_EQ(world->activeSceneName(), "LoadingScene");
     EXPECT_EQ(CSUtility::Instance(), hub);  // kept across the load
@@ -49,7 +54,7 @@ TEST_F(Splash, AHubMadeBeforeTheSplashRunsTheStartUpAlone) {
     LogCapture log;
     ASSERT_TRUE(world->loadSceneNow("SplashScene"));
     EXPECT_EQ(hubs(), 2);
-    world->step(1.0 / 60);
+    runUntilLeft(first);
     EXPECT_TRUE(first->leftSplash());
     EXPECT_EQ(world->activeSceneName(), "LoadingScene");
     EXPECT_EQ(hubs(), 1);

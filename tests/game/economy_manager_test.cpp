@@ -51,6 +51,22 @@ TEST_F(Economy, AMalformedDocumentLeavesThePreviousTablesAndNamesTheKey) {
         {"badInteger", documentWith("10", R"(, {"KillCount": 1.5, "XP": 1, "Coins": 1, "RecommendedWeapon": 1})"),
          "Economy[2].KillCount"},
         {"notAnArray", R"({"Shop": {"Weapons": 3}})", "Weapons"},
+        // Documents that used to abort, wrap or play on made-up values.
+        {"empty", "", "not valid JSON"},
+        {"hugeNumber", documentWith("1e400"), "out of range"},
+        {"priceWraps", documentWith("4294967296"), "Price: must be a whole number from 0"},
+        {"priceTextWraps", documentWith("\"4294967296\""), "Price: must be a whole number from 0"},
+        {"negativeCoins", documentWith("10", R"(, {"KillCount": 1, "XP": 1, "Coins": -5, "RecommendedWeapon": 1})"),
+         "Economy[2].Coins"},
+        {"killCountHuge", documentWith("10", R"(, {"KillCount": 1000000, "XP": 1, "Coins": 1, "RecommendedWeapon": 1})"),
+         "Economy[2].KillCount"},
+        {"zoomNotFinite", std::string(R"({"Shop": {"Weapons": [{"id": "a", "Name": "A", "Upgrades": [
+               {"Zoom": "1e999", "Range": 200, "FireRate": 1.5, "ClipSize": 5, "Price": 1}]}]},
+               "LevelsData": {"Objectives": [], "Economy": [{"KillCount": 1, "XP": 1, "Coins": 1, "RecommendedWeapon": 1}]}})"),
+         "Zoom"},
+        {"noLevels", R"({"Shop": {"Weapons": []}, "LevelsData": {"Objectives": [], "Economy": []}})", "Economy: must hold 1 to 15"},
+        {"objectAsName", R"({"Shop": {"Weapons": [{"id": "a", "Name": {"x": [[[1]]]}, "Upgrades": []}]}})", "Name"},
+        {"deep", "[" + std::string(100000, '[') , "nested deeper"},
     };
     for (const Malformed& c : cases) {
         sl::LogCapture capture;

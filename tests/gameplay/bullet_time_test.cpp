@@ -16,9 +16,11 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/render_model/camera.h"
 #include "gameplay/drone.h"
+#include "gameplay/explosive_object.h"
 #include "gameplay_fixture.h"
 #include "services/haptics.h"
 #include "weapon/bullet.h"
+#include "weapon/weapon_behavior.h"
 
 namespace sl::test {
 namespace {
@@ -152,7 +154,8 @@ TEST_F(BulletTime, ShotsThatCannotEndTheLevelAreDeclined) {
     droneObject.setTag("Drone");
     auto* droneCollider = droneObject.addComponent<SphereCollider>();
     auto* drone = droneObject.addComponent<Drone>();
-    drone->hitPoints = 150;
+    auto* charge = droneObject.addComponent<ExplosiveObject>();  // the drone's hit points are its charge's
+    charge->hitPoints = 150;
     drone->OnBulletHit(100);  // the weapon stores the damage before it asks
 
     struct Case {
@@ -172,7 +175,7 @@ TEST_F(BulletTime, ShotsThatCannotEndTheLevelAreDeclined) {
         EXPECT_FALSE(ask(hit, k.damage)) << k.what;
         expectUntouched();
     }
-    drone->hitPoints = 100;  // now the stored damage destroys it
+    charge->hitPoints = 100;  // now the stored damage destroys it
     EXPECT_TRUE(ask(hitOn(droneCollider)));
 }
 
@@ -279,6 +282,24 @@ TEST_F(BulletTime, TheSequenceFreezesTheLevelFliesTheBulletAndEndsTheLevel) {
     frames(60 * 6);
     EXPECT_TRUE(complete->gameObject().activeSelf());
     EXPECT_FALSE(fail->gameObject().activeSelf());
+}
+
+TEST_F(BulletTime, TheGrantedShotsMuzzleFlashGoesAfterFourTenthsOfASecond) {
+    Character c = character("Target");
+    script()->killCount = 2;
+    GameObject& rifle = world->createObject("Rifle");
+    auto* weapon = rifle.addComponent<WeaponBehavior>();
+    GameObject& flash = world->createObject("MuzzleFlash", &rifle);
+    weapon->muzzleFlash = &flash;
+    frames(1);
+    ASSERT_TRUE(gpm->WeaponBehavior_BulletTimeEffect(nullptr, weapon, hitOn(c.head), projectile, 100.f, {0, 0, 1},
+                                                     {0, 1.6f, 0}, nullptr, true, false));
+    EXPECT_FALSE(weapon->enabled());  // the disabled weapon cannot fade its own flash
+    const double from = world->clock().time();
+    while (world->clock().time() - from < 0.38) frames(1);
+    EXPECT_TRUE(flash.activeSelf());
+    while (world->clock().time() - from < 0.42) frames(1);
+    EXPECT_FALSE(flash.activeSelf());
 }
 
 TEST_F(BulletTime, TheKillCameraStopsWaitingForABulletThatNeverArrives) {

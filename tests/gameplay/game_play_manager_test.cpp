@@ -1,3 +1,4 @@
+#include "game/level_documents.h"
 #include "gameplay_fixture.h"
 #include "weapon/slider_controller.h"
 
@@ -97,6 +98,22 @@ TEST_F(Gameplay, NextAfterTheFourthLevelGoesToTheMenuAndAfterTheLastWrapsToZero)
         EXPECT_EQ(SessionManager::screenNo, c.expectScreen) << c.level;
         EXPECT_FALSE(SessionManager::LEVEL_END);
     }
+}
+
+// Next into a level that has no content yet goes to level selection instead, where its card says so.
+TEST_F(Gameplay, NextIntoAPlaceholderLevelGoesToLevelSelection) {
+    build(0);
+    int placeholder = -1;
+    for (int i = 1; i < 15 && placeholder < 0; ++i)
+        if (LevelDocuments::isPlaceholder(*world, i)) placeholder = i;
+    ASSERT_GT(placeholder, 0) << "the assets have no placeholder level left";
+    build(placeholder - 1);
+    frames(1);
+    SessionManager::LEVEL_END = true;
+    LevelCompleteFail::OnLevelEndBtnEvent.raise(endNext);
+    EXPECT_EQ(SessionManager::loadingSceneIndex, Constants::SceneNameEnum::MenuScene);
+    EXPECT_EQ(SessionManager::screenNo, 1);
+    EXPECT_FALSE(SessionManager::LEVEL_END);
 }
 
 TEST_F(Gameplay, ACompletionAfterAFailWithTheSameDelayDoesNothing) {

@@ -24,7 +24,7 @@
 #include "gameplay/level_script.h"
 #include "gameplay/objective_screen.h"
 #include "gameplay/pause_screne.h"
-#include "services/analytics_log.h"
+#include "sdk/analytics_log.h"
 #include "services/cs_utility.h"
 
 namespace sl::test {
@@ -65,6 +65,7 @@ protected:
         world->system<AudioSystem>();
         // The services hub lives on its own persistent object, as the start-up makes it.
         hub = world->createObject("Hub").addComponent<CSUtility>();
+        CSUtility::finishStartUp(*world);  // as a launch: the services are ready before the level opens
         // Everything else hangs under one inactive root so no hook runs before the wiring is done.
         GameObject& root = world->createObject("Scene");
         root.setActive(false);

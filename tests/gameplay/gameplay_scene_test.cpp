@@ -6,6 +6,8 @@
 
 #include "characters/characters_types.h"
 #include "engine/audio/audio_components.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
 #include "engine/core/world.h"
@@ -20,12 +22,14 @@
 #include "game/game_types.h"
 #include "game/session_manager.h"
 #include "gameplay/game_play_manager.h"
+#include "gameplay/burst_tire.h"
 #include "gameplay/gameplay_types.h"
 #include "kit/fps_player.h"
 #include "kit/kit_types.h"
-#include "services/analytics_log.h"
+#include "sdk/analytics_log.h"
 #include "services/cs_utility.h"
 #include "services/services_types.h"
+#include "weapon/weapon_behavior.h"
 #include "weapon/weapon_types.h"
 
 namespace {
@@ -54,6 +58,7 @@ protected:
         AnalyticsLog::clear();
         world = std::make_unique<World>();
         world->createObject("Services").addComponent<CSUtility>();
+        CSUtility::finishStartUp(*world);  // as a launch: the services are ready before the level opens
     }
     void TearDown() override {
         world.reset();
@@ -76,6 +81,16 @@ protected:
         ui.pointerUp(7, centre);
         frames(1);
         return true;
+    }
+    int plays(const char* clip) { return world->system<AudioSystem>().playCount(clip); }
+    // Loads level `level` and starts it from its objective screen, the music playing.
+    GamePlayManager* startLevel(int level) {
+        SessionManager::currentLevelNumber = level;
+        if (!world->loadSceneNow("GamePlayScene")) return nullptr;
+        frames(2);
+        if (!tap("TAG_BTN_OBJECTIVE_START")) return nullptr;
+        frames(2);
+        return GamePlayManager::GPM.get();
     }
     std::filesystem::path dir;
     std::unique_ptr<World> world;
@@ -137,6 +152,64 @@ TEST_F(GameplayScene, HomeFromPauseGoesThroughTheLoadingSceneToTheMenu) {
     EXPECT_EQ(world->activeSceneName(), "LoadingScene");
     frames(2);
     EXPECT_EQ(world->clock().timeScale(), 1);  // the loading scene sets time going again
+}
+
+// The level-end sounds: each screen starts its own once, and both deaths of the player break the glass.
+TEST_F(GameplayScene, EachLevelEndScreenStartsItsSoundOnce) {
+    ASSERT_TRUE(startLevel(2));
+    BurstTire::OnEnemyCarAccident.raise();  // the getaway car crashed: won
+    frames(4 * 60);
+    EXPECT_EQ(plays("level_complete"), 0);  // not before the screen shows
+    frames(2 * 60);
+    ASSERT_TRUE(world->find("/LevelComplete"));
+    frames(3 * 60);
+    EXPECT_EQ(plays("level_complete"), 1);
+    EXPECT_EQ(plays("level_fail"), 0);
+}
+
+TEST_F(GameplayScene, ThePlayersDeathsBreakTheGlassAndTheFailScreenPlaysItsSound) {
+    struct Case {
+        const char* what;
+        void (GamePlayManager::*death)();
+    } cases[] = {{"shot by the sniper", &GamePlayManager::OnPlayerDeath_Sniper},
+                 {"killed", &GamePlayManager::OnPlayerDeath_AK}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world = std::make_unique<World>();
+        world->createObject("Services").addComponent<CSUtility>();
+        SessionManager::LEVEL_END = false;
+        GamePlayManager* gpm = startLevel(2);
+        ASSERT_TRUE(gpm);
+        (gpm->*c.death)();
+        frames(1);
+        EXPECT_EQ(plays("glass_break"), 1);
+        EXPECT_EQ(plays("level_fail"), 0);
+        frames(4 * 60 + 5);
+        ASSERT_TRUE(world->find("/LevelFail"));
+        frames(2 * 60);
+        EXPECT_EQ(plays("glass_break"), 1);
+        EXPECT_EQ(plays("level_fail"), 1);
+        EXPECT_EQ(plays("level_complete"), 0);
+    }
+}
+
+// The first missed shot sounds the alarm over paused music, which resumes once the alarm has played out.
+TEST_F(GameplayScene, TheFirstMissedShotSoundsTheAlarmAndTheMusicResumesAfterIt) {
+    ASSERT_TRUE(startLevel(2));
+    AudioSource* music = world->find("/Sound/GamePlayMusic")->getComponent<AudioSource>();
+    AudioSource* alarm = world->find("/Sound/Alert")->getComponent<AudioSource>();
+    ASSERT_TRUE(music->isPlaying());
+    const double length = alarm->clipLength();
+    ASSERT_GT(length, 1.0);  // a real alarm, not a click
+    WeaponBehavior::OnFirstShotMissed.raise();
+    frames(1);
+    EXPECT_EQ(plays("alarm"), 1);
+    EXPECT_FALSE(music->isPlaying());
+    frames(static_cast<int>((length - 0.1) * 60));
+    EXPECT_FALSE(music->isPlaying());
+    frames(12);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_FALSE(world->find("/LevelFail"));
 }
 
 TEST_F(GameplayScene, TheHudShowsTheCrosshairAndHoldsTheHitMarkerWiredToThePlayerWithItsSound) {

@@ -6,6 +6,7 @@
 #include "gameplay/hostage_mechanism.h"
 #include "gameplay/simple_vehicle.h"
 #include "gameplay_fixture.h"
+#include "weapon/laser_scope_csharp.h"
 #include "weapon/weapon_behavior.h"
 
 namespace sl::test {
@@ -176,6 +177,31 @@ TEST_F(Outcomes, TheCarRulesAndThePlayersDeath) {
     frames(4 * 60 + 2);
     EXPECT_TRUE(failShown());
     EXPECT_EQ(hint(), "Game Over. Improve your skills");
+}
+
+TEST_F(Outcomes, OnlyTheFirstSniperLockCountsAndItShowsTheDeath) {
+    play(10);
+    GameObject& mirror = world->createObject("Mirror", &hud->gameObject());
+    GameObject& blood = world->createObject("Blood", &hud->gameObject());
+    mirror.setActive(false);
+    blood.setActive(false);
+    hud->mirrorImage = &mirror;
+    hud->bloodImage = &blood;
+    // A locked laser raises its event every frame for as long as the lock holds.
+    for (int i = 0; i < 30; ++i) {
+        LaserScopeCSharp::OnCharacterDied.raise();
+        frames(1);
+    }
+    EXPECT_TRUE(mirror.activeSelf());
+    EXPECT_TRUE(blood.activeSelf());
+    frames(4 * 60 - 30 + 2);
+    EXPECT_TRUE(failShown());
+    EXPECT_EQ(hint(), "Watch out for the Sniper!");
+    // A kill after the lock changes nothing: the level stays failed.
+    GameObject& sniper = character("Sniper1", CharacterTypeEnum::ENEMY);
+    dies(sniper);
+    frames(6 * 60);
+    EXPECT_FALSE(completeShown());
 }
 
 }  // namespace

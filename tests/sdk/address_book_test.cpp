@@ -30,6 +30,26 @@ TEST_F(Book, TheShippedDocumentHasEveryAddressAndEachMayOpen) {
     for (const std::string& address : all) EXPECT_TRUE(AddressOpener::isAllowed(address)) << address;
 }
 
+// The web addresses the game ships reach nobody: every host is on a domain reserved for examples, so no
+// handle on a real site can belong to somebody.
+TEST_F(Book, TheShippedWebAddressesAreOnReservedExampleDomains) {
+    const Addresses& a = AddressBook::get();
+    std::vector<std::string> web = {a.privacyPolicy, a.termsAndConditions};
+    web.insert(web.end(), a.socialPages.begin(), a.socialPages.end());
+    auto endsWith = [](const std::string& s, const std::string& tail) {
+        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    for (const std::string& address : web) {
+        const size_t start = address.find("://");
+        ASSERT_NE(start, std::string::npos) << address;
+        const std::string host = address.substr(start + 3, address.find('/', start + 3) - start - 3);
+        bool reserved = endsWith(host, ".example");
+        for (const char* domain : {"example.com", "example.net", "example.org"})
+            reserved = reserved || host == domain || endsWith(host, std::string(".") + domain);
+        EXPECT_TRUE(reserved) << address;
+    }
+}
+
 TEST_F(Book, EachOperationOpensItsAddress) {
     ASSERT_TRUE(AddressBook::loadFromText(R"({"gameStorePage": "market://details?id=g", "developerStorePage": "market://search?q=d",
         "privacyPolicy": "https://p.example/", "termsAndConditions": "https://t.example/",

@@ -21,7 +21,7 @@
 #include "engine/render_model/camera.h"
 #include "engine/render_model/mesh_renderer.h"
 #include "weapon/bullet.h"
-#include "weapon/shot_targets.h"
+#include "kit/shot_targets.h"
 
 namespace {
 

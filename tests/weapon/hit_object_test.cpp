@@ -18,7 +18,7 @@
 #include "kit/breakable_object.h"
 #include "kit/impact_effects.h"
 #include "rig_fixture.h"
-#include "weapon/shot_targets.h"
+#include "kit/shot_targets.h"
 
 namespace rigtest {
 namespace {
@@ -373,6 +373,19 @@ TEST_F(Shot, FiveFleshHitsOfOneShotShowBloodForTheFirstThreeOnly) {
     EXPECT_EQ(effects().bloodShown, 6);
 }
 
+// A document's projectile count of a million used to cast a million rays a shot.
+TEST_F(Shot, AProjectileCountPastTheLimitCastsTheLimit) {
+    build(scriptedCharacter(15, "Flesh"), [] {
+        RigOptions o;
+        o.rigOverrides = std::string(R"({")") + kWeaponsPath +
+                         R"(/Scout": {"components": [{"type": "WeaponBehavior", "projectileCount": 1000000}]}})";
+        return o;
+    }());
+    rig->object("Walker").getComponent<MissionCharacterDamage>()->hitPoints = 1e9f;
+    fire();
+    EXPECT_EQ(resolved(), WeaponBehavior::kMaxProjectiles);
+}
+
 // ---- armed NPCs (layers 13 and 23) ------------------------------------------------------------------------------
 
 // An armed NPC 10 m ahead: its root (brain, damage) and a body part that carries a hit location.
@@ -430,6 +443,36 @@ TEST_F(Shot, AGrantedRequestOnAGuardsBodyPartLeavesTheGuardUntouched) {
     EXPECT_EQ(requests.size(), 1u);
     EXPECT_FLOAT_EQ(rig->object("Guard").getComponent<CharacterDamage>()->hitPoints, 150.f);
     EXPECT_EQ(headShots() + bodyShots(), 0);
+}
+
+// A guard whose struck collider carries the rig's own hit location (no body part): the hit reaches the
+// owner's hit points, scaled by the location, while the brain is on; the shot is no miss and asks nothing.
+TEST_F(Shot, TheRigsHitLocationOnAGuardDamagesItsOwnerWhileItsBrainIsOn) {
+    struct Case {
+        int layer;
+        float multiplier;
+        bool brainOn;
+        float hitPointsAfter;
+    };
+    for (const Case c : {Case{13, 1.f, true, 50.f}, Case{23, 1.f, true, 50.f}, Case{13, 0.5f, true, 100.f},
+                         Case{13, 1.f, false, 150.f}}) {
+        const std::string l = std::to_string(c.layer);
+        build(R"({"name": "Guard", "layer": )" + l + R"(, "position": [0, 0, 10],
+                  "components": [{"type": "AI"}, {"type": "CharacterDamage", "hitPoints": 150}],
+                  "children": [{"name": "Spot", "tag": "Flesh", "layer": )" + l + R"(, "position": [0, 1.6, 0],
+                    "components": [{"type": "BoxCollider", "size": [0.6, 0.6, 0.6]},
+                                   {"type": "LocationDamage", "damageMultiplier": )" +
+              std::to_string(c.multiplier) + "}]}]}");
+        answerBulletTime(true);
+        rig->object("Guard").getComponent<AI>()->setEnabled(c.brainOn);
+        fire();
+        EXPECT_FLOAT_EQ(rig->object("Guard").getComponent<CharacterDamage>()->hitPoints, c.hitPointsAfter)
+            << c.layer << " " << c.multiplier << " " << c.brainOn;
+        EXPECT_TRUE(requests.empty());
+        EXPECT_EQ(missed, 0);
+        EXPECT_EQ(rig->player().hitTime >= 0.0, c.brainOn);
+        TearDown();
+    }
 }
 
 // ---- drones (layer 24) ------------------------------------------------------------------------------------------

@@ -48,8 +48,13 @@ def clip(name):
 
 CLIPS = [clip(n) for n in NAMES]
 
+def mesh(name, primitive, color, position, scale):
+    return {"name": name, "position": position, "scale": scale,
+            "components": [{"type": "MeshRenderer", "primitive": primitive, "color": color}]}
+
 def prefab(file, name, role, looks, start, alert="Alert_02", run="standard_run_inPlace", path_end="characterEscaped",
-           loop="once", auto=False, extra_children=None, extra_components=None, behaviour=None):
+           loop="once", auto=False, extra_children=None, extra_components=None, behaviour=None,
+           root_children=None):
     model = {"type": "ModelRenderer", "model": "people/" + looks[0]}
     if len(looks) > 1: model["variants"] = ["people/" + l for l in looks]
     body_children = [
@@ -78,7 +83,7 @@ def prefab(file, name, role, looks, start, alert="Alert_02", run="standard_run_i
             {"target": "/GamePlayManager", "component": "GamePlayManager", "method": "MissionCharacterDamage_onDie"}]},
         cb]
     if extra_components: components += extra_components
-    doc = {"object": {"name": name, "layer": 15, "components": components, "children": [{"name": "Body", "children": body_children}]}}
+    doc = {"object": {"name": name, "layer": 15, "components": components, "children": [{"name": "Body", "children": body_children}] + (root_children or [])}}
     text = json.dumps(doc, indent=1)
     # One clip per line keeps the long clip list readable.
     clips = "[\n" + ",\n".join("      " + json.dumps(c) for c in CLIPS) + "\n     ]"
@@ -108,5 +113,34 @@ prefab("courier.json", "Courier", 2, ["courier"], "Suitcase_walk", run="Suitcase
 prefab("buyer.json", "Buyer", 2, ["buyer"], "walking_inPlace", extra_children=[briefcase(False)],
        extra_components=[{"type": "BreifcaseExchange", "briefCase": "Body/Briefcase", "talkingTime": 10}])
 prefab("hostage.json", "Hostage", 0, ["hostage"], "hostage_idle", alert="hostage_action", path_end=None)
+# The enemy sniper kneels on his roof in the shooting pose from the start: the "Shoot" clip switches his
+# laser on. StartFiring turns the rifle (and the laser on its muzzle, until the laser takes its own aim)
+# toward the player's camera; the laser sight is the first component of its object because StartFiring
+# names it by its place. The sweep points' holder moves in front of the camera when the laser starts.
+def sniper_rifle():
+    glow = {"name": "Glow", "components": [{"type": "ParticleSystem", "playOnAwake": False, "emissionRate": 30,
+            "maxParticles": 40, "startLifetime": 0.15, "startSpeed": 0.05, "startSize": 0.06, "endSizeScale": 0.4,
+            "startColor": [1, 0.1, 0.1, 0.9], "spreadAngle": 90}]}
+    laser = {"name": "Laser", "position": [0, 0.05, 0.75], "components": [
+        {"type": "LaserScopeCSharp", "PlayerHitSpawnPoints": "PlayerHitSpawnPoints",
+         "positionOfLaserHitting": "PositionOfLaserHitting"},
+        {"type": "LineRenderer", "startColor": [1, 0.05, 0.05, 0.85], "endColor": [1, 0.05, 0.05, 0.85]},
+        {"type": "LaserBeam", "laserWidth": 0.03, "noise": 0.02, "maxLength": 150, "color": [1, 0.05, 0.05, 0.85]}],
+        "children": [glow]}
+    return {"name": "Rifle", "position": [0.18, 1.42, 0.1], "children": [
+        mesh("Stock", "cube", "#2b2f2a", [0, -0.03, -0.15], [0.06, 0.1, 0.35]),
+        mesh("Barrel", "cylinder", "#1c1e1c", [0, 0, 0.35], [0.035, 0.4, 0.035]),
+        mesh("Scope", "cylinder", "#111111", [0, 0.07, 0.05], [0.05, 0.14, 0.05]),
+        laser]}
+
+def sweep_points():
+    return [{"name": "PlayerHitSpawnPoints", "children": [
+                {"name": "Point1", "position": [-1.6, 0.5, 0]}, {"name": "Point2", "position": [1.6, -0.4, 0]}]},
+            {"name": "PositionOfLaserHitting", "position": [0, 0, 4]}]
+
+prefab("enemy_sniper.json", "Sniper", 2, ["sniper"], "Shoot", path_end=None,
+       extra_children=[sniper_rifle()],
+       extra_components=[{"type": "StartFiring", "parent": "Body/Rifle", "laserHandler": "Body/Rifle/Laser"}],
+       behaviour={"isLaserEnemy": True, "startFiringLaser": "."}, root_children=sweep_points())
 prefab("hostage_taker.json", "HostageTaker", 2, ["hostage_taker"], "unarmed_idle_01", path_end=None,
        behaviour={"timeBeforeWalk": 0})

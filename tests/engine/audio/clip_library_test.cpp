@@ -86,7 +86,8 @@ TEST(GameSounds, EveryClipLoadsAsShortMono22050AndTheMusicLoopsAreSeamless) {
     LogCapture log;
     uintmax_t totalBytes = 0;
     for (const char* name : {"rifle_shot", "bolt_reload", "empty_click", "button_click", "bullet_whoosh", "body_hit",
-                             "explosion", "music_menu", "music_gameplay"}) {
+                             "explosion", "music_menu", "music_gameplay", "alarm", "glass_break", "level_complete",
+                             "level_fail"}) {
         const ClipPtr clip = library.get(name);
         ASSERT_NE(clip, nullptr) << name << " (run scripts/make_sounds.py)";
         EXPECT_EQ(clip->channels(), 1) << name;

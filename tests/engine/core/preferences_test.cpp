@@ -1,4 +1,6 @@
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -97,6 +99,104 @@ TEST_F(PreferencesTest, ADamagedFileIsMovedAsideWithOneLineAndDefaultsAreUsed) {
     for (const auto& e : fs::directory_iterator(dir))
         if (e.path().filename().string().find("damaged") != std::string::npos) ++aside;
     EXPECT_EQ(aside, 4);  // every damaged file is kept for inspection
+}
+
+int filesNamed(const fs::path& dir, const std::string& fragment) {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().find(fragment) != std::string::npos) ++n;
+    return n;
+}
+
+// A value out of range for its kind reads as that key's default; the others are kept, the file is kept
+// aside, one line says which.
+TEST_F(PreferencesTest, OutOfRangeValuesReadAsTheirDefaultsAndTheRestIsKept) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* refusedKey;
+    } cases[] = {
+        {"wrappingInt", R"({"ints": {"Coins": 4294967396, "Kept": 5}})", "ints.Coins"},
+        {"justPastInt", R"({"ints": {"Coins": 2147483648, "Kept": 5}})", "ints.Coins"},
+        {"negativePastInt", R"({"ints": {"Coins": -2147483649, "Kept": 5}})", "ints.Coins"},
+        {"floatTooLarge", R"({"ints": {"Kept": 5}, "floats": {"Music": 1e39}})", "floats.Music"},
+        {"fractionalInt", R"({"ints": {"Coins": 2.5, "Kept": 5}})", "ints.Coins"},
+        {"wrongKind", R"({"ints": {"Coins": "lots", "Kept": 5}})", "ints.Coins"},
+        {"nullFloat", R"({"ints": {"Kept": 5}, "floats": {"Music": null}})", "floats.Music"},
+    };
+    prefs().close();
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "prefs.json") << c.text;
+        LogCapture capture;
+        ASSERT_TRUE(prefs().open(dir.string())) << c.name;
+        EXPECT_EQ(prefs().getInt("Coins", 7), 7) << c.name;
+        EXPECT_EQ(prefs().getFloat("Music", 0.5f), 0.5f) << c.name;
+        EXPECT_EQ(prefs().getInt("Kept"), 5) << c.name;
+        ASSERT_EQ(capture.lines().size(), 1u) << c.name;
+        EXPECT_NE(capture.lines()[0].find(c.refusedKey), std::string::npos) << capture.lines()[0];
+        EXPECT_EQ(filesNamed(dir, "damaged"), 1) << c.name;  // the original, untouched, beside it
+        prefs().close();
+        // Written back without the bad value; the next start reads cleanly.
+        LogCapture second;
+        ASSERT_TRUE(prefs().open(dir.string()));
+        EXPECT_TRUE(second.lines().empty()) << c.name << ": " << second.lines()[0];
+        EXPECT_EQ(prefs().getInt("Kept"), 5) << c.name;
+        prefs().close();
+    }
+}
+
+TEST_F(PreferencesTest, ANonFiniteFloatIsNeverStoredSoTheFileStaysReadable) {
+    prefs().setInt("Coins", 300);
+    prefs().setFloat("Music", 0.5f);
+    LogCapture capture;
+    prefs().setFloat("Music", std::numeric_limits<float>::infinity());
+    prefs().setFloat("Sound", std::nanf(""));
+    EXPECT_EQ(capture.lines().size(), 2u);
+    EXPECT_EQ(prefs().getFloat("Music"), 0.5f);
+    EXPECT_FALSE(prefs().hasKey("Sound"));
+    reopen();
+    EXPECT_EQ(prefs().getInt("Coins"), 300);
+    EXPECT_EQ(filesNamed(dir, "damaged"), 0);
+}
+
+TEST_F(PreferencesTest, AFileThatExistsButCannotBeReadStopsTheOpenAndIsNotTouched) {
+    prefs().close();
+    fs::create_directories(dir / "prefs.json" / "inside");  // there, but not a file that reads
+    LogCapture capture;
+    EXPECT_FALSE(prefs().open(dir.string()));
+    EXPECT_NE(prefs().openError().find("cannot read"), std::string::npos) << prefs().openError();
+    EXPECT_NE(prefs().openError().find("not starting"), std::string::npos);
+    EXPECT_EQ(capture.lines().size(), 1u);
+    prefs().setInt("Coins", 1);
+    EXPECT_TRUE(prefs().save());  // in memory only: nothing is written over it
+    EXPECT_TRUE(fs::is_directory(dir / "prefs.json" / "inside"));
+    EXPECT_EQ(filesNamed(dir, "damaged"), 0);
+    fs::remove_all(dir / "prefs.json");
+    ASSERT_TRUE(prefs().open(dir.string()));
+}
+
+TEST_F(PreferencesTest, AnUnwritableFolderIsReportedOnceAtOpenAndTheSavedFileKept) {
+    prefs().setInt("Coins", 300);
+    ASSERT_TRUE(prefs().save());
+    prefs().close();
+    fs::create_directories(dir / "prefs.json.tmp" / "blocker");  // every write of the store fails
+    LogCapture capture;
+    ASSERT_TRUE(prefs().open(dir.string()));
+    EXPECT_NE(prefs().writeProblem().find("cannot write to the data folder"), std::string::npos);
+    EXPECT_EQ(prefs().getInt("Coins"), 300);
+    World world;
+    for (int frame = 0; frame < 100; ++frame) {
+        prefs().setInt("Coins", 300 + frame);
+        world.step(1.0 / 60);
+    }
+    EXPECT_EQ(capture.lines().size(), 1u);  // once at open, not once a frame
+    prefs().close();
+    fs::remove_all(dir / "prefs.json.tmp");
+    ASSERT_TRUE(prefs().open(dir.string()));
+    EXPECT_EQ(prefs().getInt("Coins"), 300);  // the last saved progress is still there
+    EXPECT_TRUE(prefs().writeProblem().empty());
 }
 
 }  // namespace

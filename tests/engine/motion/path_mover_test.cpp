@@ -1,5 +1,6 @@
 #include "engine/motion/path_mover.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
@@ -206,6 +207,18 @@ INSTANTIATE_TEST_SUITE_P(
         LoopCase{"pingPong", PathLoop::PingPong,
                  {"reached:0", "reached:1", "reached:2", "end", "reached:1", "reached:0", "end", "reached:1"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A document's runaway speed used to lap the path for ever inside one frame.
+TEST_P(PathLoops, ARunawaySpeedEndsEachFrameAfterAFewLaps) {
+    mover->loopMode = GetParam().mode;
+    mover->start();
+    mover->changeSpeed(1e30f);
+    runFor(world, 1.0);
+    EXPECT_TRUE(mover->isMoving());
+    EXPECT_LT(calls().size(), 61u * 100u);  // at most 64 arrivals (and their ends) a frame
+    const glm::vec3 p = at();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.z));
+}
 
 TEST(PathFacing, LooksAlongTheWayOrTurnsOnlyAboutTheVertical) {
     World world;

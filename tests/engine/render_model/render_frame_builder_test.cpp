@@ -139,6 +139,29 @@ TEST_F(FrameFromWorld, SettingsAndTheSunComeFromTheirComponentsOrDefaults) {
     EXPECT_FALSE(frame.light.enabled);  // a point light is not a sun
 }
 
+TEST_F(FrameFromWorld, APointLightGlowsWhereItStandsAsBrightAsItsIntensity) {
+    Light* flash = add<Light>("Muzzle light", {1, 2, 3});
+    flash->lightType = LightType::Point;
+    flash->range = 10.0f;
+    flash->color = {1, 0.8f, 0.5f, 1};
+    struct Case {
+        float intensity;
+        size_t glows;
+        float alpha;
+    } cases[] = {{0.0f, 0u, 0.0f}, {4.0f, 1u, 0.5f}, {8.0f, 1u, 1.0f}, {20.0f, 1u, 1.0f}};
+    for (const Case& c : cases) {
+        flash->intensity = c.intensity;
+        const RenderFrame frame = build();
+        ASSERT_EQ(frame.particles.size(), c.glows) << c.intensity;
+        if (!c.glows) continue;
+        EXPECT_EQ(frame.particles[0].position, glm::vec3(1, 2, 3));
+        EXPECT_FLOAT_EQ(frame.particles[0].size, 10.0f * Light::kGlowPerRange);
+        EXPECT_FLOAT_EQ(frame.particles[0].color.a, c.alpha) << c.intensity;
+    }
+    flash->setEnabled(false);
+    EXPECT_TRUE(build().particles.empty());
+}
+
 TEST_F(FrameFromWorld, LocalSpaceLinesAreMovedIntoTheWorld) {
     LineRenderer* line = add<LineRenderer>("Laser", {10, 0, 0});
     line->useWorldSpace = false;

@@ -1,6 +1,8 @@
-// What a shot (the weapon's ray, or the bullet-time bullet on arrival) calls on struck objects whose
-// classes live above the weapon: the getaway cars' tyres, the drones and the explosives. Their components
-// implement these, so the shot reaches them by what they do rather than by their classes.
+// What a shot (the weapon's ray, or the bullet-time bullet on arrival) and a character's bomb call on
+// objects whose classes live above them: the getaway cars' tyres, the drones and the explosives. Their
+// components implement these, so the callers reach them by what they do rather than by their classes.
+// It sits in the kit, below both the weapon and the characters: a character's bomb is an explosive too,
+// and characters/ is below weapon/.
 // Depends on: nothing.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "services/analytics_log.h"
+#include "sdk/analytics_log.h"
 
 #include <fstream>
 

@@ -1,0 +1,229 @@
+// The navigation mesh on Recast (voxel bake) and Detour (mesh and path queries): one tile covering the
+// baked geometry's bounds, polygons of up to six corners, straight paths through the polygon corridor.
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/navigation/nav_mesh_backend.h"
+
+namespace sl {
+namespace {
+
+constexpr int kMaxPathPolys = 512;
+constexpr int kMaxNodes = 4096;
+constexpr unsigned char kWalkableArea = RC_WALKABLE_AREA;
+
+struct HeightfieldDeleter {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDeleter {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourDeleter {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshDeleter {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailDeleter {
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+struct NavMeshDeleter {
+    void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
+};
+struct QueryDeleter {
+    void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+};
+
+class DetourNavMesh final : public NavMeshBackend {
+public:
+    bool bake(const NavGeometry& geometry, const NavBakeSettings& settings, std::string& error) override;
+    bool hasMesh() const override { return query_ != nullptr; }
+    int polygonCount() const override { return polygons_; }
+    bool nearestPoint(glm::vec3 point, glm::vec3 halfExtents, glm::vec3& out) const override;
+    bool findPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners) const override;
+
+private:
+    bool nearestPoly(glm::vec3 point, glm::vec3 halfExtents, dtPolyRef& ref, float* on) const;
+
+    std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh_;
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
+    dtQueryFilter filter_;
+    int polygons_ = 0;
+};
+
+bool DetourNavMesh::bake(const NavGeometry& geometry, const NavBakeSettings& s, std::string& error) {
+    query_.reset();
+    mesh_.reset();
+    polygons_ = 0;
+    if (geometry.empty()) {
+        error = "no static geometry to walk on";
+        return false;
+    }
+    const float* verts = &geometry.vertices[0].x;
+    const int nverts = static_cast<int>(geometry.vertices.size());
+    const int ntris = static_cast<int>(geometry.indices.size() / 3);
+    std::vector<int> tris(geometry.indices.begin(), geometry.indices.end());
+
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentMaxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12.f / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+    cfg.detailSampleDist = cfg.cs * 6.f;
+    cfg.detailSampleMaxError = cfg.ch * 1.f;
+    rcCalcBounds(verts, nverts, cfg.bmin, cfg.bmax);
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+
+    rcContext ctx(false);
+    std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+        error = "could not make the height field";
+        return false;
+    }
+    std::vector<unsigned char> areas(static_cast<size_t>(ntris), 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, tris.data(), ntris, areas.data());
+    if (!rcRasterizeTriangles(&ctx, verts, nverts, tris.data(), areas.data(), ntris, *solid, cfg.walkableClimb)) {
+        error = "could not rasterise the geometry";
+        return false;
+    }
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+
+    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf) ||
+        !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
+        !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+        error = "could not build the walkable regions";
+        return false;
+    }
+    std::unique_ptr<rcContourSet, ContourDeleter> cset(rcAllocContourSet());
+    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
+        error = "could not trace the contours";
+        return false;
+    }
+    std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) {
+        error = "could not build the polygons";
+        return false;
+    }
+    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
+    if (!dmesh ||
+        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
+        error = "could not build the detail mesh";
+        return false;
+    }
+    if (pmesh->npolys == 0) {
+        error = "nothing walkable in the static geometry";
+        return false;
+    }
+    for (int i = 0; i < pmesh->npolys; ++i) {
+        if (pmesh->areas[i] == kWalkableArea) pmesh->flags[i] = 1;
+    }
+
+    dtNavMeshCreateParams params{};
+    params.verts = pmesh->verts;
+    params.vertCount = pmesh->nverts;
+    params.polys = pmesh->polys;
+    params.polyAreas = pmesh->areas;
+    params.polyFlags = pmesh->flags;
+    params.polyCount = pmesh->npolys;
+    params.nvp = pmesh->nvp;
+    params.detailMeshes = dmesh->meshes;
+    params.detailVerts = dmesh->verts;
+    params.detailVertsCount = dmesh->nverts;
+    params.detailTris = dmesh->tris;
+    params.detailTriCount = dmesh->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentMaxClimb;
+    rcVcopy(params.bmin, pmesh->bmin);
+    rcVcopy(params.bmax, pmesh->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
+        error = "could not pack the navigation mesh";
+        return false;
+    }
+    std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh(dtAllocNavMesh());
+    if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        error = "could not load the navigation mesh";
+        return false;
+    }
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
+    if (!query || dtStatusFailed(query->init(mesh.get(), kMaxNodes))) {
+        error = "could not make the path query";
+        return false;
+    }
+    filter_.setIncludeFlags(1);
+    filter_.setExcludeFlags(0);
+    mesh_ = std::move(mesh);
+    query_ = std::move(query);
+    polygons_ = pmesh->npolys;
+    return true;
+}
+
+bool DetourNavMesh::nearestPoly(glm::vec3 point, glm::vec3 halfExtents, dtPolyRef& ref, float* on) const {
+    if (!query_) return false;
+    const float center[3] = {point.x, point.y, point.z};
+    const float extents[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
+    ref = 0;
+    if (dtStatusFailed(query_->findNearestPoly(center, extents, &filter_, &ref, on))) return false;
+    return ref != 0;
+}
+
+bool DetourNavMesh::nearestPoint(glm::vec3 point, glm::vec3 halfExtents, glm::vec3& out) const {
+    dtPolyRef ref = 0;
+    float on[3];
+    if (!nearestPoly(point, halfExtents, ref, on)) return false;
+    out = glm::vec3(on[0], on[1], on[2]);
+    return true;
+}
+
+bool DetourNavMesh::findPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners) const {
+    corners.clear();
+    const glm::vec3 search(2.f, 4.f, 2.f);
+    dtPolyRef startRef = 0, endRef = 0;
+    float start[3], end[3];
+    if (!nearestPoly(from, search, startRef, start) || !nearestPoly(to, search, endRef, end)) return false;
+    dtPolyRef polys[kMaxPathPolys];
+    int npolys = 0;
+    if (dtStatusFailed(query_->findPath(startRef, endRef, start, end, &filter_, polys, &npolys, kMaxPathPolys)) ||
+        npolys == 0)
+        return false;
+    float target[3] = {end[0], end[1], end[2]};
+    if (polys[npolys - 1] != endRef) {
+        // Only part of the way is reachable: end at the reachable point nearest to the goal.
+        bool overPoly = false;
+        query_->closestPointOnPoly(polys[npolys - 1], end, target, &overPoly);
+    }
+    float straight[kMaxPathPolys * 3];
+    int nstraight = 0;
+    if (dtStatusFailed(query_->findStraightPath(start, target, polys, npolys, straight, nullptr, nullptr, &nstraight,
+                                                kMaxPathPolys)))
+        return false;
+    for (int i = 0; i < nstraight; ++i) corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+    return !corners.empty();
+}
+
+}  // namespace
+
+std::unique_ptr<NavMeshBackend> makeNavMeshBackend() { return std::make_unique<DetourNavMesh>(); }
+
+}  // namespace sl

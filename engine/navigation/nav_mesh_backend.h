@@ -1,0 +1,53 @@
+// The navigation mesh behind its own small interface: bake a mesh from triangles, find the nearest point on
+// it, find a path of corners between two points. The desktop build answers with Recast and Detour
+// (detour_nav_mesh.cpp, the only file that sees them); a build without them gets a backend that never has a
+// mesh, so NPCs report "no navigation mesh" and idle.
+// Depends on: glm, the standard library.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+namespace sl {
+
+// World-space triangles: three indices per triangle into `vertices`; a triangle's front, the side whose
+// cross(b - a, c - a) points out, is the side walked on.
+struct NavGeometry {
+    std::vector<glm::vec3> vertices;
+    std::vector<uint32_t> indices;
+    void addTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c);
+    bool empty() const { return indices.empty(); }
+};
+
+// How the mesh is built: the agent's size and how steep and high it can step, the voxel size.
+struct NavBakeSettings {
+    float cellSize = 0.25f;
+    float cellHeight = 0.1f;
+    float agentHeight = 1.8f;
+    float agentRadius = 0.35f;
+    float agentMaxClimb = 0.45f;
+    float agentMaxSlope = 45.f;  // degrees
+};
+
+class NavMeshBackend {
+public:
+    virtual ~NavMeshBackend() = default;
+    // Replaces the mesh; false with `error` set when nothing walkable came out (the old mesh is gone too).
+    virtual bool bake(const NavGeometry& geometry, const NavBakeSettings& settings, std::string& error) = 0;
+    virtual bool hasMesh() const = 0;
+    virtual int polygonCount() const = 0;
+    // The point on the mesh nearest to `point` within a box of `halfExtents` around it.
+    virtual bool nearestPoint(glm::vec3 point, glm::vec3 halfExtents, glm::vec3& out) const = 0;
+    // The corners of the shortest path over the mesh from `from` to `to` (both first moved onto the mesh),
+    // ending at the reachable point nearest to `to`. Empty when either end is off the mesh.
+    virtual bool findPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners) const = 0;
+};
+
+// The backend of this build.
+std::unique_ptr<NavMeshBackend> makeNavMeshBackend();
+
+}  // namespace sl

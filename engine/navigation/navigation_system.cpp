@@ -1,0 +1,122 @@
+#include "engine/navigation/navigation_system.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/navigation/nav_mesh_agent.h"
+#include "engine/physics/collider.h"
+
+namespace sl {
+namespace {
+
+// A box of `halfExtents` around `centre` in the frame (position, rotation): its twelve triangles.
+void addBox(NavGeometry& out, glm::vec3 position, glm::quat rotation, glm::vec3 centre, glm::vec3 halfExtents) {
+    glm::vec3 corner[8];
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 local(i & 1 ? halfExtents.x : -halfExtents.x, i & 2 ? halfExtents.y : -halfExtents.y,
+                              i & 4 ? halfExtents.z : -halfExtents.z);
+        corner[i] = position + rotation * (centre + local);
+    }
+    // Faces wound counter-clockwise seen from outside (top up: Recast walks on upward faces).
+    static constexpr int kFaces[6][4] = {{2, 6, 7, 3}, {0, 1, 5, 4}, {0, 2, 3, 1},
+                                         {4, 5, 7, 6}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& f : kFaces) {
+        out.addTriangle(corner[f[0]], corner[f[1]], corner[f[2]]);
+        out.addTriangle(corner[f[0]], corner[f[2]], corner[f[3]]);
+    }
+}
+
+void addCollider(NavGeometry& out, const Collider& collider) {
+    const Transform& t = collider.transform();
+    const ShapeDesc shape = collider.shapeFor(t.lossyScale());
+    const glm::vec3 position = t.position();
+    const glm::quat rotation = t.rotation();
+    switch (shape.type) {
+        case ShapeType::Box: addBox(out, position, rotation, shape.centre, shape.halfExtents); break;
+        case ShapeType::Sphere: addBox(out, position, rotation, shape.centre, glm::vec3(shape.radius)); break;
+        case ShapeType::Capsule: {
+            glm::vec3 half(shape.radius);
+            half[shape.axis] = std::max(shape.radius, shape.height * 0.5f);
+            addBox(out, position, rotation, shape.centre, half);
+            break;
+        }
+        case ShapeType::Mesh: {
+            // Level meshes are walked on from above whichever way they were wound.
+            const size_t n = shape.vertices.size();
+            for (size_t i = 0; i + 2 < shape.indices.size(); i += 3) {
+                if (shape.indices[i] >= n || shape.indices[i + 1] >= n || shape.indices[i + 2] >= n) continue;
+                const glm::vec3 a = position + rotation * shape.vertices[shape.indices[i]];
+                glm::vec3 b = position + rotation * shape.vertices[shape.indices[i + 1]];
+                glm::vec3 c = position + rotation * shape.vertices[shape.indices[i + 2]];
+                if (glm::cross(b - a, c - a).y < 0.f) std::swap(b, c);
+                out.addTriangle(a, b, c);
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void NavGeometry::addTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+    const auto base = static_cast<uint32_t>(vertices.size());
+    vertices.push_back(a);
+    vertices.push_back(b);
+    vertices.push_back(c);
+    indices.push_back(base);
+    indices.push_back(base + 1);
+    indices.push_back(base + 2);
+}
+
+NavigationSystem::NavigationSystem(World& world) : world_(world), backend_(makeNavMeshBackend()) {
+    sceneToken_ = world.sceneLoaded.subscribe([this](const std::string&) { dirty_ = true; });
+}
+
+NavigationSystem::~NavigationSystem() { world_.sceneLoaded.unsubscribe(sceneToken_); }
+
+const NavMeshBackend& NavigationSystem::mesh() {
+    if (dirty_) bake();
+    return *backend_;
+}
+
+NavGeometry NavigationSystem::collectGeometry() const {
+    NavGeometry geometry;
+    std::vector<Collider*> colliders;
+    world_.findObjectsOfType<Collider>(colliders);
+    for (const Collider* c : colliders) {
+        if (!c->isInWorld() || c->isTrigger || c->attachedRigidbody()) continue;
+        if (!(walkableLayers & layerBit(c->gameObject().layer()))) continue;
+        addCollider(geometry, *c);
+    }
+    return geometry;
+}
+
+bool NavigationSystem::bake() {
+    dirty_ = false;
+    ++bakes_;
+    std::string error;
+    if (backend_->bake(collectGeometry(), settings, error)) return true;
+    Log::warning(std::string(kNoGeometryLine) + error);
+    return false;
+}
+
+void NavigationSystem::add(NavMeshAgent& agent) {
+    for (const Ref<NavMeshAgent>& a : agents_)
+        if (a.get() == &agent) return;
+    agents_.emplace_back(&agent);
+}
+
+void NavigationSystem::remove(NavMeshAgent& agent) {
+    std::erase_if(agents_, [&](const Ref<NavMeshAgent>& a) { return !a || a.get() == &agent; });
+}
+
+void NavigationSystem::physicsStep(World&, double dt) {
+    // By index: an agent's step may not add agents, but a destroyed one drops out as it is met.
+    for (size_t i = 0; i < agents_.size(); ++i)
+        if (NavMeshAgent* a = agents_[i].get(); a && a->isActiveAndEnabled()) a->step(dt);
+}
+
+}  // namespace sl

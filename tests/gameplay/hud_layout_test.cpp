@@ -1,0 +1,185 @@
+// The HUD alone and with each in-level screen over it, laid out on each screen shape a player may have:
+// nothing a player can reach and read or press leaves the screen or lies on something else. Under a
+// modal screen (pause, level end) the HUD's controls cannot be reached at all.
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+#include "app/runner/game_modules.h"
+#include "engine/core/preferences.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_tree.h"
+#include "game/session_manager.h"
+#include "gameplay/burst_tire.h"
+#include "gameplay/game_play_manager.h"
+#include "sdk/analytics_log.h"
+#include "services/cs_utility.h"
+#include "tests/support/layout_audit.h"
+
+namespace sl::test {
+namespace {
+
+class HudLayout : public ::testing::Test {
+public:
+    void SetUp() override {
+        app::registerGameModules();
+        dir = std::filesystem::temp_directory_path() / ("sl_hud_layout_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        Preferences::store().open(dir.string());
+        SessionManager::initialise();
+        AnalyticsLog::clear();
+    }
+    void TearDown() override {
+        world.reset();
+        Preferences::store().close();
+        std::filesystem::remove_all(dir);
+        SessionManager::initialise();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world->step(1.0 / 60);
+    }
+    bool tap(const char* tagOrName) {
+        UiSystem& ui = world->system<UiSystem>();
+        Button* b = ui.findButton(tagOrName);
+        if (!b) return false;
+        const glm::vec2 centre = ui.screenRectOf(b->gameObject()).center();
+        ui.pointerDown(7, centre);
+        frames(1);
+        ui.pointerUp(7, centre);
+        frames(1);
+        return true;
+    }
+    // A fresh gameplay scene on a screen of that size, level `level` loaded and its objective screen up.
+    void open(glm::vec2 size, int level) {
+        world = std::make_unique<World>();
+        world->system<UiSystem>().setScreenSize(size);
+        world->createObject("Services").addComponent<CSUtility>();
+        SessionManager::currentLevelNumber = level;
+        SessionManager::LEVEL_END = false;
+        ASSERT_TRUE(world->loadSceneNow("GamePlayScene"));
+        frames(2);
+    }
+    // Every reachable button and slider of the HUD.
+    std::vector<GameObject*> hudControls() {
+        std::vector<GameObject*> out;
+        GameObject* hud = world->find("/HUD");
+        if (!hud) return out;
+        std::function<void(GameObject&)> visit = [&](GameObject& o) {
+            if (isInteractable(o)) out.push_back(&o);
+            for (Transform* t : o.transform().children())
+                if (t->gameObject().activeInHierarchy()) visit(t->gameObject());
+        };
+        visit(*hud);
+        return out;
+    }
+    std::filesystem::path dir;
+    std::unique_ptr<World> world;
+};
+
+struct InLevel {
+    const char* what;
+    int level;
+    std::function<void(HudLayout&, World&)> show;
+};
+
+std::string report(const std::vector<std::string>& problems) {
+    std::ostringstream lines;
+    for (const std::string& p : problems) lines << "\n  " << p;
+    return lines.str();
+}
+
+TEST_F(HudLayout, TheHudAndEachInLevelScreenFitEveryScreenShape) {
+    ASSERT_GT(gameFont().width(), 0) << "the game's font is missing";
+    auto start = [](HudLayout& t, World&) { ASSERT_TRUE(t.tap("TAG_BTN_OBJECTIVE_START")); };
+    auto tutorialPanel = [start](const char* panel) {
+        return [start, panel](HudLayout& t, World& w) {
+            start(t, w);
+            t.frames(2);
+            GameObject* tutorial = w.findIncludingInactive("/Tutorial");
+            ASSERT_TRUE(tutorial);
+            for (Transform* child : tutorial->transform().children()) {
+                const std::string& name = child->gameObject().name();
+                if (name != "Tutor") child->gameObject().setActive(name == panel);
+            }
+        };
+    };
+    const InLevel cases[] = {
+        {"objective screen", 2, [](HudLayout&, World&) {}},
+        {"HUD", 2, start},
+        {"HUD with the tutorial's first box", 0, tutorialPanel("LevelStart")},
+        {"HUD with the tutorial's zoom box", 0, tutorialPanel("Zoom")},
+        {"HUD with the tutorial's aim box", 0, tutorialPanel("Aim")},
+        {"HUD with the tutorial's fire box", 0, tutorialPanel("FirePanel")},
+        {"pause over the HUD", 2, [start](HudLayout& t, World& w) {
+             start(t, w);
+             ASSERT_TRUE(t.tap("Pause"));
+         }},
+        {"level complete over the HUD", 2, [start](HudLayout& t, World& w) {
+             start(t, w);
+             BurstTire::OnEnemyCarAccident.raise();
+             t.frames(6 * 60);
+         }},
+        {"level fail over the HUD", 2, [start](HudLayout& t, World& w) {
+             start(t, w);
+             GamePlayManager::GPM->OnPlayerDeath_AK();
+             t.frames(6 * 60);
+         }},
+    };
+    for (const glm::vec2 size : kLayoutScreens) {
+        for (const InLevel& c : cases) {
+            const std::string where = std::string(c.what) + " at " + std::to_string(static_cast<int>(size.x)) + "x" +
+                                      std::to_string(static_cast<int>(size.y));
+            SCOPED_TRACE(where);
+            open(size, c.level);
+            c.show(*this, *world);
+            frames(30);
+            std::vector<std::string> problems = auditLayout(*world, gameFont());
+            // A tutorial box points at its control: the whole box stays off every control and text of the HUD.
+            if (GameObject* tutorial = world->find("/Tutorial")) {
+                UiSystem& ui = world->system<UiSystem>();
+                for (Transform* child : tutorial->transform().children()) {
+                    GameObject& box = child->gameObject();
+                    if (!box.activeInHierarchy() || !box.getComponent<RectTransform>()) continue;
+                    const ScreenRect b = ui.screenRectOf(box);
+                    for (const AuditItem& item : auditItems(*world, gameFont())) {
+                        if (item.object == &box || isAncestor(box, *item.object)) continue;
+                        const float w = std::min(b.max().x, item.rect.max().x) - std::max(b.min.x, item.rect.min.x);
+                        const float h = std::min(b.max().y, item.rect.max().y) - std::max(b.min.y, item.rect.min.y);
+                        if (w > 1.f && h > 1.f) problems.push_back(uiPath(box) + " covers " + item.path);
+                    }
+                }
+            }
+            EXPECT_TRUE(problems.empty()) << where << ":" << report(problems);
+        }
+    }
+}
+
+// Under the fail screen no HUD control answers a finger, and the runner finds none of its buttons.
+TEST_F(HudLayout, AFailScreenOverTheHudLeavesNoHudControlReachable) {
+    open({1280, 720}, 2);
+    ASSERT_TRUE(tap("TAG_BTN_OBJECTIVE_START"));
+    const std::vector<GameObject*> controls = hudControls();
+    ASSERT_GE(controls.size(), 3u);  // fire, pause, the zoom slider at least
+    UiSystem& ui = world->system<UiSystem>();
+    for (GameObject* c : controls) EXPECT_TRUE(ui.isReachable(*c)) << uiPath(*c);
+    GamePlayManager::GPM->OnPlayerDeath_AK();
+    frames(5 * 60);
+    ASSERT_TRUE(world->find("/LevelFail"));
+    for (GameObject* c : controls) {
+        EXPECT_FALSE(ui.isReachable(*c)) << uiPath(*c);
+        const UiSystem::Hit hit = ui.hitTest(ui.screenRectOf(*c).center());
+        EXPECT_TRUE(!hit.object || !isAncestor(*world->find("/HUD"), *hit.object)) << uiPath(*c);
+    }
+    EXPECT_EQ(ui.findButton("Pause"), nullptr);
+    EXPECT_EQ(ui.findButton("Fire"), nullptr);
+    EXPECT_TRUE(ui.findButton("TAG_BTN_LVLEND_RETRY"));
+}
+
+}  // namespace
+}  // namespace sl::test

@@ -1,0 +1,92 @@
+#include "weapon/laser_beam.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/render_model/line_renderer.h"
+#include "engine/render_model/particle_system.h"
+#include "engine/render_model/render_field_traits.h"
+
+SL_DEFINE_COMPONENT(LaserBeam, sl::Component) {
+    t.field("laserWidth", &LaserBeam::laserWidth);
+    t.field("noise", &LaserBeam::noise);
+    t.field("maxLength", &LaserBeam::maxLength);
+    t.field("color", &LaserBeam::color);
+}
+
+int LaserBeam::lengthForHit(float distance) {
+    // nearbyint rounds to even under the default rounding mode, as the beam wants.
+    return static_cast<int>(std::nearbyint(distance)) + 2;
+}
+
+void LaserBeam::onStarted() {
+    lineRenderer = gameObject().getComponent<sl::LineRenderer>();
+    if (sl::LineRenderer* line = lineRenderer.get()) line->setWidth(laserWidth, laserWidth);
+    myTransform = &gameObject();
+    jitter_.setSeed(std::hash<std::string>{}(gameObject().path()));
+    offset_ = glm::vec3(0.f);
+    // The end effect is a child's: one on the beam itself would carry the beam to the hit point.
+    endEffect = nullptr;
+    for (sl::Transform* child : transform().children())
+        if (auto* p = child->gameObject().getComponentInChildren<sl::ParticleSystem>()) {
+            endEffect = p;
+            break;
+        }
+}
+
+void LaserBeam::onUpdate() {
+    sl::ParticleSystem* effect = endEffect.get();
+    sl::LineRenderer* line = lineRenderer.get();
+    if (line && !line->enabled()) {
+        // A hidden beam (a laser sight not yet switched on) shows no glow either.
+        if (effect && effect->isPlaying()) effect->Stop();
+        return;
+    }
+    const glm::vec3 from = transform().position();
+    const glm::vec3 forward = transform().forward();
+
+    // The nearest solid hit: triggers (pickup zones, sensors) do not stop a beam of light.
+    std::vector<sl::RaycastHit> hits;
+    sl::Physics::raycastAll(from, forward, hits, maxLength);
+    const sl::RaycastHit* nearest = nullptr;
+    for (const sl::RaycastHit& hit : hits) {
+        const sl::Collider* collider = hit.collider.get();
+        if (!collider || collider->isTrigger) continue;
+        if (!nearest || hit.distance < nearest->distance) nearest = &hit;
+    }
+    if (nearest) {
+        length = lengthForHit(nearest->distance);
+        if (effect) {
+            effect->transform().setPosition(nearest->point);
+            if (!effect->isPlaying()) effect->Play();
+        }
+    } else {
+        if (effect && effect->isPlaying()) effect->Stop();
+        length = static_cast<int>(std::trunc(maxLength));
+    }
+    if (length < 0) length = 0;
+    position.assign(static_cast<size_t>(length), glm::vec3(0.f));
+    if (line) {
+        line->setPositionCount(length);
+        line->setColors(color, color);
+    }
+    sl::Random& random = jitter_;
+    for (int i = 0; i < length; ++i) {
+        const float along = static_cast<float>(i);
+        offset_.x = from.x + forward.x * along + random.range(-noise, noise);
+        offset_.z = forward.z * along + random.range(-noise, noise) + from.z;
+        // The beam keeps to the laser's own height along its slope (a flat y of 0 would draw it on the
+        // ground whatever the sniper's roof).
+        offset_.y = from.y + forward.y * along;
+        position[static_cast<size_t>(i)] = offset_;
+    }
+    if (length > 0) position[0] = from;
+    if (line)
+        for (int i = 0; i < length; ++i) line->setPosition(i, position[static_cast<size_t>(i)]);
+}
