@@ -36,7 +36,8 @@ def part(name, tag, layer, position, collider, head=False):
 def guard(file, name, uniform, trousers, beret, brain=None):
     ai = {"type": "AI", "factionNum": 2, "eyeHeight": 1.6, "runSpeed": 4.5, "walkSpeed": 1.2, "shootRange": 40,
           "attackRange": 60, "listenRange": 30, "idleAnim": "idle", "walkAnim": "walk",
-          "runAnim": "run", "shootAnim": "shoot", "reloadAnim": "reload", "tauntChance": 0}
+          "runAnim": "run", "shootAnim": "shoot", "reloadAnim": "reload", "tauntChance": 0,
+          "footSteps": ["footstep"], "footStepVol": 0.5, "walkStepTime": 0.55, "runStepTime": 0.32}
     if brain: ai.update(brain)
     doc = {"object": {"name": name, "layer": 13, "components": [
         {"type": "NavMeshAgent", "speed": 4.5, "acceleration": 60, "angularSpeed": 540},
