@@ -7,6 +7,7 @@
 #include "characters/character_damage.h"
 #include "characters/characters_types.h"
 #include "characters/location_damage_modified.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/motion/motion_types.h"
 #include "engine/navigation/nav_mesh_agent.h"
@@ -44,6 +45,8 @@ TEST(GuardPrefab, ItIsWiredForTheCombatAiAndTakesTwoHitsOfTheFirstRifle) {
     EXPECT_TRUE(gun->muzzleFlash);
     EXPECT_TRUE(gun->fireSnd);
     EXPECT_TRUE(gun->reloadSnd);
+    ASSERT_FALSE(brain->footSteps.empty());
+    EXPECT_TRUE(brain->footSteps[0]);
     struct Part {
         const char* name;
         const char* tag;
@@ -62,8 +65,11 @@ TEST(GuardPrefab, ItIsWiredForTheCombatAiAndTakesTwoHitsOfTheFirstRifle) {
         EXPECT_EQ(part->AIComponent.get(), brain) << p.name;
         EXPECT_EQ(part->isHeadShot, p.head) << p.name;
     }
-    // On the floor's mesh it stands watch at its post.
+    // On the floor's mesh it stands watch at its post; sent off, its steps are heard.
     world.run(1.0);
+    brain->GoToPosition({-8, 0, -8}, false);  // a new post, walked to
+    world.run(3.0);
+    EXPECT_GE(world.system<AudioSystem>().playCount("footstep"), 3);
     EXPECT_TRUE(guard->getComponent<NavMeshAgent>()->isOnNavMesh());
     EXPECT_GT(world.routines().liveCount(), 0u);
 }
