@@ -13,6 +13,7 @@
 #include "app/engine_modules.h"
 #include "app/runner/game_modules.h"
 #include "app/runner/launch.h"
+#include "sdk/ad_formats.h"
 #include "app/runner/scenario_runner.h"
 #include "app/runner/script.h"
 #include "app/window_app.h"
@@ -133,6 +134,7 @@ int runScreenshot(const Options& o) {
         std::cerr << "sightline: cannot read the services settings " << o.services << "\n";
         return 2;
     }
+    sdk::AdSurfaces::setDrawn(true);  // shown ads and banners are pictured
     registerGameModules();
     int exitCode = 0;
     {

@@ -2,6 +2,7 @@
 #include "render/renderer.h"
 
 #include <algorithm>
+#include <future>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -29,6 +30,7 @@ struct Renderer::Impl {
     bool ready = false;
     bool developerOverlay = false;
     FontAtlas font;
+    std::future<std::string> fontBaking;  // "" when the bake ahead succeeded, else why not
     ImageCache images;
     MeshPass meshes;
     ModelPass models;
@@ -135,11 +137,29 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 
 Renderer::~Renderer() { release(); }
 
+void Renderer::bakeFontAhead(const RendererOptions& options) {
+    Impl* r = impl_.get();
+    if (r->fontBaking.valid()) r->fontBaking.wait();
+    const std::string fontPath = options.fontPath.empty() ? defaultFontPath() : options.fontPath;
+    r->fontBaking = std::async(std::launch::async, [r, fontPath] {
+        std::string error;
+        return r->font.load(fontPath, 64.0f, 1024, &error) ? std::string() : (error.empty() ? "no font" : error);
+    });
+}
+
 bool Renderer::initialize(const GraphicsInfo& graphics, const RendererOptions& options, std::string* error) {
     release();
     Impl& r = *impl_;
-    const std::string fontPath = options.fontPath.empty() ? defaultFontPath() : options.fontPath;
-    if (!r.font.load(fontPath, 64.0f, 1024, error)) return false;
+    if (r.fontBaking.valid()) {
+        const std::string failed = r.fontBaking.get();
+        if (!failed.empty()) {
+            if (error) *error = failed;
+            return false;
+        }
+    } else {
+        const std::string fontPath = options.fontPath.empty() ? defaultFontPath() : options.fontPath;
+        if (!r.font.load(fontPath, 64.0f, 1024, error)) return false;
+    }
     r.images.setDirectory(options.imageDirectory);
     r.developerOverlay = options.developerOverlay;
     const bool gles = graphics.gles;
@@ -196,8 +216,17 @@ void Renderer::draw(const RenderFrame& frame, ScreenSize screen) {
     }
     r.cameraOrder.resize(frame.cameras.size());
     std::iota(r.cameraOrder.begin(), r.cameraOrder.end(), 0u);
-    std::stable_sort(r.cameraOrder.begin(), r.cameraOrder.end(),
-                     [&](uint32_t a, uint32_t b) { return frame.cameras[a].depth < frame.cameras[b].depth; });
+    // By depth, ties in the frame's order: an insertion sort, stable and (unlike std::stable_sort, which
+    // takes a buffer each call) without allocating, for the handful of cameras a frame has.
+    for (size_t i = 1; i < r.cameraOrder.size(); ++i) {
+        const uint32_t moving = r.cameraOrder[i];
+        size_t j = i;
+        while (j > 0 && frame.cameras[moving].depth < frame.cameras[r.cameraOrder[j - 1]].depth) {
+            r.cameraOrder[j] = r.cameraOrder[j - 1];
+            --j;
+        }
+        r.cameraOrder[j] = moving;
+    }
     for (uint32_t index : r.cameraOrder) r.drawCamera(frame, frame.cameras[index], screen);
 
     glViewport(0, 0, screen.width, screen.height);

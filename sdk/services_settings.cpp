@@ -38,7 +38,29 @@ bool valueText(const nlohmann::json& v, std::string& out) {
     return true;
 }
 
+void readAdUnit(JsonFields f, ServicesSettings::AdUnit& u, CallbackThread defaultThread) {
+    f.read("fill", u.fill);
+    f.read("message", u.message, 1000);
+    f.read("latency", u.call.latency, 0.0, 24 * 3600.0);
+    f.read("answers", u.call.answers);
+    int thread = u.call.thread == CallbackThread::Worker ? 1 : (defaultThread == CallbackThread::Worker ? 1 : 0);
+    f.readChoice("thread", thread, {"main", "worker"});
+    u.call.thread = thread == 1 ? CallbackThread::Worker : CallbackThread::Main;
+    f.read("expiresAfter", u.expiresAfter, 0.0, 1e7);
+    f.read("canShow", u.canShow);
+    f.read("showFails", u.showFails);
+    f.read("showSeconds", u.showSeconds, 0.0, 3600.0);
+    f.read("watchedToEnd", u.watchedToEnd);
+    f.read("rewardAfterClose", u.rewardAfterClose);
+}
+
 }  // namespace
+
+const ServicesSettings::AdUnit& ServicesSettings::Ads::unit(const std::string& format, const std::string& id) const {
+    if (auto it = units.find(id); it != units.end()) return it->second;
+    if (auto it = formats.find(format); it != formats.end()) return it->second;
+    return base;
+}
 
 ServicesSettings ServicesSettings::defaults() {
     ServicesSettings s;
@@ -48,6 +70,7 @@ ServicesSettings ServicesSettings::defaults() {
     s.remoteConfig.fetch.latency = 0.2;
     s.remoteConfig.activate.latency = 0.05;
     s.review.launch.latency = 0.3;
+    s.ads.base.call.latency = 0.5;
     s.remoteConfig.values = {
         {"SDKEnableLogs", "false"},         {"SDKTestMode", "false"},
         {"SDKUseTrippleIDs", "false"},      {"SDKDoubleBannerAds", "false"},
@@ -97,6 +120,24 @@ ServicesSettings ServicesSettings::parse(std::string_view text, const std::strin
             values.problem(values.pathOf(key.c_str()) + ": not a value");
         else
             s.remoteConfig.values[key] = textValue;
+    }
+
+    JsonFields ads = doc.child("ads");
+    s.ads.base.call.latency = 0.5;
+    s.ads.base.call.thread = t;
+    readAdUnit(ads.child("default"), s.ads.base, t);
+    for (const char* format : {"banner", "bigBanner", "interstitial", "rewarded", "rewardedInterstitial", "appOpen"}) {
+        if (!ads.has(format)) continue;
+        ServicesSettings::AdUnit u = s.ads.base;
+        readAdUnit(ads.child(format), u, t);
+        s.ads.formats[format] = u;
+    }
+    JsonFields units = ads.child("units");
+    for (const auto& [id, value] : units.object().items()) {
+        if (id.size() > 256) continue;
+        ServicesSettings::AdUnit u = s.ads.base;
+        readAdUnit(units.child(id.c_str()), u, t);
+        s.ads.units[id] = u;
     }
 
     JsonFields review = doc.child("review");

@@ -55,6 +55,26 @@ struct ServicesSettings {
         std::map<std::string, std::string> values;
     } remoteConfig;
 
+    // The ad formats: how each unit answers a load and behaves when shown. A unit's own entry (by its
+    // identifier) wins over its format's, which wins over "default".
+    struct AdUnit {
+        bool fill = true;                 // false: the load fails with `message`
+        std::string message = "No fill.";
+        CallSettings call;                // the load's latency, thread, answers
+        double expiresAfter = 0;          // seconds after the load when it can no longer be shown; 0 never
+        bool canShow = true;              // false: the SDK says it cannot be shown
+        bool showFails = false;           // the show fails with `message`
+        double showSeconds = 5;           // how long a shown ad stays before the player closes it
+        bool watchedToEnd = true;         // false: closed before the reward
+        bool rewardAfterClose = false;    // the reward call-back comes after the close
+    };
+    struct Ads {
+        AdUnit base;
+        std::map<std::string, AdUnit> formats;  // banner, bigBanner, interstitial, rewarded, rewardedInterstitial, appOpen
+        std::map<std::string, AdUnit> units;
+        const AdUnit& unit(const std::string& format, const std::string& id) const;
+    } ads;
+
     struct Review {
         CallSettings request, launch;
         enum class Prompt { Rate, Later, Never } prompt = Prompt::Later;

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
 #include "engine/core/world.h"
+#include "sdk/ad_formats.h"
 #include "sdk/consent.h"
 #include "sdk/main_thread.h"
 #include "sdk/mobile_ads.h"
@@ -14,7 +15,12 @@
 #include "sdk/service_dispatcher.h"
 #include "sdk/service_journal.h"
 #include "sdk/services_settings.h"
+#include "services/cs_banners.h"
+#include "services/icon_ads.h"
 #include "services/cs_firebase.h"
+#include "services/cs_interestitials.h"
+#include "services/cs_rewarded_interestitial.h"
+#include "services/cs_rewarded_video.h"
 #include "services/cs_google_play_review_manager.h"
 #include "services/cs_open_ads.h"
 
@@ -95,6 +101,9 @@ void CSUtility::resetServices() {
     sl::sdk::QualityControl::reset();
     sl::sdk::ServiceJournal::clear();
     sl::sdk::MainThreadQueue::clear();
+    sl::sdk::FullScreenAd::reset();
+    IconAds::cpIconIndex = 0;
+    IconAds::mList.clear();
 }
 
 void CSUtility::onCreated() {
@@ -109,6 +118,10 @@ void CSUtility::onCreated() {
     // The components the hub forwards to live on its object.
     if (!gameObject().getComponent<CSOpenAds>()) gameObject().addComponent<CSOpenAds>();
     if (!gameObject().getComponent<CSGooglePlayReviewManager>()) gameObject().addComponent<CSGooglePlayReviewManager>();
+    if (!gameObject().getComponent<CSBanners>()) gameObject().addComponent<CSBanners>();
+    if (!gameObject().getComponent<CSInterestitials>()) gameObject().addComponent<CSInterestitials>();
+    if (!gameObject().getComponent<CSRewardedVideo>()) gameObject().addComponent<CSRewardedVideo>();
+    if (!gameObject().getComponent<CSRewardedInterestitial>()) gameObject().addComponent<CSRewardedInterestitial>();
 }
 
 void CSUtility::onEnabled() {
@@ -215,6 +228,11 @@ void CSUtility::initCSUtility(BannerSize size, BannerPosition position, bool ada
     defaultBannerAdaptive_ = adaptive;
     defaultBannerSize_ = size;
     defaultBannerPosition_ = position;
+    if (CSBanners* banners = CSBanners::Instance()) {
+        banners->CurrentBannerTypeIsAdaptive = adaptive;
+        banners->CurrentSimpleBannerSize = sdkSize(size);
+        banners->CurrentSimpleBannerPosition = sdkPosition(position);
+    }
     if (AdsSDKInitialized) return;
     // Started once: the loading scene asks on every pass until the SDK has answered.
     if (adsInitStarted_) return;
@@ -226,6 +244,7 @@ void CSUtility::initCSUtility(BannerSize size, BannerPosition position, bool ada
         log("QC Started");
     }
     sl::Ref<CSUtility> self(this);
+    if (EnableCrossPromo) fetchCPData();
     sl::sdk::MobileAds::initialize(world(), [self](sl::sdk::InitializationStatus) {
         sl::sdk::onMainThread([self] {
             if (CSUtility* hub = self.get()) hub->adsInitialized();
@@ -239,13 +258,19 @@ void CSUtility::adsInitialized() {
     if (AdsSDKInitialized) return;
     AdsSDKInitialized = true;
     log("Ads SDK Initialized");
-    if (EnableBannerOnInit || bannerRequestedBeforeInit_) {
-        ShowBanner(defaultBannerSize_, defaultBannerPosition_, true);
+    CSBanners* banners = CSBanners::Instance();
+    if (EnableBannerOnInit || bannerRequestedBeforeInit_ || (banners && banners->bannerCalledBeforeInit)) {
+        if (banners) {
+            banners->ShowBanner(banners->CurrentSimpleBannerSize, banners->CurrentSimpleBannerPosition, true);
+            banners->bannerCalledBeforeInit = false;
+        }
         bannerRequestedBeforeInit_ = false;
         if (SDKInitSuccessCallback) SDKInitSuccessCallback();
     }
-    // The interstitial, the rewarded video and (when on) the rewarded interstitial load here once the
-    // ad formats are in.
+    if (CSInterestitials* inter = CSInterestitials::Instance()) inter->loadInterestitials();
+    if (CSRewardedVideo* rewarded = CSRewardedVideo::Instance()) rewarded->loadRewardedVideoAds();
+    if (EnableRewardedInterestitial)
+        if (CSRewardedInterestitial* ri = CSRewardedInterestitial::Instance()) ri->loadRewardedInterestitial();
 }
 
 void CSUtility::setCustomRemoteValues(std::function<void(RemoteDefaults&)> f) { customRemoteValuesFuntion = std::move(f); }
@@ -322,28 +347,65 @@ std::string CSUtility::getValueString(const std::string& key, const std::string&
     return CSFirebase::Instance().getValueString(key, d);
 }
 
-bool CSUtility::ShowInterestitial(std::function<void()>) {
+bool CSUtility::ShowInterestitial(std::function<void()> onClosed) {
     ++interstitialRequests_;
-    log("interstitial requested: none ready");
-    return false;
+    CSInterestitials* inter = CSInterestitials::Instance();
+    return inter ? inter->ShowInterestitial(std::move(onClosed)) : false;
 }
 
-void CSUtility::showRewardedVideoAds(std::function<void()>, std::function<void()>) {
+void CSUtility::showRewardedVideoAds(std::function<void()> completed, std::function<void()> failed) {
     ++rewardedRequests_;
-    // With no rewarded video held, neither call-back runs (the rewards stay as they were).
-    log("rewarded video requested: none ready");
+    if (CSRewardedVideo* rewarded = CSRewardedVideo::Instance())
+        rewarded->showRewardedVideoAds(std::move(completed), std::move(failed));
 }
 
-void CSUtility::ShowBanner(BannerSize, BannerPosition, bool) {
+bool CSUtility::isRewardedVideoAvailable() const {
+    CSRewardedVideo* rewarded = CSRewardedVideo::Instance();
+    return rewarded && rewarded->isRewardedVideoAdAvailable();
+}
+
+void CSUtility::showRewardedIntertitial(std::function<void()> completed, std::function<void()> notCompleted,
+                                        std::function<void()> failed) {
+    if (CSRewardedInterestitial* ri = CSRewardedInterestitial::Instance())
+        ri->showRewardedIntertitial(std::move(completed), std::move(notCompleted), std::move(failed));
+}
+
+bool CSUtility::isRewardedInterestitialAvailble() const {
+    CSRewardedInterestitial* ri = CSRewardedInterestitial::Instance();
+    return ri && ri->isRewardedIntertitialAvailable();
+}
+
+sl::sdk::AdSize CSUtility::sdkSize(BannerSize size) {
+    switch (size) {
+        case BannerSize::MediumRectangle: return sl::sdk::AdSize::mediumRectangle();
+        case BannerSize::Adaptive: return sl::sdk::AdSize::adaptiveFullWidth();
+        case BannerSize::Banner: break;
+    }
+    return sl::sdk::AdSize::banner();
+}
+
+sl::sdk::AdPosition CSUtility::sdkPosition(BannerPosition position) {
+    return static_cast<sl::sdk::AdPosition>(static_cast<int>(position));
+}
+
+void CSUtility::ShowBanner(BannerSize size, BannerPosition position, bool overRideFirebaseSize) {
     bannerShown_ = true;
     if (!AdsSDKInitialized) bannerRequestedBeforeInit_ = true;  // served when the SDK answers
+    if (CSBanners* banners = CSBanners::Instance()) banners->ShowBanner(sdkSize(size), sdkPosition(position), overRideFirebaseSize);
 }
 void CSUtility::hideBanner() {
     bannerShown_ = false;
     bannerRequestedBeforeInit_ = false;
+    if (CSBanners* banners = CSBanners::Instance()) banners->hideBanner();
 }
-void CSUtility::showBigBanner(BannerPosition) { bigBannerShown_ = true; }
-void CSUtility::hideBigBanner() { bigBannerShown_ = false; }
+void CSUtility::showBigBanner(BannerPosition position) {
+    bigBannerShown_ = true;
+    if (CSBanners* banners = CSBanners::Instance()) banners->showBigBanner(sdkPosition(position));
+}
+void CSUtility::hideBigBanner() {
+    bigBannerShown_ = false;
+    if (CSBanners* banners = CSBanners::Instance()) banners->hideBigBanner();
+}
 
 // --- review prompt ---------------------------------------------------------------------------------------
 

@@ -18,10 +18,16 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/routine.h"
+#include "sdk/ad_formats.h"
+#include "services/cross_promo_panel.h"
+#include "services/cross_promotion.h"
 #include "sdk/remote_config.h"
 
 namespace sl {
 class World;
+class Image;
+class Text;
 }
 namespace sl::sdk {
 class ConsentForm;
@@ -112,9 +118,31 @@ public:
     double getValueDouble(const std::string& key, double DefaultValue);
     std::string getValueString(const std::string& key, const std::string& DefaultValue);
 
-    // Advertising formats: none is held yet, so show requests do nothing and their call-backs never run.
+    // Advertising formats (CSInterestitials, CSRewardedVideo, CSRewardedInterestitial, CSBanners).
     bool ShowInterestitial(std::function<void()> onClosed = nullptr);
     void showRewardedVideoAds(std::function<void()> completed, std::function<void()> failed);
+    bool isRewardedVideoAvailable() const;
+    void showRewardedIntertitial(std::function<void()> completed, std::function<void()> notCompleted,
+                                 std::function<void()> failed);
+    bool isRewardedInterestitialAvailble() const;
+    // --- cross-promotion (cs_utility_cross_promo.cpp) -------------------------------------------------
+    // Reads SDK_CP_Data (untrusted) and loads the pictures; once per run, at ads initialisation.
+    void fetchCPData();
+    // The cross-promotion interstitial's turn: shown when it can be, else marked as failed and handed back
+    // to the interstitials.
+    bool internalShowCPAd();
+    void onAdCPShown();
+    void onCPAdClosed();
+    void onAdCPClicked();
+    // The icon entries, or none when there are none.
+    const std::vector<CPTexture>* getIconCPData() const { return IconCPFinalData.empty() ? nullptr : &IconCPFinalData; }
+    std::vector<CPTexture> interCPFinalData, IconCPFinalData;
+    CPTexture interTexture, IconTexture;
+    bool CPDataReady = false;
+    int timer = 0;
+    sl::ObjectRef CPInter, CPImageClickable, crossImage, CrossAdTimer, CPAdClose;
+    sl::Ref<sl::Image> CPImage;
+    sl::Ref<sl::Text> timerText;
     void ShowBanner(BannerSize size, BannerPosition position, bool overRideFirebaseSize);
     void hideBanner();
     void showBigBanner(BannerPosition position);
@@ -176,7 +204,14 @@ private:
     void onSceneLoaded(const std::string& name);
     void hideReviewPrompt();
     void replaceUnitsWithTestUnits();
+    sl::Routine setCPTexture(std::string url, std::function<void(CPPicture)> mCallBack);
+    sl::Routine startAdCloseTimer();
+    void ensureCrossPromoPanel();
+    sl::Ref<sl::Text> cpTitle_;
+    bool cpFetched_ = false;
     static void resetServices();
+    static sl::sdk::AdSize sdkSize(BannerSize size);
+    static sl::sdk::AdPosition sdkPosition(BannerPosition position);
 
     static inline sl::Ref<CSUtility> instance_;
     bool logOnce = true;

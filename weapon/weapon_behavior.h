@@ -62,6 +62,7 @@
 #include "weapon/layer_set.h"
 
 namespace sl {
+class ModelRenderer;
 class Animation;
 class AudioSource;
 class Light;
@@ -221,7 +222,7 @@ public:
     // --- feedback (weapon_feedback.cpp): kick, muzzle flash and light, smoke, shells, tracers, shading,
     // roll. None of it changes what a shot hits; its random draws come from the weapon's own generator, so
     // the look of a shot never changes the spread of the next one.
-    sl::ObjectRef muzzleFlash;            // a quad whose renderer's tint alpha is the flash
+    sl::ObjectRef muzzleFlash;            // the flash's shape; its renderer's tint alpha is the flash
     float muzzleFlashReduction = 3.5f;    // alpha lost per second (set at start and by the fire mode)
     glm::vec4 muzzleFlashColor{1.f, 1.f, 1.f, 0.f};
     sl::ObjectRef muzzleLightObj;

@@ -6,7 +6,7 @@
 //     shot aims where the player aims;
 //   - every random draw of the feedback comes from the weapon's own generator, never the world's one that
 //     spreads the shots.
-// The flash is a quad whose renderer's tint alpha fades at muzzleFlashReduction per second; the light
+// The flash is a shape whose renderer's tint alpha fades at muzzleFlashReduction per second; the light
 // (a point light) holds 8 for muzzleLightDelay and then fades at muzzleLightReduction per second.
 #include <algorithm>
 #include <cmath>
@@ -333,13 +333,17 @@ sl::Routine WeaponBehavior::SpawnShell() {
     if (!made) co_return;
     if (sl::Transform* parent = shellEjectPosition ? shellEjectPosition->transform().parent() : nullptr)
         made->transform().setParent(parent, true);
-    made->transform().setLocalScale(shellScale);
+    // Seen from behind the player a shell is drawn larger (a large one a little smaller) and flies harder.
+    const bool tp = thirdPerson();
+    const bool large = shellScale.x > 3.f;
+    made->transform().setLocalScale(!tp ? shellScale : large ? shellScale * 0.75f : shellScale * 2.f);
     made->setActive(true);
     sl::Random& random = feedbackRandom_;
     const float r1 = random.value(), r2 = random.value(), r3 = random.value();
     const glm::vec3 local(shellSide * (0.7f + 0.4f * r1), shellUp * (0.6f + 0.5f * r2), shellForward * (0.4f + 0.2f * r3));
     if (sl::Rigidbody* body = made->getComponent<sl::Rigidbody>()) {
-        body->addForce(transform().transformDirection(local) * shellForce, sl::ForceMode::Impulse);
+        const float force = shellForce * (tp && !large ? 1.5f : 1.f);
+        body->addForce(transform().transformDirection(local) * force, sl::ForceMode::Impulse);
         body->addRelativeTorque({random.range(shellRotateUp, shellRotateUp * 1.5f), random.range(shellRotateSide, shellRotateSide * 1.5f), 0.f},
                                 sl::ForceMode::Impulse);
     }
@@ -352,6 +356,11 @@ void WeaponBehavior::drawTracer() {
     const sl::GameObject* camera = mainCamera.get();
     if (!effects || !camera) return;
     const sl::Transform& c = camera->transform();
+    if (thirdPerson()) {
+        // From behind the player: no first-person offsets, the third-person distance, along the look.
+        effects->BulletTracers(weaponLookDirection, c.position() + c.up() * 0.2f, tracerDistTp, 0.f, true);
+        return;
+    }
     const glm::vec3 from = c.position() + c.right() * tracerOffset.x + c.up() * tracerOffset.y + c.forward() * smokeForward +
                            weaponLookDirection * tracerOffset.z;
     effects->BulletTracers(glm::normalize(weaponLookDirection + direction), from, tracerDist, tracerSwimDist, true);

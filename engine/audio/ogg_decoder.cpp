@@ -1,5 +1,7 @@
 #include "engine/audio/ogg_decoder.h"
 
+#include "engine/audio/vorbis_header_check.h"
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -77,8 +79,14 @@ ClipDecodeResult decodeOgg(std::span<const uint8_t> bytes, std::string clipName)
     if (bytes.size() < 4) return failure(clipName, "file is too short for an Ogg stream");
     if (bytes.size() > size_t(INT_MAX)) return failure(clipName, "file is too large");
     if (const std::string why = checkPages(bytes); !why.empty()) return failure(clipName, why);
+    if (const std::string why = checkVorbisHeaders(bytes); !why.empty()) return failure(clipName, why);
+    // The decoder's tables come from a bounded buffer of ours: a forged header that asks for gigabytes
+    // fails to open instead of reaching malloc. Real streams need a few hundred kilobytes.
+    constexpr size_t kDecoderMemory = 8u << 20;
+    std::vector<char> decoderMemory(kDecoderMemory);
+    stb_vorbis_alloc memory{decoderMemory.data(), int(decoderMemory.size())};
     int error = 0;
-    stb_vorbis* decoder = stb_vorbis_open_memory(bytes.data(), int(bytes.size()), &error, nullptr);
+    stb_vorbis* decoder = stb_vorbis_open_memory(bytes.data(), int(bytes.size()), &error, &memory);
     if (!decoder) return failure(clipName, "not a readable Ogg Vorbis stream (decoder error " + std::to_string(error) + ")");
     DecoderCloser closer{decoder};
 
@@ -91,7 +99,10 @@ ClipDecodeResult decodeOgg(std::span<const uint8_t> bytes, std::string clipName)
     // decoder runs dry and grow the buffer as needed.
     const int channels = info.channels;
     std::vector<float> samples;
-    samples.reserve(size_t(stb_vorbis_stream_length_in_samples(decoder)) * size_t(channels));
+    // A length hint that is plainly wrong (more samples than the file could hold at any sane ratio)
+    // must not reserve gigabytes up front.
+    const size_t hinted = size_t(stb_vorbis_stream_length_in_samples(decoder)) * size_t(channels);
+    samples.reserve(std::min(hinted, bytes.size() * 64));
     std::vector<float> chunk(4096 * size_t(channels));
     for (;;) {
         const int frames = stb_vorbis_get_samples_float_interleaved(decoder, channels, chunk.data(), int(chunk.size()));

@@ -1,9 +1,9 @@
 // Decodes an Ogg Vorbis file held in memory into a clip (through stb_vorbis).
 // Depends on: audio_clip.h; the source file links the system's compiled stb library. Mono and stereo
 // only. Every page's layout and checksum is verified before decoding, so a damaged or truncated file
-// is refused with a message instead of reaching the decoder (which is not hardened against it). A
-// deliberately forged stream with valid checksums is outside what this guards against: clips are the
-// game's own files.
+// is refused with a message instead of reaching the decoder (which is not hardened against it). The
+// sizes the headers declare are checked too (vorbis_header_check.h), and the decoder works in a bounded
+// buffer of ours, so a forged stream with valid checksums cannot make it allocate without bound.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "engine/core/checked_json.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,19 @@ namespace sl::checked {
 using nlohmann::json;
 
 namespace {
+
+// A key as it goes into a message: plain names as they are, anything long or odd quoted, escaped and cut.
+std::string keyForMessage(const std::string& key) {
+    bool plain = !key.empty() && key.size() <= 40;
+    for (char c : key) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-');
+    return plain ? key : excerpt(json(key));
+}
+
+// A place in a message stays short however deep or long its keys: the end of it is what says most.
+std::string cutPath(std::string path) {
+    constexpr size_t kMost = 160;
+    return path.size() <= kMost ? path : "..." + path.substr(path.size() - kMost);
+}
 
 // Builds the document from the library's event parser so the depth and value count are bounded while
 // reading (the library's own tree builder has no bound), and so an error can say where it happened.
@@ -94,10 +108,10 @@ private:
         std::string path;
         for (size_t i = 0; i < frames_.size(); ++i) {
             const Frame& f = frames_[i];
-            if (f.container->is_object()) path += (path.empty() ? "" : ".") + f.key;
+            if (f.container->is_object()) path += (path.empty() ? "" : ".") + keyForMessage(f.key);
             else path += "[" + std::to_string(i + 1 < frames_.size() ? f.index - 1 : f.index) + "]";
         }
-        error = (path.empty() ? "" : "at " + path + ": ") + problem;
+        error = (path.empty() ? "" : "at " + cutPath(path) + ": ") + problem;
         return false;
     }
 
@@ -159,7 +173,7 @@ bool Field::isArray() const { return value_->is_array(); }
 bool Field::isObject() const { return value_->is_object(); }
 size_t Field::size() const { return value_->is_array() || value_->is_object() ? value_->size() : 0; }
 
-std::string Field::where() const { return path_.empty() ? where_ : where_ + " field " + path_; }
+std::string Field::where() const { return path_.empty() ? where_ : where_ + " field " + cutPath(path_); }
 
 void Field::fail(const std::string& problem) const { throw DocumentError(where() + ": " + problem); }
 
@@ -168,7 +182,8 @@ bool Field::has(std::string_view key) const { return value_->is_object() && valu
 Field Field::member(std::string_view key) const {
     if (!value_->is_object()) fail("expected an object, found " + excerpt(*value_));
     auto it = value_->find(key);
-    std::string path = path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+    const std::string name = keyForMessage(std::string(key));
+    std::string path = path_.empty() ? name : path_ + "." + name;
     if (it == value_->end()) Field(*value_, where_, path).fail("missing");
     return Field(*it, where_, std::move(path));
 }

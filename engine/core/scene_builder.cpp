@@ -64,8 +64,10 @@ std::function<int()>& levelSelector() {
     return selector;
 }
 
+// Object paths in messages stay short: the end of a deep path names the object.
 std::string objectWhere(const std::string& file, const std::string& name) {
-    return file + ": object '" + name + "'";
+    constexpr size_t kMost = 160;
+    return file + ": object '" + (name.size() <= kMost ? name : "..." + name.substr(name.size() - kMost)) + "'";
 }
 
 const json* member(const json& spec, const char* key) {
@@ -312,7 +314,7 @@ GameObject& SceneBuilder::buildObject(const std::vector<Layer>& layers, GameObje
     go.setDocumentRoot(root);
     const std::string path = go.path();
     auto reader = [&](const Layer& l, const char* key) {
-        return FieldReader(*l.spec, objectWhere(*l.file, path)).member(key);
+        return FieldReader((*l.spec)[key], objectWhere(*l.file, path) + " field " + key);
     };
 
     if (const Layer* l = highest("tag")) go.setTag(checked::Field(*l->spec, objectWhere(*l->file, path)).member("tag").string(kMaxNameLength));

@@ -101,6 +101,49 @@ TEST_F(RunnerScripts, BadInputExitsTwoNamingIt) {
     ProcessResult missing = play("no_such_script.json");
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.output.find("no_such_script.json"), std::string::npos) << missing.output;
+    // Scripts that used to abort the process, hang it or fill its memory end with exit 2 at once.
+    const std::pair<std::string, const char*> hostile[] = {
+        {R"({"steps": [], "until": 1e400})", "number out of range"},
+        {R"({"steps": [], "until": 1e308})", "until"},
+        {R"({"steps": [{"do": "look", "dx": 1e10}]})", "dx"},
+        {R"({"steps": [{"do": "look", "dx": 1e39}]})", "dx"},
+        {R"({"steps": [{"do": 5}]})", "must be the name of a step"},
+        {R"({"steps": [{"do": "aim", "target": {"role": "ENEMY", "index": 4294967296}}]})", "index"},
+        {R"({"steps": [{"do": "aim", "target": {"role": ")" + std::string(10 << 20, 'R') + R"("}}]})", "role"},
+        {R"({"steps": [{"do": "aim", "target": )" + std::string(100000, '[') + "}]}", "nested deeper"},
+    };
+    int n = 0;
+    for (const auto& [text, mention] : hostile) {
+        ProcessResult r = play(text, "hostile" + std::to_string(++n) + ".json");
+        EXPECT_EQ(r.exitCode, 2) << mention << ": " << r.output.substr(0, 300);
+        EXPECT_NE(r.output.find(mention), std::string::npos) << r.output.substr(0, 300);
+        EXPECT_LT(r.output.size(), 2000u) << mention;  // never the whole of a huge value
+    }
+}
+
+// A level document that used to abort the process, overflow its stack or read any file on the machine
+// ends the run with exit 2 and a line naming the file and the place.
+TEST_F(RunnerScripts, AHostileLevelDocumentExitsTwoNamingTheFileAndThePlace) {
+    const std::string level = R"({"objects": [{"name": "Level01", "children": [)";
+    const std::pair<std::string, const char*> cases[] = {
+        {level + R"({"name": "A", "position": [1e400, 0, 0]}]}]})", "children[0].position[0]: number out of range"},
+        {level + R"({"name": "A", "position": [0, 1e39, 0]}]}]})", "object 'Levels/Level01/A' field position[1]"},
+        {level + R"({"include": "../../../../../../etc/passwd"}]}]})", "must stay inside the assets folder"},
+        {level + R"({"name": "A", "prefab": "/etc/passwd"}]}]})", "field prefab"},
+        {level + R"({"name": "A", "layer": 2147483648}]}]})", "field layer"},
+        {level + std::string(100000, '[') + "]}]}", "nested deeper"},
+    };
+    int n = 0;
+    for (const auto& [text, mention] : cases) {
+        const fs::path levels = dir / ("levels" + std::to_string(++n));
+        fs::create_directories(levels);
+        std::ofstream(levels / "level01.json") << text;
+        ProcessResult r = runSightline("--headless --level 1 --seconds 1 --levels-dir '" + levels.string() +
+                                       "' --data-dir '" + (dir / "data").string() + "'");
+        EXPECT_EQ(r.exitCode, 2) << mention << ": " << r.output.substr(0, 400);
+        EXPECT_NE(r.output.find("level01.json"), std::string::npos) << r.output.substr(0, 400);
+        EXPECT_NE(r.output.find(mention), std::string::npos) << r.output.substr(0, 400);
+    }
 }
 
 TEST_F(RunnerScripts, TheSameSeedAndScriptGiveTheSameReportByteForByte) {

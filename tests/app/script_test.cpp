@@ -78,6 +78,15 @@ TEST(Script, HugeOrDeepInputIsReportedShortlyWithoutRecursion) {
     }
 }
 
+// Found by the fuzzer: a 4 KB key full of escapes was echoed whole in the error's place.
+TEST(Script, FuzzFindingsGiveShortErrors) {
+    for (const char* name : {"script_long_key.json"}) {
+        ScriptParse p = loadScript(std::string(SIGHTLINE_APP_FIXTURES) + "/fuzz/" + name);
+        EXPECT_FALSE(p.script) << name;
+        EXPECT_LT(p.error.size(), 400u) << name << ": " << p.error.substr(0, 400);
+    }
+}
+
 TEST(Script, AnUnreadableFileIsBadInput) {
     ScriptParse p = loadScript("/nonexistent/script.json");
     EXPECT_FALSE(p.script);

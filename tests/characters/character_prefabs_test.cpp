@@ -7,6 +7,7 @@
 #include "characters/character_behaviour.h"
 #include "characters/characters_types.h"
 #include "characters/mission_character_damage.h"
+#include "characters/start_firing.h"
 #include "engine/core/world.h"
 #include "engine/motion/animation.h"
 #include "engine/motion/motion_types.h"
@@ -20,6 +21,9 @@
 #include "engine/render_model/render_frame_builder.h"
 #include "gameplay/breifcase_exchange.h"
 #include "gameplay/gameplay_types.h"
+#include "engine/render_model/line_renderer.h"
+#include "weapon/laser_scope_csharp.h"
+#include "weapon/weapon_types.h"
 
 namespace sl::test {
 namespace {
@@ -52,6 +56,7 @@ protected:
         registerMotionTypes();
         registerCharactersTypes();
         registerGameplayTypes();
+        registerWeaponTypes();
         world = std::make_unique<World>();
     }
     // One instance of the prefab beside an object standing in for the gameplay manager.
@@ -138,6 +143,30 @@ TEST_F(CharacterPrefabs, AKillingHitReachesTheCharacterThroughTheDieEvent) {
     // The death clip has laid the body down.
     const Transform* body = c->transform().find("Body");
     EXPECT_LT((body->rotation() * glm::vec3(0, 1, 0)).y, 0.3f);
+}
+
+TEST_F(CharacterPrefabs, TheSnipersShootingPoseSwitchesOnHisLaserAndHisDeathRemovesIt) {
+    GameObject* camera = &world->createObject("MainCamera");
+    camera->setTag("MainCamera");
+    GameObject* c = load("enemy_sniper");
+    ASSERT_NE(c, nullptr);
+    auto* b = c->getComponent<CharacterBehaviour>();
+    ASSERT_TRUE(b->isLaserEnemy);
+    StartFiring* sight = b->startFiringLaser.get();
+    ASSERT_NE(sight, nullptr);
+    // The sight names the laser by its place: the laser sight must be what it reaches.
+    ASSERT_NE(dynamic_cast<LaserScopeCSharp*>(sight->laserHandler.get()), nullptr);
+    auto* laser = static_cast<LaserScopeCSharp*>(sight->laserHandler.get());
+    GameObject& laserObject = laser->gameObject();
+    EXPECT_FALSE(laserObject.getComponent<LineRenderer>()->enabled());
+    b->startCharacterBehaviour();  // his start clip is the shooting pose
+    world->run(0.1);
+    EXPECT_TRUE(laser->sweeping());
+    EXPECT_TRUE(laserObject.getComponent<LineRenderer>()->enabled());
+    EXPECT_EQ(laser->PlayerHitSpawnPoints->transform().parent(), &camera->transform());
+    c->getComponent<MissionCharacterDamage>()->ApplyDamage(100, {0, 0, 1}, {0, 0, -50}, nullptr, true, false);
+    world->run(0.1);
+    EXPECT_FALSE(sight->laserHandler);
 }
 
 // Where the drawn head is: the middle of the box around the vertices bound to the model's "Head" joint at

@@ -32,6 +32,7 @@ TEST_F(Hub, ASecondInitialisationAfterTheAnswerWritesOnlyTheVersionAndTheBannerD
     CSUtility::finishStartUp(*world);
     init();
     runUntil([&] { return hub->isSDKInitialized(); });
+    run(2);  // the first loads of the ad formats are done
     log->clear();
     init(CSUtility::BannerSize::MediumRectangle, CSUtility::BannerPosition::BottomLeft, true);
     run(1);

@@ -58,6 +58,14 @@ protected:
         hub->EnableLogs = logs;
         return *hub;
     }
+    // A fresh install for the next case of a table: no services state, no stored fetch, default settings.
+    void freshInstall() {
+        world.reset();
+        CSUtility::resetForTests();
+        Preferences::store().deleteAll();
+        AnalyticsLog::clear();
+        settings = sdk::ServicesSettings::defaults();
+    }
     // Reads a settings document over the defaults; the test fails on any problem in it.
     void useDocument(const std::string& text) {
         std::vector<std::string> problems;

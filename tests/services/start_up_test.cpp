@@ -46,6 +46,8 @@ const StartUpCase kCases[] = {
      false, ""},
 };
 
+void PrintTo(const StartUpCase& c, std::ostream* os) { *os << c.name; }
+
 class StartUp : public ServicesFixture, public ::testing::WithParamInterface<StartUpCase> {};
 
 TEST_P(StartUp, LeavesTheSplashExactlyOnceWithinTheLimit) {
@@ -79,8 +81,9 @@ TEST_P(StartUp, LeavesTheSplashExactlyOnceWithinTheLimit) {
         for (const auto& e : sdk::ServiceJournal::entries()) found = found || e.what == c.journal;
         EXPECT_TRUE(found) << c.journal;
     }
-    if (std::string(c.document).find("worker") != std::string::npos)
+    if (std::string(c.document).find("worker") != std::string::npos) {
         EXPECT_GT(sdk::ServiceDispatcher::of(*world).workerAnswers(), 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, StartUp, ::testing::ValuesIn(kCases), [](const auto& info) {

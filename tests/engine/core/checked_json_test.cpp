@@ -108,6 +108,22 @@ TEST(CheckedJson, TypedReadsCheckKindRangeAndTypeAndNameTheField) {
     }
 }
 
+TEST(CheckedJson, PlacesInMessagesStayShortAndEscapedHoweverLongOrOddTheKeys) {
+    const std::string longKey(5000, 'k');
+    std::string text = "{\"" + longKey + "\": {\"a\\nb\": [1e400]}}";
+    std::string error = parseError(text);
+    EXPECT_LT(error.size(), 300u) << error;
+    EXPECT_NE(error.find("\"a\\nb\""), std::string::npos) << error;  // quoted, the newline escaped
+    nlohmann::json doc = parseText("{\"" + longKey + "\": 1}", "doc.json");
+    std::string fieldError;
+    try {
+        Field(doc, "doc.json").member(longKey).string();
+    } catch (const DocumentError& e) {
+        fieldError = e.what();
+    }
+    EXPECT_LT(fieldError.size(), 300u) << fieldError;
+}
+
 TEST(CheckedJson, AnExcerptNeverQuotesAHugeValueWhole) {
     nlohmann::json huge = std::string(10 << 20, 'x');
     EXPECT_LT(excerpt(huge).size(), 80u);
