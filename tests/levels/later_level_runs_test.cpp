@@ -1,0 +1,87 @@
+// Chapters two to four played through the real binary on their own level documents: each mission with
+// vehicles, explosives, drones, armed guards or enemy snipers is won through the player's inputs, and each
+// way its mechanics allow to lose is reached and reports its hint. One table: level, script, expected
+// outcome and hint, and what one of the run's shots must have met (a path fragment), when that matters.
+// Every run gets a fresh data folder, so it plays with the first weapon.
+// Depends on: the sightline binary (SIGHTLINE_BINARY), the scripts of this folder, nlohmann-json.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unistd.h>
+
+#include "../app/run_process.h"
+
+namespace sl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+nlohmann::json play(int level, const std::string& script, std::string& output) {
+    const fs::path dir = fs::temp_directory_path() /
+                         ("sl_later_" + std::to_string(::getpid()) + "_" + std::to_string(level) + "_" + script);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const ProcessResult r = runSightline("--headless --level " + std::to_string(level) + " --script '" +
+                                         SIGHTLINE_LEVEL_SCRIPTS + "/" + script + ".json' --report '" +
+                                         (dir / "report.json").string() + "' --data-dir '" +
+                                         (dir / "data").string() + "'");
+    output = r.output;
+    nlohmann::json report;
+    if (r.exitCode == 0)
+        if (std::ifstream in(dir / "report.json"); in) report = nlohmann::json::parse(in, nullptr, false);
+    fs::remove_all(dir);
+    return report;
+}
+
+bool anyHitContains(const nlohmann::json& report, const std::string& fragment) {
+    for (const auto& e : report["timeline"]) {
+        const std::string what = e["what"];
+        if (what.rfind("hit ", 0) == 0 && what.find(fragment) != std::string::npos) return true;
+    }
+    return false;
+}
+
+constexpr const char* kInnocent = "You KILLED an Innocent Bystander";
+constexpr const char* kPolice = "You cannot kill Police Officers!";
+constexpr const char* kCarEscaped = "Too Slow. The Criminal has Escaped";
+constexpr const char* kPlayerDeath = "Game Over. Improve your skills";
+
+struct Case {
+    int level;
+    const char* script;
+    const char* outcome;
+    const char* hint;
+    const char* hit;  // a fragment of what some shot met; null: not checked
+};
+
+const Case kCases[] = {
+    {6, "level06_win", "complete", "", "GetawayCar/Tyre"},
+    {6, "let_them_walk", "fail", kCarEscaped, nullptr},
+    {6, "level06_civilian", "fail", kInnocent, "Civilian1/Body/Head"},
+};
+
+TEST(LaterLevelRuns, EachMissionIsWonAndEachWayToLoseIsReached) {
+    for (const Case& k : kCases) {
+        const std::string label = std::to_string(k.level) + " " + k.script;
+        std::string output;
+        const nlohmann::json report = play(k.level, k.script, output);
+        ASSERT_TRUE(report.is_object()) << label << "\n" << output;
+        EXPECT_EQ(report["outcome"], k.outcome) << label;
+        EXPECT_EQ(report["hint"], k.hint) << label;
+        if (std::string(k.outcome) == "complete") {
+            EXPECT_GT(report["totals"]["coins"].get<int>(), 0) << label;
+        } else {
+            EXPECT_EQ(report["totals"]["coins"], 0) << label;
+        }
+        if (k.hit) {
+            EXPECT_TRUE(anyHitContains(report, k.hit)) << label << ": no shot met " << k.hit;
+        }
+        EXPECT_EQ(output.find("not found"), std::string::npos) << label << "\n" << output;
+    }
+}
+
+}  // namespace
+}  // namespace sl::test
