@@ -120,6 +120,9 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
             if (b == current_.get()) return false;
             return glm::length(a->transform().position() - eye) < glm::length(b->transform().position() - eye);
         });
+    // The first in that order that a shot can reach; when a wall hides every one, the first (it may come
+    // out from behind it).
+    bool found = false;
     for (GameObject* o : quarry) {
         TargetSelector s;
         s.name = o->name();
@@ -132,10 +135,14 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
             p = direct;
             if (auto* c = o->getComponentInChildren<Collider>()) p->point = c->bounds().center;
         }
-        out = *p;
-        return true;
+        if (!found) out = *p;
+        found = true;
+        if (first || clearLineOfFire(*p)) {
+            out = *p;
+            return true;
+        }
     }
-    return false;
+    return found;
 }
 
 void AutoPlayer::beforeFrame() {

@@ -61,6 +61,8 @@ const Case kCases[] = {
     {6, "level06_win", "complete", "", "GetawayCar/Tyre"},
     {6, "let_them_walk", "fail", kCarEscaped, nullptr},
     {6, "level06_civilian", "fail", kInnocent, "Civilian1/Body/Head"},
+    {7, "level07_win", "complete", "", "Guard3/Head"},
+    {7, "scenery_shot", "fail", kPlayerDeath, nullptr},  // the guards hear it and fire back
 };
 
 TEST(LaterLevelRuns, EachMissionIsWonAndEachWayToLoseIsReached) {
