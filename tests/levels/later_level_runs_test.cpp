@@ -65,6 +65,8 @@ const Case kCases[] = {
     {7, "scenery_shot", "fail", kPlayerDeath, nullptr},  // the guards hear it and fire back
     {8, "level08_win", "complete", "", "Drone1"},
     {8, "let_them_walk", "fail", "The Drone has captured your location. You are DOOMED", nullptr},
+    {9, "level09_win", "complete", "", "GasTank"},  // the barrels and the fuel tank blow up passing jeeps
+    {9, "let_them_walk", "fail", kCarEscaped, nullptr},  // the last jeep of the convoy gets away
 };
 
 TEST(LaterLevelRuns, EachMissionIsWonAndEachWayToLoseIsReached) {
