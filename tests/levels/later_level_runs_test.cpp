@@ -67,6 +67,8 @@ const Case kCases[] = {
     {8, "let_them_walk", "fail", "The Drone has captured your location. You are DOOMED", nullptr},
     {9, "level09_win", "complete", "", "GasTank"},  // the barrels and the fuel tank blow up passing jeeps
     {9, "let_them_walk", "fail", kCarEscaped, nullptr},  // the last jeep of the convoy gets away
+    {10, "level10_win", "complete", "", "Sniper2/Body/Head"},
+    {10, "let_them_walk", "fail", "Watch out for the Sniper!", nullptr},  // a laser locks on
 };
 
 TEST(LaterLevelRuns, EachMissionIsWonAndEachWayToLoseIsReached) {
