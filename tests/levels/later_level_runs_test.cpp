@@ -69,6 +69,11 @@ const Case kCases[] = {
     {9, "let_them_walk", "fail", kCarEscaped, nullptr},  // the last jeep of the convoy gets away
     {10, "level10_win", "complete", "", "Sniper2/Body/Head"},
     {10, "let_them_walk", "fail", "Watch out for the Sniper!", nullptr},  // a laser locks on
+    {11, "level11_win", "complete", "", "TargetCar/Tyre"},  // the crash is the accident
+    // The fuel blows up by the cafe: the driver's death is no accident, the bystanders it catches do not count.
+    {11, "level11_fuel", "fail", "You failed to make it look like an Accident", "TargetCar/FuelTank"},
+    {11, "level11_civilian", "fail", kInnocent, "Civilian2/Body/Head"},
+    {11, "let_them_walk", "fail", kCarEscaped, nullptr},
 };
 
 TEST(LaterLevelRuns, EachMissionIsWonAndEachWayToLoseIsReached) {
