@@ -74,6 +74,10 @@ const Case kCases[] = {
     {11, "level11_fuel", "fail", "You failed to make it look like an Accident", "TargetCar/FuelTank"},
     {11, "level11_civilian", "fail", kInnocent, "Civilian2/Body/Head"},
     {11, "let_them_walk", "fail", kCarEscaped, nullptr},
+    {12, "level12_win", "complete", "", "GetawayCar/Runner/Body/Head"},  // the tyre, then the runner
+    {12, "level12_runner_escapes", "fail", kCarEscaped, "GetawayCar/Tyre"},  // he reaches the alley
+    {12, "level12_police", "fail", kPolice, "Police1/Body/Head"},
+    {12, "let_them_walk", "fail", kCarEscaped, nullptr},  // the car drives off
 };
 
 TEST(LaterLevelRuns, EachMissionIsWonAndEachWayToLoseIsReached) {
