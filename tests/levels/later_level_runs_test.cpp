@@ -78,6 +78,10 @@ const Case kCases[] = {
     {12, "level12_runner_escapes", "fail", kCarEscaped, "GetawayCar/Tyre"},  // he reaches the alley
     {12, "level12_police", "fail", kPolice, "Police1/Body/Head"},
     {12, "let_them_walk", "fail", kCarEscaped, nullptr},  // the car drives off
+    {13, "level13_win", "complete", "", "GangCar/Gang/Gang3/Body/Head"},  // the gang gets out of the stopped car
+    {13, "level13_gang_escapes", "fail", kCarEscaped, "GangCar/TyreFrontRight"},  // alerted, they run off
+    {13, "level13_police", "fail", kPolice, "Police2/Body/Head"},
+    {13, "let_them_walk", "fail", kCarEscaped, nullptr},
 };
 
 TEST(LaterLevelRuns, EachMissionIsWonAndEachWayToLoseIsReached) {
