@@ -82,6 +82,12 @@ const Case kCases[] = {
     {13, "level13_gang_escapes", "fail", kCarEscaped, "GangCar/TyreFrontRight"},  // alerted, they run off
     {13, "level13_police", "fail", kPolice, "Police2/Body/Head"},
     {13, "let_them_walk", "fail", kCarEscaped, nullptr},
+    {14, "level14_win", "complete", "", "Guard2/Head"},  // the sniper, the bomber's head, two hits per guard
+    {14, "level14_bomber_body", "fail", "You Failed the Mission, NO HEADSHOT. Traitor has survived",
+     "Bomber/Body/Flesh"},
+    {14, "level14_bomber_escapes", "fail", kCarEscaped, "Sniper1/Body/Head"},  // alerted, he reaches the pad
+    {14, "level14_guards_fire_back", "fail", kPlayerDeath, "Bomber/Body/Head"},
+    {14, "let_them_walk", "fail", "Watch out for the Sniper!", nullptr},
 };
 
 TEST(LaterLevelRuns, EachMissionIsWonAndEachWayToLoseIsReached) {
