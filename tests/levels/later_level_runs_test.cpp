@@ -1,4 +1,4 @@
-// Chapters two to four played through the real binary on their own level documents: each mission with
+// Chapters two to four (and the hostage courtyard's guards) played through the real binary on their own level documents: each mission with
 // vehicles, explosives, drones, armed guards or enemy snipers is won through the player's inputs, and each
 // way its mechanics allow to lose is reached and reports its hint. One table: level, script, expected
 // outcome and hint, and what one of the run's shots must have met (a path fragment), when that matters.
@@ -58,6 +58,8 @@ struct Case {
 };
 
 const Case kCases[] = {
+    // The hostage courtyard's guards: killing one while the hostage is held fails the mission.
+    {5, "level05_guard", "fail", "Rescue The Hostage First!", "Guard1/Head"},
     {6, "level06_win", "complete", "", "GetawayCar/Tyre"},
     {6, "let_them_walk", "fail", kCarEscaped, nullptr},
     {6, "level06_civilian", "fail", kInnocent, "Civilian1/Body/Head"},
