@@ -62,10 +62,12 @@
 #include "weapon/layer_set.h"
 
 namespace sl {
+class ModelRenderer;
 class Animation;
 class AudioSource;
 class Light;
 class MeshRenderer;
+class ModelRenderer;
 class ParticleSystem;
 template <class T>
 class TypeBuilder;
@@ -258,6 +260,7 @@ public:
     glm::vec3 litPos{0.f};
     bool ignoreMeshShading = false;
     std::vector<sl::Ref<sl::MeshRenderer>> meshRenderers;  // the model's, collected at start when empty
+    std::vector<sl::Ref<sl::ModelRenderer>> modelRenderers;  // the rifle's loaded models, shaded alike
     float updateInterval = 0.25f;
     double lastUpdate = -16;
     glm::vec4 shadeColor{0.45f, 0.45f, 0.48f, 1.f};

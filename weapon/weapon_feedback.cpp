@@ -15,6 +15,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/model/model_renderer.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render_model/light.h"
@@ -133,6 +134,12 @@ void WeaponBehavior::bindFeedback() {
             model->getComponentsInChildren<sl::MeshRenderer>(found);
             for (sl::MeshRenderer* r : found)
                 if (r != muzzleRendererComponent.get()) meshRenderers.emplace_back(r);  // the flash keeps its own tint
+        }
+    if (modelRenderers.empty() && !ignoreMeshShading)
+        if (sl::GameObject* model = weaponMesh.get()) {
+            std::vector<sl::ModelRenderer*> found;
+            model->getComponentsInChildren<sl::ModelRenderer>(found);
+            for (sl::ModelRenderer* r : found) modelRenderers.emplace_back(r);
         }
     if (!sunLightObj) {
         std::vector<sl::Light*> lights;
@@ -384,6 +391,8 @@ void WeaponBehavior::shadeModel(double now, float smoothDt) {
     smoothedColor += ((darken ? shadeColor : glm::vec4(1.f)) - smoothedColor) * f;
     for (const sl::Ref<sl::MeshRenderer>& ref : meshRenderers)
         if (sl::MeshRenderer* r = ref.get()) r->tint = glm::vec4(glm::vec3(smoothedColor), r->tint.a);
+    for (const sl::Ref<sl::ModelRenderer>& ref : modelRenderers)
+        if (sl::ModelRenderer* r = ref.get()) r->tint = glm::vec4(glm::vec3(smoothedColor), r->tint.a);
 }
 
 void WeaponBehavior::rollModel(double now, float smoothDt) {

@@ -15,7 +15,7 @@
 #include "gameplay/desktop_controls.h"
 #include "gameplay/game_play_manager.h"
 #include "kit/fps_player.h"
-#include "services/analytics_log.h"
+#include "sdk/analytics_log.h"
 #include "services/cs_utility.h"
 #include "weapon/slider_controller.h"
 #include "weapon/smooth_mouse_look.h"

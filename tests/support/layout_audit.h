@@ -137,6 +137,21 @@ inline std::vector<std::string> auditLayout(World& world, const FontAtlas& font,
         if (r.min.x < -kSlack || r.min.y < -kSlack || r.max().x > screen.x + kSlack || r.max().y > screen.y + kSlack)
             problems.push_back(item.path + " leaves the screen");
     }
+    // A control's own label stays on the control.
+    UiSystem& ui = world.system<UiSystem>();
+    for (const AuditItem& item : items) {
+        if (!item.object->getComponent<Text>()) continue;
+        for (const Transform* t = item.object->transform().parent(); t; t = t->parent()) {
+            const GameObject& owner = t->gameObject();
+            if (!isInteractable(owner)) continue;
+            const ScreenRect o = ui.screenRectOf(owner);
+            const ScreenRect& r = item.rect;
+            if (r.min.x < o.min.x - kSlack || r.min.y < o.min.y - kSlack || r.max().x > o.max().x + kSlack ||
+                r.max().y > o.max().y + kSlack)
+                problems.push_back(item.path + " runs off its control");
+            break;
+        }
+    }
     for (size_t i = 0; i < items.size(); ++i) {
         for (size_t j = i + 1; j < items.size(); ++j) {
             const AuditItem& a = items[i];
