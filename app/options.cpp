@@ -43,6 +43,8 @@ ParseResult parseOptions(int argc, char** argv) {
     cli.add_option("--seed", o.seed, "the random seed (default 1)");
     std::string size;
     cli.add_option("--size", size, "WxH: the window's and the screenshot's size in pixels (default 1280x720)");
+    cli.add_option("--frames", o.frames, "in the window: quit after N frames (start-up timing)")
+        ->check(CLI::NonNegativeNumber);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -28,6 +28,7 @@ struct Options {
     uint64_t seed = 1;
     int width = 1280;           // --size WxH: the window's and the screenshot's size (headless runs keep 1280x720)
     int height = 720;
+    int frames = 0;             // --frames N: in the window, quit after N frames (0: when closed)
 };
 
 // "WxH" with both from 16 to 16384 pixels; false for anything else (the sizes are then left alone).

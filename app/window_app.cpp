@@ -7,6 +7,7 @@
 //   the loop       runWindow
 #include "app/window_app.h"
 
+#include "app/frame_pacer.h"
 #include "app/runner/game_modules.h"
 #include "app/runner/launch.h"
 #include "sdk/address_opener.h"
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/engine_modules.h"
@@ -236,6 +238,14 @@ void feedWorld(World& world, const PlatformEvent& event) {
             if (event.width > 0 && event.height > 0)
                 ui.setScreenSize({static_cast<float>(event.width), static_cast<float>(event.height)});
             break;
+        case PlatformEventType::MouseButtonDown:
+        case PlatformEventType::MouseButtonUp: {
+            const MouseButton button = event.name == "Right" ? MouseButton::Right : MouseButton::Middle;
+            if (event.type == PlatformEventType::MouseButtonDown) input.mouseButtonDown(button);
+            else input.mouseButtonUp(button);
+            break;
+        }
+        case PlatformEventType::MouseWheel: input.mouseWheel(event.value); break;
         case PlatformEventType::Quit: break;
     }
 }
@@ -314,6 +324,7 @@ double secondsSince(uint64_t start, uint64_t now) {
 // ---- the loop -----------------------------------------------------------------------------------------
 
 int runWindow(const Options& o) {
+    const auto launched = std::chrono::steady_clock::now();
     if (!displayAvailable()) {
         printNoDisplayHelp(std::cout);
         return 0;
@@ -376,7 +387,8 @@ int runWindow(const Options& o) {
         ui.setScreenSize({static_cast<float>(screen.width), static_cast<float>(screen.height)});
         world.system<RenderScene>().setScreenSize(screen);
         UiDrawing uiDrawing(world);
-        WorldSound sound(world);
+        // The sound card opens after the first frame is on screen: opening it can take a tenth of a second.
+        std::unique_ptr<WorldSound> sound;
         startUp(world, o.dataDir);
 
         const std::string scene = startSceneName(o.scene, world);
@@ -395,6 +407,15 @@ int runWindow(const Options& o) {
             int shotsTaken = 0;
             double stepMs = 0.0, frameMs = 0.0;
             uint64_t last = SDL_GetPerformanceCounter();
+            // Without vsync (refused, or a virtual display whose swap does not wait) the loop would spin
+            // as fast as it can: it sleeps to the display's refresh instead.
+            const uint64_t origin = SDL_GetPerformanceCounter();
+            FramePacer pacer({[origin] { return secondsSince(origin, SDL_GetPerformanceCounter()); },
+                              [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }},
+                             window->refreshRate());
+            bool pace = !window->vsync();
+            int framesShown = 0;
+            SwapWatch swapWatch(pacer.period());
             while (running) {
                 events.clear();
                 window->pollEvents(events);
@@ -443,9 +464,18 @@ int runWindow(const Options& o) {
                     else std::cerr << "sightline: could not write " << path << "\n";
                 }
                 window->swapBuffers();
+                if (++framesShown == 1) {
+                    std::cout << "sightline: first frame "
+                              << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count()
+                              << " ms after start" << std::endl;
+                    sound = std::make_unique<WorldSound>(world);
+                }
+                if (o.frames > 0 && framesShown >= o.frames) running = false;
+                if (!pace && swapWatch.swapDoesNotWait(elapsed)) pace = true;
+                if (pace) pacer.waitForNextFrame();
             }
         }
-        sound.stop();  // before the world (and its mixer) goes away
+        if (sound) sound->stop();  // before the world (and its mixer) goes away
     }
     renderer.release();  // while the context is still there
     Preferences::store().close();

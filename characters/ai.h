@@ -36,6 +36,7 @@
 #include "kit/location_damage.h"
 #include "kit/npc_attack.h"
 #include "kit/npc_registry.h"
+#include "kit/npc_spawner.h"
 
 namespace sl {
 class Animation;
@@ -48,7 +49,8 @@ class CharacterDamage;
 class PlayerWalker;
 class WeaponList;
 
-class AI : public sl::Component, public HitLocationOwner, public NpcShooterBrain, public RegisteredNpc {
+class AI : public sl::Component, public HitLocationOwner, public NpcShooterBrain, public RegisteredNpc,
+           public SpawnedNpc {
     SL_COMPONENT(AI, sl::Component)
 public:
     static constexpr const char* kNoNavMeshLine =
@@ -66,6 +68,7 @@ public:
     sl::Ref<PlayerWalker> FPSWalker;
     sl::Ref<sl::Component> NPCAttackComponent;  // the shooter (NPCAttack); disabled on a rag-doll death
     sl::Ref<CharacterDamage> CharacterDamageComponent;
+    sl::Ref<sl::Component> NPCSpawnerComponent;  // the spawner that made it
     sl::Ref<AI> TargetAIComponent;
     sl::Ref<sl::NavMeshAgent> agent;
     sl::Ref<sl::Animation> AnimationComponent;
@@ -227,6 +230,12 @@ public:
     // RegisteredNpc: what the registry's target choice reads.
     int npcFaction() const override { return factionNum; }
     float npcEyeHeight() const override { return eyeHeight; }
+    // SpawnedNpc: a copy made by the kit's spawner is placed and started by it.
+    void spawnedBy(sl::Component& spawner) override {
+        spawned = true;
+        NPCSpawnerComponent = &spawner;
+    }
+    void startSpawned() override { SpawnNPC(); }
 
 protected:
     void onEnabled() override;

@@ -1,8 +1,12 @@
 #include "frontend/my_settings.h"
 
+#include <string>
+
 #include "engine/core/game_object.h"
 #include "engine/core/preferences.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "game/player_settings.h"
 #include "game/constants.h"
 #include "game/sound_manager.h"
 #include "sdk/address_book.h"
@@ -11,6 +15,14 @@ SL_DEFINE_COMPONENT(MySettings, sl::Component) {
     t.field("musicSlider", &MySettings::musicSlider);
     t.field("soundSlider", &MySettings::soundSlider);
     t.field("qualitySlider", &MySettings::qualitySlider);
+    t.field("sensitivitySlider", &MySettings::sensitivitySlider);
+    t.field("invertLookText", &MySettings::invertLookText);
+    t.field("leftHandedText", &MySettings::leftHandedText);
+    t.field("vibrationText", &MySettings::vibrationText);
+    t.method("SensitivitySliderValueChanged", &MySettings::SensitivitySliderValueChanged);
+    t.method("InvertLookClicked", &MySettings::InvertLookClicked);
+    t.method("LeftHandedClicked", &MySettings::LeftHandedClicked);
+    t.method("VibrationClicked", &MySettings::VibrationClicked);
     t.method("MusicSliderValueChanged", &MySettings::MusicSliderValueChanged);
     t.method("SoundSliderValueChanged", &MySettings::SoundSliderValueChanged);
     t.method("QualitySliderValueChanged", &MySettings::QualitySliderValueChanged);
@@ -27,6 +39,41 @@ void MySettings::onStarted() {
     auto& store = sl::Preferences::store();
     if (sl::Slider* s = qualitySlider.get(); s && store.hasKey(Constants::quality))
         s->setValueWithoutNotify(store.getFloat(Constants::quality, s->value()));
+    if (sl::Slider* s = sensitivitySlider.get())
+        s->setValueWithoutNotify(PlayerSettings::sliderFromSensitivity(PlayerSettings::lookSensitivity()));
+    showToggles();
+}
+
+void MySettings::showToggles() {
+    auto show = [](const sl::Ref<sl::Text>& text, const char* name, bool on) {
+        if (sl::Text* t = text.get()) t->text = std::string(name) + (on ? ": ON" : ": OFF");
+    };
+    show(invertLookText, "INVERT LOOK", PlayerSettings::invertLook());
+    show(leftHandedText, "LEFT-HANDED", PlayerSettings::leftHanded());
+    show(vibrationText, "VIBRATION", PlayerSettings::vibration());
+}
+
+void MySettings::SensitivitySliderValueChanged() {
+    if (sl::Slider* s = sensitivitySlider.get())
+        PlayerSettings::setLookSensitivity(PlayerSettings::sensitivityFromSlider(s->value()));
+}
+
+void MySettings::InvertLookClicked() {
+    SoundManager::PlayFX(SoundManager::FX::ButtonClick);
+    PlayerSettings::setInvertLook(!PlayerSettings::invertLook());
+    showToggles();
+}
+
+void MySettings::LeftHandedClicked() {
+    SoundManager::PlayFX(SoundManager::FX::ButtonClick);
+    PlayerSettings::setLeftHanded(!PlayerSettings::leftHanded());
+    showToggles();
+}
+
+void MySettings::VibrationClicked() {
+    SoundManager::PlayFX(SoundManager::FX::ButtonClick);
+    PlayerSettings::setVibration(!PlayerSettings::vibration());
+    showToggles();
 }
 
 void MySettings::MusicSliderValueChanged() {

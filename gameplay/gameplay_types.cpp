@@ -7,6 +7,8 @@
 #include "gameplay/explosive_object.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/game_play_ui_manager.h"
+#include "gameplay/left_handed_layout.h"
+#include "gameplay/desktop_controls.h"
 #include "gameplay/hit_feedback.h"
 #include "gameplay/hostage_mechanism.h"
 #include "gameplay/level1_tutorial.h"
@@ -24,6 +26,8 @@
 void registerGameplayTypes() {
     GamePlayManager::staticType();
     GamePlayUIManager::staticType();
+    LeftHandedLayout::staticType();
+    DesktopControls::staticType();
     ObjectiveScreen::staticType();
     PauseScrene::staticType();
     LevelCompleteFail::staticType();

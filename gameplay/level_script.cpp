@@ -10,8 +10,8 @@ constexpr float kAlertedRange = 1000.f;  // an alerted armed NPC hears, sees and
 SL_DEFINE_COMPONENT(LevelScript, sl::Component) {
     t.field("_characters", &LevelScript::_characters);
     t.field("_sMs", &LevelScript::_sMs);
-    t.field("_rotation", &LevelScript::_rotation);
     t.field("_AICharacters", &LevelScript::_AICharacters);
+    t.field("_rotation", &LevelScript::_rotation);
     t.field("isDay", &LevelScript::isDay);
     t.field("isHostageLevel", &LevelScript::isHostageLevel);
     t.field("isAlerted", &LevelScript::isAlerted);
@@ -63,8 +63,6 @@ void LevelScript::SlowDownEnvironment() {
                 behaviour->SlowDown();
     for (const auto& mover : _sMs)
         if (sl::PathMover* m = mover.get(); m && m->enabled()) m->pause();
-    for (const auto& prop : _rotation)
-        if (Rotate* r = prop.get()) r->StopRotation();
     for (const sl::Ref<AI>& ref : std::vector<sl::Ref<AI>>(_AICharacters)) {
         AI* brain = ref.get();
         if (!brain) continue;
@@ -76,6 +74,8 @@ void LevelScript::SlowDownEnvironment() {
         // On the brain itself, in place of its own idle routine: a death then stops it too.
         brain->restartStandWatch();
     }
+    for (const auto& prop : _rotation)
+        if (Rotate* r = prop.get()) r->StopRotation();
 }
 
 void LevelScript::stopsMs() {

@@ -17,8 +17,8 @@ class LevelScript : public sl::Component {
 public:
     std::vector<sl::ObjectRef> _characters;
     std::vector<sl::Ref<sl::PathMover>> _sMs;
-    std::vector<sl::Ref<Rotate>> _rotation;  // rotating props that bullet time stops
     std::vector<sl::Ref<AI>> _AICharacters;  // the level's armed NPCs
+    std::vector<sl::Ref<Rotate>> _rotation;  // rotating props that bullet time stops
     int killCount = 0;
     bool isDay = true;
     bool isHostageLevel = false;
@@ -34,7 +34,7 @@ public:
     void alertAllcharacters();
     // Bullet time begins: from now on no alert reaches anyone; every live, enabled character slows to a
     // standstill (its clip nearly stopped, its path paused, its routines stopped) and every enabled path
-    // mover of the level pauses, every rotating prop stops, and every armed NPC stands watch where it is.
+    // mover of the level pauses, every armed NPC stands watch where it is and every rotating prop stops.
     // Nothing undoes it: the level ends after the bullet-time kill.
     void SlowDownEnvironment();
     // Stops every enabled path mover of the level (for editor bindings).

@@ -11,6 +11,7 @@
 #include "kit/location_damage.h"
 #include "kit/mine.h"
 #include "kit/npc_attack.h"
+#include "kit/npc_spawner.h"
 #include "kit/player_sights.h"
 #include "kit/player_walker.h"
 #include "kit/remove_body.h"
@@ -30,6 +31,7 @@ void registerKitTypes() {
     LocationDamage::staticType();
     Mine::staticType();
     NPCAttack::staticType();
+    NPCSpawner::staticType();
     PlayerSights::staticType();
     PlayerWalker::staticType();
     RemoveBody::staticType();

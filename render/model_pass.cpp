@@ -35,12 +35,16 @@ out vec4 vColor;
 out vec3 vEmission;
 out vec2 vUv;
 void main() {
-    mat4 skin = mat4(1.0);
+    // Skinned: the joint matrices already include the model's world pose. Most vertices follow one joint
+    // fully, and take the one-matrix path.
+    mat4 model = uModel;
     if (uSkinned != 0) {
-        skin = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
-               aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
+        model = uJoints[int(aJoints.x)];
+        if (aWeights.x < 0.999) {
+            model = aWeights.x * model + aWeights.y * uJoints[int(aJoints.y)] + aWeights.z * uJoints[int(aJoints.z)] +
+                    aWeights.w * uJoints[int(aJoints.w)];
+        }
     }
-    mat4 model = uModel * skin;
     vec4 world = model * vec4(aPosition, 1.0);
     vec4 color = aColor * uTint;
     if (uLit != 0) {

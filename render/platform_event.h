@@ -23,6 +23,9 @@ enum class PlatformEventType : uint8_t {
     FocusLost,
     Quit,
     Resize,
+    MouseButtonDown,  // the buttons other than the left one (which arrives as a finger): name "Right", "Middle"
+    MouseButtonUp,
+    MouseWheel,       // value: notches, positive away from the user
 };
 
 struct PlatformEvent {

@@ -196,8 +196,17 @@ void Renderer::draw(const RenderFrame& frame, ScreenSize screen) {
     }
     r.cameraOrder.resize(frame.cameras.size());
     std::iota(r.cameraOrder.begin(), r.cameraOrder.end(), 0u);
-    std::stable_sort(r.cameraOrder.begin(), r.cameraOrder.end(),
-                     [&](uint32_t a, uint32_t b) { return frame.cameras[a].depth < frame.cameras[b].depth; });
+    // By depth, ties in the frame's order: an insertion sort, stable and (unlike std::stable_sort, which
+    // takes a buffer each call) without allocating, for the handful of cameras a frame has.
+    for (size_t i = 1; i < r.cameraOrder.size(); ++i) {
+        const uint32_t moving = r.cameraOrder[i];
+        size_t j = i;
+        while (j > 0 && frame.cameras[moving].depth < frame.cameras[r.cameraOrder[j - 1]].depth) {
+            r.cameraOrder[j] = r.cameraOrder[j - 1];
+            --j;
+        }
+        r.cameraOrder[j] = moving;
+    }
     for (uint32_t index : r.cameraOrder) r.drawCamera(frame, frame.cameras[index], screen);
 
     glViewport(0, 0, screen.width, screen.height);

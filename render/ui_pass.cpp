@@ -2,6 +2,7 @@
 #include "render/ui_pass.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "render/font_atlas.h"
 #include "render/image_cache.h"
@@ -11,6 +12,31 @@ namespace sl {
 namespace {
 
 constexpr float kSolid = 0, kGlyph = 1, kImage = 2, kCircle = 3, kRing = 4, kRoundedRect = 5;  // the shader's modes
+
+// The font atlas and its mipmap chain, each level a 2x2 box average of the one above, made here rather
+// than by glGenerateMipmap: software drivers take about a tenth of a second over it at start-up.
+void uploadWithMipmaps(const uint8_t* pixels, int width, int height) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    std::vector<uint8_t> above(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height)), below;
+    int level = 0;
+    while (width > 1 || height > 1) {
+        const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+        below.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+                const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+                const auto at = [&](int px, int py) { return static_cast<int>(above[static_cast<size_t>(py) * width + px]); };
+                below[static_cast<size_t>(y) * w + x] =
+                    static_cast<uint8_t>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+            }
+        glTexImage2D(GL_TEXTURE_2D, ++level, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, below.data());
+        above.swap(below);
+        width = w;
+        height = h;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
+}
 
 }  // namespace
 
@@ -43,12 +69,11 @@ bool UiPass::initialize(bool gles, const FontAtlas* font, std::string* error) {
     glGenTextures(1, &fontTexture_);
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
     if (font && !font->pixels().empty()) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->width(), font->height(), 0, GL_RED, GL_UNSIGNED_BYTE, font->pixels().data());
+        uploadWithMipmaps(font->pixels().data(), font->width(), font->height());
     } else {
         const uint8_t empty = 0;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &empty);
+        uploadWithMipmaps(&empty, 1, 1);
     }
-    glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -94,7 +94,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
         return nullptr;
     }
     SDL_GL_MakeCurrent(window->window_, window->context_);
-    if (!options.offscreen && options.vsync) SDL_GL_SetSwapInterval(1);
+    if (!options.offscreen && options.vsync)
+        window->vsync_ = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() != 0;
     window->graphics_.version = glString(GL_VERSION);
     window->graphics_.renderer = glString(GL_RENDERER);
     return window;
@@ -119,6 +120,13 @@ void Window::toggleFullscreen() {
     if (offscreen_ || !window_) return;
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+double Window::refreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0.0;
+    return mode.refresh_rate > 0 ? static_cast<double>(mode.refresh_rate) : 0.0;
 }
 
 void Window::pollEvents(std::vector<PlatformEvent>& out) {
@@ -164,6 +172,20 @@ void Window::translate(const SDL_Event& event, std::vector<PlatformEvent>& out) 
             e.type = event.type == SDL_KEYDOWN ? PlatformEventType::KeyDown : PlatformEventType::KeyUp;
             e.name = SDL_GetKeyName(event.key.keysym.sym);  // copied at once: SDL reuses its buffer
             e.repeat = event.key.repeat != 0;
+            out.push_back(e);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // The left button arrives as a finger; the others as buttons of their own.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button == SDL_BUTTON_LEFT) break;
+            e.type = event.type == SDL_MOUSEBUTTONDOWN ? PlatformEventType::MouseButtonDown : PlatformEventType::MouseButtonUp;
+            e.name = event.button.button == SDL_BUTTON_RIGHT ? "Right" : event.button.button == SDL_BUTTON_MIDDLE ? "Middle" : "";
+            if (!e.name.empty()) out.push_back(e);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+            e.type = PlatformEventType::MouseWheel;
+            e.value = static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
             out.push_back(e);
             break;
         case SDL_FINGERDOWN:

@@ -38,6 +38,10 @@ public:
     // Appends the events that arrived since the last call. The first call reports one FocusGained.
     void pollEvents(std::vector<PlatformEvent>& out);
     void swapBuffers();
+    // Whether the swap waits for the display (vsync asked for and granted by the driver).
+    bool vsync() const { return vsync_; }
+    // The display's refresh rate in Hz; 0 when the driver does not say.
+    double refreshRate() const;
     ScreenSize drawableSize() const;
     // Between a window and the desktop's full screen (F11); nothing offscreen.
     void toggleFullscreen();
@@ -52,6 +56,7 @@ private:
     void* context_ = nullptr;
     GraphicsInfo graphics_;
     bool offscreen_ = false;
+    bool vsync_ = false;
     bool focused_ = false;
     bool startReported_ = false;
 };

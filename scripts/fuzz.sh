@@ -22,7 +22,7 @@ seed() {  # seed TARGET FILE...
   for f in "$@"; do [ -f "$f" ] && cp -n "$f" "$dir/seed_$(basename "$(dirname "$f")")_$(basename "$f")"; done
   return 0
 }
-seed script_fuzz tests/app/scripts/*.json
+seed script_fuzz tests/app/scripts/*.json tests/app/fixtures/fuzz/*.json
 seed scene_fuzz assets/levels/*.json assets/prefabs/*.json assets/prefabs/*/*.json tests/app/levels/*.json \
   tests/app/autoplay_levels/*.json tests/app/unwinnable_levels/*.json
 seed game_data_fuzz assets/GameData.json

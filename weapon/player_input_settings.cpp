@@ -48,7 +48,10 @@ void addDigitalAxis(sl::InputMap& map, const char* name, InputButton negative, I
 }  // namespace
 
 void addPlayerInputBindings(sl::InputMap& map) {
-    addButton(map, "Fire", {key(Key::LeftControl), pad(PadButton::RightShoulder)});
+    addButton(map, "Fire", {key(Key::Space), key(Key::LeftControl), pad(PadButton::RightShoulder)});
+    // The scope: the right mouse button or a pad's left shoulder toggles full zoom (DesktopControls).
+    addButton(map, "Zoom", {InputButton::of(sl::MouseButton::Right), pad(PadButton::LeftShoulder)});
+    addPadAxis(map, "Xbox L Trigger", PadAxis::LeftTrigger);
     addButton(map, "Reload", {key(Key::R), pad(PadButton::X)});
     addButton(map, "Left", {key(Key::A), key(Key::Left)});
     addButton(map, "Right", {key(Key::D), key(Key::Right)});
@@ -83,7 +86,7 @@ void addPlayerInputBindings(sl::InputMap& map) {
         map.add(std::move(b));
     }
     addButton(map, "Fire Mode", {key(Key::X), pad(PadButton::Back)});
-    addButton(map, "Jump", {key(Key::Space), pad(PadButton::A)});
+    addButton(map, "Jump", {pad(PadButton::A)});  // Space fires: the rig stands at its vantage point
     addButton(map, "Crouch", {key(Key::C), pad(PadButton::B)});
     addButton(map, "Prone", {key(Key::Z)});
     addButton(map, "Sprint", {key(Key::LeftShift), pad(PadButton::LeftStick)});

@@ -1,5 +1,7 @@
 #include "weapon/touch_script_navy.h"
 
+#include "game/player_settings.h"
+
 #include "engine/core/world.h"
 #include "kit/fps_player.h"
 #include "weapon/input_control.h"
@@ -60,8 +62,11 @@ void TouchScriptNavy::ZuFPSTouchesHandler_onTouchMovEvent(glm::vec2 position) {
     if (onTouchMovEvent.hasSubscribers()) onTouchMovEvent.raise(position);
     const float divisor = currentDivisor();
     if (SmoothMouseLook* look = smoothMouseLook.get(); look && divisor > 1e-4f) {
-        look->rotationX += dx / divisor;
-        look->rotationY -= dy / divisor;
+        // The player's settings: how far a drag turns, and whether dragging up looks down.
+        const float sensitivity = PlayerSettings::lookSensitivity();
+        const float vertical = PlayerSettings::invertLook() ? -1.f : 1.f;
+        look->rotationX += dx * sensitivity / divisor;
+        look->rotationY -= dy * sensitivity * vertical / divisor;
     }
     sx = position.x;
     sy = position.y;

@@ -3,7 +3,8 @@
 // divided by it from the pitch (dragging right turns right, dragging up looks up). The divisor, in pixels
 // of drag per degree, is ZoomedTouchDrag while the player is zoomed and UnZoomedTouchDrag otherwise; the
 // zoom slider moves ZoomedTouchDrag between UnZoomedTouchDrag (just above 0) and its document value (at
-// full zoom). A divisor of 0 or less turns nothing. The touches are passed on through its own events.
+// full zoom). A divisor of 0 or less turns nothing. The player's look sensitivity scales the turn and the
+// invert setting flips the vertical one (game/player_settings.h). The touches are passed on through its own events.
 // Depends on: zu_fps_touches_handler.h (its events), smooth_mouse_look.h, kit/fps_player.h.
 //
 // Document fields: "ZoomedTouchDrag" (60), "UnZoomedTouchDrag" (12), "FPSPlayerComponent".

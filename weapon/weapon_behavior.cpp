@@ -424,7 +424,7 @@ void WeaponBehavior::Fire() {
         other->stop();
         other->clip = nullptr;
     }
-    if (!meleeAttack) {
+    if (!isMelee()) {  // a blow, of a melee weapon or an offhand attack, has no flash, shell or recoil
         ++bulletsJustFired;
         if (!thirdPerson()) MuzzFlash();
         if (spawnShell) startRoutine("SpawnShell", SpawnShell());

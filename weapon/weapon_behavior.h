@@ -62,10 +62,12 @@
 #include "weapon/layer_set.h"
 
 namespace sl {
+class ModelRenderer;
 class Animation;
 class AudioSource;
 class Light;
 class MeshRenderer;
+class ModelRenderer;
 class ParticleSystem;
 template <class T>
 class TypeBuilder;
@@ -220,7 +222,7 @@ public:
     // --- feedback (weapon_feedback.cpp): kick, muzzle flash and light, smoke, shells, tracers, shading,
     // roll. None of it changes what a shot hits; its random draws come from the weapon's own generator, so
     // the look of a shot never changes the spread of the next one.
-    sl::ObjectRef muzzleFlash;            // a quad whose renderer's tint alpha is the flash
+    sl::ObjectRef muzzleFlash;            // the flash's shape; its renderer's tint alpha is the flash
     float muzzleFlashReduction = 3.5f;    // alpha lost per second (set at start and by the fire mode)
     glm::vec4 muzzleFlashColor{1.f, 1.f, 1.f, 0.f};
     sl::ObjectRef muzzleLightObj;
@@ -258,6 +260,7 @@ public:
     glm::vec3 litPos{0.f};
     bool ignoreMeshShading = false;
     std::vector<sl::Ref<sl::MeshRenderer>> meshRenderers;  // the model's, collected at start when empty
+    std::vector<sl::Ref<sl::ModelRenderer>> modelRenderers;  // the rifle's loaded models, shaded alike
     float updateInterval = 0.25f;
     double lastUpdate = -16;
     glm::vec4 shadeColor{0.45f, 0.45f, 0.48f, 1.f};

@@ -6,7 +6,7 @@
 //     shot aims where the player aims;
 //   - every random draw of the feedback comes from the weapon's own generator, never the world's one that
 //     spreads the shots.
-// The flash is a quad whose renderer's tint alpha fades at muzzleFlashReduction per second; the light
+// The flash is a shape whose renderer's tint alpha fades at muzzleFlashReduction per second; the light
 // (a point light) holds 8 for muzzleLightDelay and then fades at muzzleLightReduction per second.
 #include <algorithm>
 #include <cmath>
@@ -15,6 +15,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/model/model_renderer.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render_model/light.h"
@@ -133,6 +134,12 @@ void WeaponBehavior::bindFeedback() {
             model->getComponentsInChildren<sl::MeshRenderer>(found);
             for (sl::MeshRenderer* r : found)
                 if (r != muzzleRendererComponent.get()) meshRenderers.emplace_back(r);  // the flash keeps its own tint
+        }
+    if (modelRenderers.empty() && !ignoreMeshShading)
+        if (sl::GameObject* model = weaponMesh.get()) {
+            std::vector<sl::ModelRenderer*> found;
+            model->getComponentsInChildren<sl::ModelRenderer>(found);
+            for (sl::ModelRenderer* r : found) modelRenderers.emplace_back(r);
         }
     if (!sunLightObj) {
         std::vector<sl::Light*> lights;
@@ -326,13 +333,17 @@ sl::Routine WeaponBehavior::SpawnShell() {
     if (!made) co_return;
     if (sl::Transform* parent = shellEjectPosition ? shellEjectPosition->transform().parent() : nullptr)
         made->transform().setParent(parent, true);
-    made->transform().setLocalScale(shellScale);
+    // Seen from behind the player a shell is drawn larger (a large one a little smaller) and flies harder.
+    const bool tp = thirdPerson();
+    const bool large = shellScale.x > 3.f;
+    made->transform().setLocalScale(!tp ? shellScale : large ? shellScale * 0.75f : shellScale * 2.f);
     made->setActive(true);
     sl::Random& random = feedbackRandom_;
     const float r1 = random.value(), r2 = random.value(), r3 = random.value();
     const glm::vec3 local(shellSide * (0.7f + 0.4f * r1), shellUp * (0.6f + 0.5f * r2), shellForward * (0.4f + 0.2f * r3));
     if (sl::Rigidbody* body = made->getComponent<sl::Rigidbody>()) {
-        body->addForce(transform().transformDirection(local) * shellForce, sl::ForceMode::Impulse);
+        const float force = shellForce * (tp && !large ? 1.5f : 1.f);
+        body->addForce(transform().transformDirection(local) * force, sl::ForceMode::Impulse);
         body->addRelativeTorque({random.range(shellRotateUp, shellRotateUp * 1.5f), random.range(shellRotateSide, shellRotateSide * 1.5f), 0.f},
                                 sl::ForceMode::Impulse);
     }
@@ -345,6 +356,11 @@ void WeaponBehavior::drawTracer() {
     const sl::GameObject* camera = mainCamera.get();
     if (!effects || !camera) return;
     const sl::Transform& c = camera->transform();
+    if (thirdPerson()) {
+        // From behind the player: no first-person offsets, the third-person distance, along the look.
+        effects->BulletTracers(weaponLookDirection, c.position() + c.up() * 0.2f, tracerDistTp, 0.f, true);
+        return;
+    }
     const glm::vec3 from = c.position() + c.right() * tracerOffset.x + c.up() * tracerOffset.y + c.forward() * smokeForward +
                            weaponLookDirection * tracerOffset.z;
     effects->BulletTracers(glm::normalize(weaponLookDirection + direction), from, tracerDist, tracerSwimDist, true);
@@ -375,6 +391,8 @@ void WeaponBehavior::shadeModel(double now, float smoothDt) {
     smoothedColor += ((darken ? shadeColor : glm::vec4(1.f)) - smoothedColor) * f;
     for (const sl::Ref<sl::MeshRenderer>& ref : meshRenderers)
         if (sl::MeshRenderer* r = ref.get()) r->tint = glm::vec4(glm::vec3(smoothedColor), r->tint.a);
+    for (const sl::Ref<sl::ModelRenderer>& ref : modelRenderers)
+        if (sl::ModelRenderer* r = ref.get()) r->tint = glm::vec4(glm::vec3(smoothedColor), r->tint.a);
 }
 
 void WeaponBehavior::rollModel(double now, float smoothDt) {

@@ -1,5 +1,6 @@
 #include "weapon/weapon_types.h"
 
+#include "engine/model/model_types.h"
 #include "weapon/bullet.h"
 #include "weapon/input_control.h"
 #include "weapon/laser_beam.h"
@@ -15,6 +16,8 @@
 #include "weapon/zu_fps_touches_handler.h"
 
 void registerWeaponTypes() {
+    // The rifles and the bullet-time bullet are models.
+    sl::registerModelComponents();
     Bullet::staticType();
     InputControl::staticType();
     LaserBeam::staticType();

@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/constants.h"
+#include "gameplay/explosive_object.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/hostage_mechanism.h"
 #include "gameplay/level_complete_fail.h"
@@ -30,6 +31,13 @@ namespace {
 bool isQuarry(const std::string& role) {
     return role == "ENEMY" || role == "TYRE" || role == "DRONE" || role == "EXPLOSIVE" || role == "GUARD" ||
            role == "SNIPER";
+}
+
+// An explosive is shot only when its blast counts (a car's or a drone's): a plain barrel's blast may
+// catch bystanders.
+bool isNeeded(const GameObject& o) {
+    const auto* explosive = o.getComponent<ExplosiveObject>();
+    return !explosive || roleOf(o) != "EXPLOSIVE" || explosive->CarEnemy || explosive->DroneEnemy;
 }
 
 // An armed guard is shot only where his death counts towards the level's target (his root is not on the
@@ -102,7 +110,8 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
     const LevelScript* script = gpm ? gpm->_currentLevelScript.get() : nullptr;
     for (GameObject* o : cast) {
         const std::string role = roleOf(*o);
-        if (o != first && isQuarry(role) && (role != "GUARD" || guardCounts(*o, script))) quarry.push_back(o);
+        if (o != first && isQuarry(role) && (role != "GUARD" || guardCounts(*o, script)) && isNeeded(*o))
+            quarry.push_back(o);
     }
     if (!first)
         std::stable_sort(quarry.begin(), quarry.end(), [&](GameObject* a, GameObject* b) {

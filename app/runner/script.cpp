@@ -19,7 +19,7 @@ const std::pair<const char*, StepKind> kSteps[] = {
 };
 
 const std::set<std::string> kRoles = {"CIVILIANFEMALE", "CIVILIANMALE", "CIVILIAN", "ENEMY",  "POLICE", "HOSTAGE",
-                                      "TYRE",           "DRONE",        "EXPLOSIVE", "GUARD", "SNIPER", "SCENERY"};
+                                      "TYRE",           "DRONE",        "EXPLOSIVE", "VEHICLE", "GUARD", "SNIPER", "SCENERY"};
 
 // Bounds that keep a run finite: a run of an hour of virtual time, drags of a few screens.
 constexpr double kMaxSeconds = 3600;

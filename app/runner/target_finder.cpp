@@ -14,6 +14,7 @@
 #include "gameplay/drone.h"
 #include "gameplay/explosive_object.h"
 #include "gameplay/hostage_mechanism.h"
+#include "gameplay/simple_vehicle.h"
 
 namespace sl::app {
 
@@ -33,6 +34,14 @@ bool isLive(const GameObject& o) {
     if (!o.activeInHierarchy() || o.isDestroyed()) return false;
     if (auto* c = o.getComponent<CommonCharacterBehaviour>()) return !c->isDead;
     if (auto* d = o.getComponent<CharacterDamage>()) return !d->isDead();  // an armed guard
+    // A burst car's tyres (their colliders off), a shot drone and a blown-up explosive are done with.
+    if (o.getComponent<BurstTire>())
+        if (auto* collider = o.getComponent<Collider>()) return collider->enabled();
+    if (auto* drone = o.getComponent<Drone>()) {
+        const ExplosiveObject* charge = drone->explosive();
+        return !drone->isHit() && !(charge && charge->detonated);
+    }
+    if (auto* explosive = o.getComponent<ExplosiveObject>()) return !explosive->detonated;
     return true;
 }
 
@@ -108,6 +117,7 @@ std::string roleOf(const GameObject& o) {
     if (o.getComponent<Drone>()) return "DRONE";
     if (o.getComponent<ExplosiveObject>()) return "EXPLOSIVE";
     if (o.getComponent<CharacterDamage>()) return "GUARD";
+    if (o.getComponent<SimpleVehicle>()) return "VEHICLE";
     return "";
 }
 

@@ -1,5 +1,6 @@
 // Finds what a script's target selector names: a level object by name, or by role (the characters by their
-// type, tyres, drones, explosives, armed guards, snipers), live ones only, nearest to the player first, and
+// type, tyres, drones, explosives, getaway cars as VEHICLE, armed guards, snipers), live ones only (not a
+// burst tyre, a shot drone or a blown-up explosive), nearest to the player first, and
 // the point to aim at on its head or body. SCENERY is a point on static scenery at least 5 m from every
 // character, vehicle, drone and explosive: a deliberate miss.
 // Depends on: app/runner/script.h, engine/core.

@@ -1,7 +1,7 @@
 // glTF 2.0 binary to ModelAsset, through tinygltf. glTF is right-handed (+Y up, a model's front towards
 // +Z); the engine is left-handed with the same up and forward, so every position, direction, rotation and
-// matrix is mirrored in X here. The mirror also turns the file's counter-clockwise front faces into the
-// clockwise ones the renderer culls by.
+// matrix is mirrored in X here, and each triangle's order is turned round so that front faces stay front
+// faces for the renderer's culling.
 #include "engine/model/gltf_reader.h"
 
 #include <algorithm>
@@ -165,6 +165,10 @@ ModelMesh readPrimitive(const tinygltf::Model& model, const tinygltf::Primitive&
         for (size_t i = 0; i < n; ++i) mesh.indices[i] = static_cast<uint32_t>(i);
     }
     if (mesh.indices.size() % 3 != 0) throw Fail("a mesh's indices are not whole triangles");
+    // Mirrored in X, a front face seen from outside turns from counter-clockwise to clockwise in the file's
+    // right-handed terms; drawn through the engine's left-handed projection it reads counter-clockwise
+    // again, so each triangle is turned round to the clockwise order the renderer culls by.
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) std::swap(mesh.indices[t + 1], mesh.indices[t + 2]);
     for (uint32_t i : mesh.indices)
         if (i >= n) throw Fail("a mesh's index points past its vertices");
     if (mesh.normals.empty()) {
@@ -191,6 +195,54 @@ ModelMesh readPrimitive(const tinygltf::Model& model, const tinygltf::Primitive&
     return mesh;
 }
 
+// Primitives without a texture or emission, all lit (or all unlit), and all skinned (or all rigid), become
+// one: the material's colour is multiplied into each vertex's colour.
+std::vector<ModelMesh> mergePlainPrimitives(std::vector<ModelMesh> primitives) {
+    auto plain = [](const ModelMesh& m) {
+        return !m.material.baseColorTexture && m.material.emission == glm::vec3(0.0f);
+    };
+    std::vector<ModelMesh> out;
+    ModelMesh merged;
+    bool any = false;
+    for (ModelMesh& p : primitives) {
+        const bool fits = plain(p) && (!any || (p.material.unlit == merged.material.unlit &&
+                                                p.joints.empty() == merged.joints.empty()));
+        if (!fits) {
+            out.push_back(std::move(p));
+            continue;
+        }
+        if (!any) {
+            merged.material.name = "merged";
+            merged.material.unlit = p.material.unlit;
+            any = true;
+        }
+        const auto base = static_cast<uint32_t>(merged.positions.size());
+        const size_t n = p.positions.size();
+        for (size_t i = 0; i < n; ++i) {
+            merged.colors.push_back((i < p.colors.size() ? p.colors[i] : glm::vec4(1.0f)) * p.material.baseColor);
+            merged.uvs.push_back(i < p.uvs.size() ? p.uvs[i] : glm::vec2(0.0f));
+        }
+        merged.positions.insert(merged.positions.end(), p.positions.begin(), p.positions.end());
+        merged.normals.insert(merged.normals.end(), p.normals.begin(), p.normals.end());
+        merged.joints.insert(merged.joints.end(), p.joints.begin(), p.joints.end());
+        merged.weights.insert(merged.weights.end(), p.weights.begin(), p.weights.end());
+        for (uint32_t index : p.indices) merged.indices.push_back(base + index);
+    }
+    if (any) {
+        glm::vec3 lo = merged.positions.empty() ? glm::vec3(0.0f) : merged.positions[0], hi = lo;
+        for (const glm::vec3& v : merged.positions) {
+            lo = glm::min(lo, v);
+            hi = glm::max(hi, v);
+        }
+        merged.boundsCentre = (lo + hi) * 0.5f;
+        for (const glm::vec3& v : merged.positions)
+            merged.boundsRadius = std::max(merged.boundsRadius, glm::length(v - merged.boundsCentre));
+        merged.id = nextMeshId.fetch_add(1);
+        out.insert(out.begin(), std::move(merged));
+    }
+    return out;
+}
+
 float extraNumber(const tinygltf::Value& extras, const char* key) {
     if (!extras.IsObject() || !extras.Has(key)) return 0.0f;
     const tinygltf::Value& v = extras.Get(key);
@@ -208,6 +260,8 @@ bool keepEncoded(tinygltf::Image* image, const int, std::string*, std::string*, 
 std::shared_ptr<ModelAsset> convert(const tinygltf::Model& model, const std::string& name) {
     auto asset = std::make_shared<ModelAsset>();
     asset->name = name;
+    if (model.asset.extras.IsObject() && model.asset.extras.Has("clips") && model.asset.extras.Get("clips").IsString())
+        asset->clipSource = model.asset.extras.Get("clips").Get<std::string>();
     asset->textures.resize(model.images.size());
     for (size_t i = 0; i < model.images.size(); ++i) {
         const tinygltf::Image& image = model.images[i];
@@ -224,10 +278,12 @@ std::shared_ptr<ModelAsset> convert(const tinygltf::Model& model, const std::str
             }
         }
     }
+    for (size_t i = 0; i < model.materials.size(); ++i)
+        asset->materials.push_back(readMaterial(model, static_cast<int>(i), asset->textures));
     for (const tinygltf::Mesh& m : model.meshes) {
         std::vector<ModelMesh> primitives;
         for (const tinygltf::Primitive& p : m.primitives) primitives.push_back(readPrimitive(model, p, asset->textures));
-        asset->meshes.push_back(std::move(primitives));
+        asset->meshes.push_back(mergePlainPrimitives(std::move(primitives)));
     }
 
     // Nodes parents first: a breadth-first walk from the roots gives the new order.

@@ -57,8 +57,14 @@ struct ModelClip {
 
 struct ModelAsset {
     std::string name;
+    // A model may take its clips from another file (the file's "clips" extra: a model name), as all the
+    // people share one set; ModelLibrary fits them to this model's skeleton.
+    std::string clipSource;
     std::vector<ModelNode> nodes;
-    std::vector<std::vector<ModelMesh>> meshes;  // a glTF mesh is a list of primitives
+    // A glTF mesh is a list of primitives; those of one mesh that differ only in their plain material
+    // colour are merged into one (the colour goes into the vertex colours) so that a person is one draw.
+    std::vector<std::vector<ModelMesh>> meshes;
+    std::vector<ModelMaterial> materials;        // every material of the file, as it was
     std::vector<ModelSkin> skins;
     std::vector<ModelClip> clips;
     std::vector<ModelTexture> textures;

@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/model/gltf_reader.h"
@@ -21,10 +23,40 @@ std::shared_ptr<const ModelAsset> ModelLibrary::loadFile(const std::string& path
     return readGlb(bytes, path, error);
 }
 
+std::shared_ptr<const ModelAsset> ModelLibrary::withClipsOf(const ModelAsset& model, const ModelAsset& source) {
+    auto fitted = std::make_shared<ModelAsset>(model);
+    auto restLength = [](const ModelAsset& m, int node) { return glm::length(m.nodes[node].rest.translation); };
+    float strideScale = 1.0f;
+    if (const int a = model.findNode("Hips"), b = source.findNode("Hips"); a >= 0 && b >= 0 && restLength(source, b) > 1e-4f)
+        strideScale = restLength(model, a) / restLength(source, b);
+    for (const ModelClip& clip : source.clips) {
+        ModelClip out;
+        out.name = clip.name;
+        out.length = clip.length;
+        out.loop = clip.loop;
+        out.stride = clip.stride * strideScale;
+        for (const ModelChannel& channel : clip.channels) {
+            const int node = model.findNode(source.nodes[channel.node].name);
+            if (node < 0) continue;
+            ModelChannel c = channel;
+            c.node = node;
+            if (c.path == ModelChannel::Path::Translation) {
+                const glm::vec3 from = source.nodes[channel.node].rest.translation;
+                const glm::vec3 to = model.nodes[node].rest.translation;
+                const float scale = glm::length(from) > 1e-4f ? glm::length(to) / glm::length(from) : 1.0f;
+                for (glm::vec4& v : c.values) v = glm::vec4(to + (glm::vec3(v) - from) * scale, 0.0f);
+            }
+            out.channels.push_back(std::move(c));
+        }
+        fitted->clips.push_back(std::move(out));
+    }
+    return fitted;
+}
+
 std::shared_ptr<const ModelAsset> ModelLibrary::get(std::string_view name) {
-    static std::mutex lock;
+    static std::recursive_mutex mutex;
     static std::map<std::string, std::shared_ptr<const ModelAsset>, std::less<>> cache;
-    std::lock_guard<std::mutex> hold(lock);
+    std::unique_lock<std::recursive_mutex> lock(mutex);
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     std::string error;
     std::shared_ptr<const ModelAsset> model;
@@ -35,6 +67,13 @@ std::shared_ptr<const ModelAsset> ModelLibrary::get(std::string_view name) {
     }
     if (!model) Log::error(error);
     cache.emplace(std::string(name), model);
+    if (model && !model->clipSource.empty() && model->clips.empty()) {
+        // The shared clips are loaded once (the lock is recursive); a source must have clips of its own.
+        std::shared_ptr<const ModelAsset> source = model->clipSource == name ? nullptr : get(model->clipSource);
+        if (source && source->clipSource.empty()) model = withClipsOf(*model, *source);
+        else Log::error("model " + std::string(name) + ": its clips \"" + model->clipSource + "\" cannot be used");
+        cache[std::string(name)] = model;
+    }
     return model;
 }
 

@@ -15,8 +15,12 @@ namespace sl {
 class ModelLibrary {
 public:
     static std::shared_ptr<const ModelAsset> get(std::string_view name);
-    // Loads from a file path (for tests and tools); not cached.
+    // Loads from a file path (for tests and tools); not cached, and shared clips are not fetched.
     static std::shared_ptr<const ModelAsset> loadFile(const std::string& path, std::string* error);
+    // `model` with the clips of `source` fitted to its skeleton: channels go to the nodes of the same names,
+    // translations keep their offsets from the rest pose scaled by the ratio of the two rest poses (a taller
+    // person's hips bob higher), and strides scale with the hips' height.
+    static std::shared_ptr<const ModelAsset> withClipsOf(const ModelAsset& model, const ModelAsset& source);
 };
 
 }  // namespace sl

@@ -45,6 +45,7 @@ void ModelRenderer::onEnabled() {
         asset_ = ModelLibrary::get(model);
         loadedName_ = model;
         clipNames_.clear();
+        stateClips_.clear();
         for (const Ref<BoneFollower>& f : followers_)
             if (BoneFollower* follower = f.get()) follower->bind();
         rebuildNeeded();
@@ -66,6 +67,19 @@ int ModelRenderer::clipIndex(const std::string& name) {
     return index;
 }
 
+int ModelRenderer::stateClip(const Animation& anim, size_t state) {
+    // The model clip of each Animation state, by index, worked out once (the states are built once).
+    if (stateClips_.size() != anim.stateCount()) {
+        stateClips_.assign(anim.stateCount(), -2);
+    }
+    int& index = stateClips_[state];
+    const AnimationState* s = const_cast<Animation&>(anim).stateAt(state);
+    if (!s) return -1;
+    // A clip added or removed since rebuilds the states: a name that no longer matches is looked up again.
+    if (index == -2 || (index >= 0 && asset_->clips[index].name != s->name())) index = clipIndex(s->name());
+    return index;
+}
+
 void ModelRenderer::gatherSamples() {
     samples_.clear();
     const ModelAsset* a = asset_.get();
@@ -79,41 +93,32 @@ void ModelRenderer::gatherSamples() {
     hasLastPosition_ = true;
     const bool moving = dt > 0.0 && moved / dt > kMovingSpeed;
 
-    auto add = [&](int index, double stateTime, float weight) {
-        const ModelClip& c = a->clips[index];
-        float time = static_cast<float>(stateTime);
-        if (c.stride > 0.0f && moving) time = static_cast<float>(cycles_ - std::floor(cycles_)) * c.length;
-        else if (c.loop && c.length > 0.0f) time = static_cast<float>(std::fmod(std::fmod(stateTime, c.length) + c.length, c.length));
-        samples_.push_back({index, time, weight});
-    };
-
+    // The playing states first (their clip, time and weight), then the time of each.
     Animation* anim = animation_.get();
     float stride = 0.0f;
     if (anim) {
-        for (size_t i = 0; i < anim->stateCount(); ++i) {
+        const size_t count = anim->stateCount();
+        for (size_t i = 0; i < count; ++i) {
             const AnimationState* s = anim->stateAt(i);
-            if (!s || !s->enabled() || s->weight() <= 0.0f) continue;
-            const int index = clipIndex(s->name());
+            if (!s->enabled() || s->weight() <= 0.0f) continue;
+            const int index = stateClip(*anim, i);
             if (index < 0) continue;
             stride = std::max(stride, a->clips[index].stride);
-        }
-    } else if (!clip.empty()) {
-        const int index = clipIndex(clip);
-        if (index >= 0) stride = a->clips[index].stride;
-    }
-    if (stride > 0.0f && moving) cycles_ += moved / stride;
-
-    if (anim) {
-        for (size_t i = 0; i < anim->stateCount(); ++i) {
-            const AnimationState* s = anim->stateAt(i);
-            if (!s || !s->enabled() || s->weight() <= 0.0f) continue;
-            const int index = clipIndex(s->name());
-            if (index >= 0) add(index, s->time(), s->weight());
+            samples_.push_back({index, static_cast<float>(s->time()), s->weight()});
         }
     } else if (!clip.empty()) {
         ownClock_ += dt * clipSpeed;
         const int index = clipIndex(clip);
-        if (index >= 0) add(index, ownClock_, 1.0f);
+        if (index >= 0) {
+            stride = a->clips[index].stride;
+            samples_.push_back({index, static_cast<float>(ownClock_), 1.0f});
+        }
+    }
+    if (stride > 0.0f && moving) cycles_ += moved / stride;
+    for (ClipSample& sample : samples_) {
+        const ModelClip& c = a->clips[sample.clip];
+        if (c.stride > 0.0f && moving) sample.time = static_cast<float>(cycles_ - std::floor(cycles_)) * c.length;
+        else if (c.loop && c.length > 0.0f) sample.time = std::fmod(std::fmod(sample.time, c.length) + c.length, c.length);
     }
 }
 
@@ -181,6 +186,8 @@ void ModelRenderer::addToFrame(RenderFrame& frame) {
             draw.firstJoint = static_cast<uint32_t>(frame.jointMatrices.size());
             drawPose_.appendJointMatrices(*a, node.skin, frame.jointMatrices);
             draw.jointCount = static_cast<uint32_t>(frame.jointMatrices.size()) - draw.firstJoint;
+            for (uint32_t j = draw.firstJoint; j < draw.firstJoint + draw.jointCount; ++j)
+                frame.jointMatrices[j] = world * frame.jointMatrices[j];
         } else {
             draw.world = world * drawPose_.global(static_cast<int>(n));
         }

@@ -61,12 +61,14 @@ private:
     void moveFollowers();
     void rebuildNeeded();
     int clipIndex(const std::string& name);
+    int stateClip(const Animation& anim, size_t state);
 
     std::shared_ptr<const ModelAsset> asset_;
     std::string loadedName_;
     Ref<Animation> animation_;
     std::vector<ClipSample> samples_;
-    std::vector<std::pair<std::string, int>> clipNames_;  // state name to model clip, looked up once
+    std::vector<std::pair<std::string, int>> clipNames_;  // clip name to model clip, looked up once
+    std::vector<int> stateClips_;                          // Animation state index to model clip (-2: not yet)
     std::vector<Ref<BoneFollower>> followers_;
     std::vector<uint8_t> needed_;
     ModelPose pose_;      // the followed chains, each late update

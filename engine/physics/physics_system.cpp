@@ -207,6 +207,8 @@ void PhysicsSystem::syncCollider(Collider& collider) {
 }
 
 void PhysicsSystem::syncTransforms() {
+    // Nothing asks the physics world anything during the pass, so bodies' bounds are rebuilt once each.
+    physics_.beginPoseBatch();
     for (Rigidbody* body : bodies_) syncBody(*body);
     // Thousands of colliders, each in its own allocation with its object in another: the pass waits on
     // memory, not arithmetic. Fetch a few colliders ahead, and the objects of those a little less ahead.
@@ -225,6 +227,7 @@ void PhysicsSystem::syncTransforms() {
         }
         syncCollider(*colliders_[i]);
     }
+    physics_.endPoseBatch();
     freshBodies_.clear();
     freshColliders_.clear();
 }

@@ -70,6 +70,10 @@ public:
 
     bool setColliderShape(ColliderId id, const ShapeDesc& shape);
     bool setColliderPose(ColliderId id, const Pose& pose);  // the collider frame in world space
+    // Between these, colliders moved on a body (bones of an animated character) leave the body's bounds
+    // to be rebuilt once at the end instead of once per collider. No queries in between.
+    void beginPoseBatch();
+    void endPoseBatch();
     bool setColliderEnabled(ColliderId id, bool enabled);
     bool setColliderTrigger(ColliderId id, bool isTrigger);
     bool setColliderLayer(ColliderId id, int layer);

@@ -170,7 +170,12 @@ bool PhysicsWorld::setBodyPose(BodyId id, const Pose& pose) {
         body->rigid->setCenterOfMassTransform(transform);
         body->rigid->activate(true);
     }
-    w.world.updateSingleAabb(body->rigid.get());
+    if (w.batchingPoses) {
+        if (!body->boundsStale && !body->worldBoundsStale) w.staleBounds.push_back(id);
+        body->worldBoundsStale = true;
+    } else {
+        w.world.updateSingleAabb(body->rigid.get());
+    }
     w.moveFollowers(*body);
     return true;
 }

@@ -244,6 +244,12 @@ bool PhysicsWorld::setColliderPose(ColliderId id, const Pose& pose) {
         c->localFrame = toBt(body->pose).inverse() * toBt(pose);
         if (c->childIndex >= 0) {
             btTransform child = translation(-body->centreOfMass) * c->localFrame * translation(c->shape.centre);
+            if (w.batchingPoses) {
+                body->compound->updateChildTransform(c->childIndex, child, false);
+                if (!body->boundsStale && !body->worldBoundsStale) w.staleBounds.push_back(c->body);
+                body->boundsStale = true;
+                return true;
+            }
             body->compound->updateChildTransform(c->childIndex, child);
             w.world.updateSingleAabb(body->rigid.get());
             return true;
@@ -256,6 +262,20 @@ bool PhysicsWorld::setColliderPose(ColliderId id, const Pose& pose) {
         w.world.updateSingleAabb(c->object.get());
     }
     return true;
+}
+
+void PhysicsWorld::beginPoseBatch() { impl_->batchingPoses = true; }
+
+void PhysicsWorld::endPoseBatch() {
+    Impl& w = *impl_;
+    w.batchingPoses = false;
+    for (BodyId id : w.staleBounds)
+        if (BodyRecord* body = w.bodies.get(id); body && (body->boundsStale || body->worldBoundsStale)) {
+            if (body->boundsStale) body->compound->recalculateLocalAabb();
+            body->boundsStale = body->worldBoundsStale = false;
+            w.world.updateSingleAabb(body->rigid.get());
+        }
+    w.staleBounds.clear();
 }
 
 bool PhysicsWorld::setColliderEnabled(ColliderId id, bool enabled) {

@@ -82,6 +82,8 @@ struct BodyRecord {
     float maxAngularVelocity = 7.0f;
     uint64_t userValue = 0;
     glm::vec3 velocityForContacts{0.0f};  // dynamic: before the step; kinematic: the step's own
+    bool boundsStale = false;       // a child moved inside a pose batch: its compound's bounds follow at the end
+    bool worldBoundsStale = false;  // it moved inside a pose batch: its place in the broadphase follows then
 };
 
 class PairFilter : public btOverlapFilterCallback {
@@ -126,6 +128,8 @@ struct PhysicsWorld::Impl {
     std::vector<ContactEvent> contacts;
     mutable btSphereShape castSphere{0.5f};
     std::vector<ColliderId> noColliders;
+    bool batchingPoses = false;
+    std::vector<BodyId> staleBounds;  // bodies whose compound bounds wait for the batch's end
 
     // --- placement (physics_world_colliders.cpp) ---
     void buildShape(ColliderRecord& collider, const ShapeDesc& shape);

@@ -44,7 +44,8 @@ struct ModelMesh {
 };
 
 // One model mesh in a frame: where it is, its tint and, for a skinned mesh, its joint matrices (in
-// RenderFrame::jointMatrices, each taking a rest-pose vertex to the model's space).
+// RenderFrame::jointMatrices, each taking a rest-pose vertex to world space: the model's pose included, so
+// the vertex shader does one matrix product per vertex).
 struct ModelDraw {
     glm::mat4 world{1.0f};
     const ModelMesh* mesh = nullptr;

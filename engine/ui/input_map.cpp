@@ -82,13 +82,13 @@ InputMap InputMap::defaults() {
     auto key = [](K k) { return InputButton::of(k); };
     auto pad = [](P b) { return InputButton::of(b); };
     InputMap m;
-    m.add(buttons("Fire", {key(K::LeftControl), pad(P::RightShoulder)}));
+    m.add(buttons("Fire", {key(K::Space), key(K::LeftControl), pad(P::RightShoulder)}));
     m.add(buttons("Reload", {key(K::R), pad(P::X)}));
     m.add(buttons("Zoom", {InputButton::of(MouseButton::Right), pad(P::LeftShoulder)}));
     m.add(buttons("Submit", {key(K::Return), pad(P::A)}));
     m.add(buttons("Cancel", {key(K::Escape), pad(P::B)}));
     m.add(buttons("Pause", {key(K::Escape), key(K::P), pad(P::Start)}));
-    m.add(buttons("Jump", {key(K::Space), pad(P::A)}));
+    m.add(buttons("Jump", {pad(P::A)}));  // Space fires
     m.add(keyAxis("Horizontal", {key(K::A), key(K::Left)}, {key(K::D), key(K::Right)}));
     m.add(analog("Horizontal", AnalogSource::Pad, 1.f, 0.19f, PadAxis::LeftX));
     m.add(keyAxis("Vertical", {key(K::S), key(K::Down)}, {key(K::W), key(K::Up)}));

@@ -18,7 +18,8 @@ SL_DEFINE_COMPONENT(Slider, Graphic) {
         .field("onValueChanged", &Slider::onValueChanged)
         .field("fillColor", &Slider::fillColor)
         .field("handleColor", &Slider::handleColor)
-        .field("handleSize", &Slider::handleSize);
+        .field("handleSize", &Slider::handleSize)
+        .field("handleInsideTrack", &Slider::handleInsideTrack);
     t.method("setValue", &Slider::setValue);
 }
 
@@ -42,6 +43,7 @@ Slider::Slider(const Slider& other)
       fillColor(other.fillColor),
       handleColor(other.handleColor),
       handleSize(other.handleSize),
+      handleInsideTrack(other.handleInsideTrack),
       value_(other.value_) {
     onValueChanged.removeAllListeners();
 }
@@ -77,7 +79,10 @@ float Slider::valueAtScreenPoint(glm::vec2 screenPoint) const {
     const glm::vec2 local = layout.toScreen.inverse(screenPoint) - layout.localMin();
     const int axis = horizontal() ? 0 : 1;
     if (layout.size[axis] <= 0.f) return value_;
-    float t = std::clamp(local[axis] / layout.size[axis], 0.f, 1.f);
+    // The handle's centre travels between half a handle in from either end (see parts).
+    const float inset = handleInsideTrack ? std::min(handleSize.x, layout.size[axis]) * 0.5f : 0.f;
+    const float travel = layout.size[axis] - 2.f * inset;
+    float t = travel > 0.f ? std::clamp((local[axis] - inset) / travel, 0.f, 1.f) : 0.f;
     if (reversed()) t = 1.f - t;
     return clamped(minValue + (maxValue - minValue) * t);
 }
@@ -85,14 +90,19 @@ float Slider::valueAtScreenPoint(glm::vec2 screenPoint) const {
 void Slider::parts(glm::vec2 localMin, glm::vec2 size, LocalRect& fill, LocalRect& handle) const {
     const int along = horizontal() ? 0 : 1, across = 1 - along;
     const float t = normalizedValue();
+    // The handle stays on its track: its centre runs from half a handle in at one end to half a handle in
+    // at the other, and the fill reaches its centre.
+    const float handleAlong = handleInsideTrack ? std::min(handleSize.x, size[along]) : handleSize.x;
+    const float travel = handleInsideTrack ? size[along] - handleAlong : size[along];
+    const float centre = (handleInsideTrack ? handleAlong * 0.5f : 0.f) + travel * t;  // from the start end
     glm::vec2 fillMin = localMin, fillSize = size;
-    fillSize[along] = size[along] * t;
+    fillSize[along] = !handleInsideTrack ? size[along] * t : t <= 0.f ? 0.f : t >= 1.f ? size[along] : centre;
     if (reversed()) fillMin[along] = localMin[along] + size[along] - fillSize[along];
     fill = {fillMin.x, fillMin.y, fillSize.x, fillSize.y};
 
-    const float at = localMin[along] + size[along] * (reversed() ? 1.f - t : t);
-    glm::vec2 handleDims;
-    handleDims[along] = handleSize.x;
+    const float at = reversed() ? localMin[along] + size[along] - centre : localMin[along] + centre;
+    glm::vec2 handleDims{0.f};
+    handleDims[along] = handleAlong;
     handleDims[across] = handleSize.y > 0.f ? handleSize.y : size[across];
     glm::vec2 handleMin;
     handleMin[along] = at - handleDims[along] * 0.5f;

@@ -36,6 +36,9 @@ public:
     glm::vec4 fillColor{1.f};
     glm::vec4 handleColor{1.f};
     glm::vec2 handleSize{20.f, 0.f};
+    // The handle's centre runs from half a handle in at one end to half a handle in at the other, so the
+    // handle never hangs past the track (the pointer maps to the value over the same travel).
+    bool handleInsideTrack = false;
 
     float value() const { return value_; }
     void setValue(float v);

@@ -4,6 +4,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/drag_area.h"
 #include "engine/ui/image.h"
+#include "engine/ui/key_shortcut.h"
 #include "engine/ui/pointer_trigger.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
@@ -19,6 +20,7 @@ void registerUiTypes() {
     RectMask::staticType();
     Graphic::staticType();
     Image::staticType();
+    KeyShortcut::staticType();
     Text::staticType();
     Button::staticType();
     Slider::staticType();

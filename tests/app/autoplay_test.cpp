@@ -44,6 +44,25 @@ TEST_F(Autoplay, WinsALevelThroughThePlayersInputsAndReportsIt) {
     EXPECT_EQ(p["ints"]["LevelsUnlocked"], 3);
 }
 
+TEST_F(Autoplay, ShootsATyreAJeepsFuelAndADroneWhereTheLevelNeedsThem) {
+    // Each a one-kill level: a getaway car (a tyre wins, no kill), a jeep passing a plain barrel and a gas
+    // tank (the jeep's own fuel is shot, the barrels are left alone), a drone flying in.
+    struct Case {
+        const char* levels;
+        int kills;
+    } cases[] = {{"autoplay_vehicles/car", 0}, {"autoplay_vehicles/jeep", 1}, {"autoplay_vehicles/drone", 1}};
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        ProcessResult r = autoplay(c.levels);
+        ASSERT_EQ(r.exitCode, 0) << c.levels << "\n" << r.output;
+        std::ifstream in(dir / "autoplay.json");
+        nlohmann::json j = nlohmann::json::parse(in);
+        ASSERT_EQ(j.size(), 1u) << c.levels;
+        EXPECT_EQ(j[0]["outcome"], "complete") << c.levels;
+        EXPECT_EQ(j[0]["kills"], c.kills) << c.levels;
+    }
+}
+
 TEST_F(Autoplay, ALevelWithItsTargetOutOfEveryViewLimitFailsWithAClearLine) {
     ProcessResult r = autoplay("unwinnable_levels");
     EXPECT_NE(r.exitCode, 0);

@@ -12,6 +12,7 @@
 #include "engine/navigation/navigation_system.h"
 #include "kit/npc_attack.h"
 #include "kit/npc_registry.h"
+#include "kit/npc_spawner.h"
 
 namespace damagetest {
 namespace {
@@ -312,6 +313,30 @@ TEST_F(Brain, RotateTowardsTurnsToAPointStraightAlongAnAxis) {
         world->destroy(brain.gameObject());
         frames(1);
     }
+}
+
+TEST_F(Brain, ASpawnedGuardIsPlacedAndStartedByItsSpawnerNotByItsOwnSetUp) {
+    floor();
+    playerAt({25, 0, 25});
+    AI& model = guard({0, 0, 0}, [](AI& b) { b.factionNum = 1; }, "Template");
+    model.gameObject().setActive(false);
+    sl::GameObject& point = world->createObject("Point");
+    point.transform().setPosition({6, 0, 6});
+    sl::GameObject& s = world->createObject("Spawner");
+    auto* spawner = s.addComponent<NPCSpawner>();
+    spawner->spawnOnStart = false;
+    spawner->npcPrefab = &model.gameObject();
+    spawner->spawnPoints.emplace_back(&point);
+    const size_t routinesBefore = world->routines().liveCount();
+    sl::GameObject* copy = spawner->SpawnOne();
+    ASSERT_NE(copy, nullptr);
+    AI& brain = *copy->getComponent<AI>();
+    EXPECT_TRUE(brain.spawned);
+    EXPECT_EQ(brain.NPCSpawnerComponent.get(), spawner);
+    EXPECT_TRUE(world->system<NpcRegistry>().contains(*copy));
+    // One spawn: its watch and its footsteps, not two of each.
+    EXPECT_EQ(world->routines().liveCount(), routinesBefore + 2);
+    EXPECT_NEAR(glm::distance(brain.startPosition, glm::vec3(6, 0, 6)), 0.f, 1e-3f);
 }
 
 }  // namespace

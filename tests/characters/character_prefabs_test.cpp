@@ -7,17 +7,23 @@
 #include "characters/character_behaviour.h"
 #include "characters/characters_types.h"
 #include "characters/mission_character_damage.h"
+#include "characters/start_firing.h"
 #include "engine/core/world.h"
 #include "engine/motion/animation.h"
 #include "engine/motion/motion_types.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics_components.h"
 #include "engine/physics/sphere_collider.h"
-#include "engine/render_model/mesh_renderer.h"
 #include "engine/model/model_renderer.h"
+#include "engine/render_model/mesh_renderer.h"
 #include "engine/render_model/render_components.h"
+#include "engine/render_model/render_frame.h"
+#include "engine/render_model/render_frame_builder.h"
 #include "gameplay/breifcase_exchange.h"
 #include "gameplay/gameplay_types.h"
+#include "engine/render_model/line_renderer.h"
+#include "weapon/laser_scope_csharp.h"
+#include "weapon/weapon_types.h"
 
 namespace sl::test {
 namespace {
@@ -50,6 +56,7 @@ protected:
         registerMotionTypes();
         registerCharactersTypes();
         registerGameplayTypes();
+        registerWeaponTypes();
         world = std::make_unique<World>();
     }
     // One instance of the prefab beside an object standing in for the gameplay manager.
@@ -88,9 +95,8 @@ TEST_F(CharacterPrefabs, EachHasAHeadAboveABodyThatDoesNotReachIt) {
         const ModelAsset* asset = model->gameObject().getComponent<ModelRenderer>()->asset();
         ASSERT_TRUE(asset) << p.file;
         glm::vec4 colour(-1.0f);
-        for (const auto& mesh : asset->meshes)
-            for (const ModelMesh& part : mesh)
-                if (part.material.name == "Shirt") colour = part.material.baseColor;
+        for (const ModelMaterial& material : asset->materials)
+            if (material.name == "Shirt") colour = material.baseColor;
         ASSERT_GE(colour.r, 0.0f) << p.file << ": no clothes";
         if (p.role == CharacterTypeEnum::ENEMY) {
             EXPECT_GT(colour.r, colour.g + 0.3f) << p.file << ": targets are red";
@@ -137,6 +143,75 @@ TEST_F(CharacterPrefabs, AKillingHitReachesTheCharacterThroughTheDieEvent) {
     // The death clip has laid the body down.
     const Transform* body = c->transform().find("Body");
     EXPECT_LT((body->rotation() * glm::vec3(0, 1, 0)).y, 0.3f);
+}
+
+TEST_F(CharacterPrefabs, TheSnipersShootingPoseSwitchesOnHisLaserAndHisDeathRemovesIt) {
+    GameObject* camera = &world->createObject("MainCamera");
+    camera->setTag("MainCamera");
+    GameObject* c = load("enemy_sniper");
+    ASSERT_NE(c, nullptr);
+    auto* b = c->getComponent<CharacterBehaviour>();
+    ASSERT_TRUE(b->isLaserEnemy);
+    StartFiring* sight = b->startFiringLaser.get();
+    ASSERT_NE(sight, nullptr);
+    // The sight names the laser by its place: the laser sight must be what it reaches.
+    ASSERT_NE(dynamic_cast<LaserScopeCSharp*>(sight->laserHandler.get()), nullptr);
+    auto* laser = static_cast<LaserScopeCSharp*>(sight->laserHandler.get());
+    GameObject& laserObject = laser->gameObject();
+    EXPECT_FALSE(laserObject.getComponent<LineRenderer>()->enabled());
+    b->startCharacterBehaviour();  // his start clip is the shooting pose
+    world->run(0.1);
+    EXPECT_TRUE(laser->sweeping());
+    EXPECT_TRUE(laserObject.getComponent<LineRenderer>()->enabled());
+    EXPECT_EQ(laser->PlayerHitSpawnPoints->transform().parent(), &camera->transform());
+    c->getComponent<MissionCharacterDamage>()->ApplyDamage(100, {0, 0, 1}, {0, 0, -50}, nullptr, true, false);
+    world->run(0.1);
+    EXPECT_FALSE(sight->laserHandler);
+}
+
+// Where the drawn head is: the middle of the box around the vertices bound to the model's "Head" joint at
+// rest (hair and hats included), carried by that joint's matrix in a frame built now.
+glm::vec3 drawnHead(World& world, const ModelRenderer& model) {
+    RenderFrame frame;
+    RenderFrameBuilder().build(world, frame, {1280, 720});
+    const ModelAsset* asset = model.asset();
+    const int headNode = asset->findNode("Head");
+    int headJoint = -1;
+    for (size_t j = 0; j < asset->skins[0].joints.size(); ++j)
+        if (asset->skins[0].joints[j] == headNode) headJoint = static_cast<int>(j);
+    for (const ModelDraw& d : frame.models) {
+        if (d.jointCount == 0) continue;
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        for (size_t v = 0; v < d.mesh->positions.size(); ++v)
+            if (static_cast<int>(d.mesh->joints[v].x) == headJoint) {
+                lo = glm::min(lo, d.mesh->positions[v]);
+                hi = glm::max(hi, d.mesh->positions[v]);
+            }
+        return glm::vec3(frame.jointMatrices[d.firstJoint + headJoint] * glm::vec4((lo + hi) * 0.5f, 1.0f));
+    }
+    return glm::vec3(1e9f);
+}
+
+TEST_F(CharacterPrefabs, TheHeadColliderStaysOnTheDrawnHeadWhateverThePersonDoes) {
+    const char* clips[] = {"unarmed_idle_01", "walking_inPlace", "bag_exchange", "texting_while_standing",
+                           "hostage_idle", "Driving", "Alert_02", "left_death", "front_death", "DeathSlow"};
+    for (const char* file : {"marked_target", "civilian_woman", "police_officer", "hostage_taker"}) {
+        for (const char* clip : clips) {
+            SetUp();
+            GameObject* c = load(file);
+            ASSERT_NE(c, nullptr) << file;
+            c->getComponent<Animation>()->play(clip);
+            world->run(0.9);  // part way: deaths are still falling
+            auto* model = c->transform().find("Body/Model")->gameObject().getComponent<ModelRenderer>();
+            ASSERT_TRUE(model && model->asset()) << file;
+            const glm::vec3 collider = c->transform().find("Body/Head")->position();
+            const glm::vec3 drawn = drawnHead(*world, *model);
+            // Within half the sphere's 12 cm radius of the middle of the head with its hair or hat: a collider
+            // left behind (a fall, a sit, a lean) or on the wrong bone is tens of centimetres off.
+            EXPECT_LT(glm::length(collider - drawn), 0.06f) << file << " " << clip << ": collider (" << collider.x
+                                                             << ", " << collider.y << ", " << collider.z << ")";
+        }
+    }
 }
 
 }  // namespace

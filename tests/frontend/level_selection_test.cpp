@@ -2,6 +2,7 @@
 
 #include "engine/core/preferences.h"
 #include "engine/motion/animation.h"
+#include "engine/ui/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -149,6 +150,25 @@ TEST_F(Levels, APlaceholderLevelsCardIsComingSoonAndOpensNothing) {
             EXPECT_EQ(component<Text>(card(i) + "/Lock/Label")->text, "COMING SOON") << i;
         }
     }
+}
+
+// Escape backs out of the top-most layer only: first the dialog, then the screen.
+TEST_F(Levels, EscapeClosesTheDialogFirstThenGoesBack) {
+    openLevels();
+    ASSERT_TRUE(tap(card(2)));
+    ASSERT_TRUE(shown(kLevels + "/LevelLocked"));
+    auto escape = [this] {
+        world->system<Input>().keyDown(Key::Escape);
+        run(1);
+        world->system<Input>().keyUp(Key::Escape);
+        run(2);
+    };
+    escape();
+    EXPECT_FALSE(shown(kLevels + "/LevelLocked"));
+    EXPECT_TRUE(shown(kLevels));
+    escape();
+    EXPECT_FALSE(shown(kLevels));
+    EXPECT_TRUE(shown(kMainMenu));
 }
 
 TEST_F(Levels, TheStopOfEachLevel) {

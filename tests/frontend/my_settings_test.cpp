@@ -2,7 +2,9 @@
 
 #include "engine/core/preferences.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/text.h"
 #include "frontend/my_settings.h"
+#include "game/player_settings.h"
 #include "game/constants.h"
 #include "game/sound_manager.h"
 #include "menu_fixture.h"
@@ -60,6 +62,39 @@ TEST_F(Settings, ThePrivacyButtonOpensThePolicyAndTheCrossCloses) {
     EXPECT_EQ(AddressOpener::requests(), std::vector<std::string>{AddressBook::get().privacyPolicy});
     ASSERT_TRUE(tap("/Settings/Close"));
     EXPECT_FALSE(shown("/Settings"));
+}
+
+// The control settings through the panel: each button flips its setting and says so, the look slider sets
+// the sensitivity; all of it is stored and shown again on the next launch.
+TEST_F(Settings, TheControlSettingsAreStoredAndShownOnTheNextLaunch) {
+    openSettings();
+    auto label = [this](const char* name) { return component<Text>(std::string("/Settings/") + name + "/Label")->text; };
+    EXPECT_EQ(label("InvertLook"), "INVERT LOOK: OFF");
+    EXPECT_EQ(label("LeftHanded"), "LEFT-HANDED: OFF");
+    EXPECT_EQ(label("Vibration"), "VIBRATION: ON");
+    EXPECT_FLOAT_EQ(slider("SensitivitySlider")->value(), 0.5f);
+    ASSERT_TRUE(tap("/Settings/InvertLook"));
+    ASSERT_TRUE(tap("/Settings/LeftHanded"));
+    ASSERT_TRUE(tap("/Settings/Vibration"));
+    EXPECT_EQ(label("InvertLook"), "INVERT LOOK: ON");
+    EXPECT_EQ(label("Vibration"), "VIBRATION: OFF");
+    UiSystem& ui = world->system<UiSystem>();
+    const ScreenRect r = ui.screenRectOf(*at("/Settings/SensitivitySlider"));
+    ui.pointerDown(3, {r.max().x - 1, r.center().y});  // all the way right: the highest sensitivity
+    run(1);
+    ui.pointerUp(3, {r.max().x - 1, r.center().y});
+    run(1);
+    EXPECT_NEAR(PlayerSettings::lookSensitivity(), PlayerSettings::kMaxSensitivity, 1e-4f);
+
+    world.reset();
+    Preferences::store().close();  // the next launch
+    ASSERT_TRUE(Preferences::store().open(dataDir.string()));
+    EXPECT_TRUE(PlayerSettings::invertLook());
+    EXPECT_TRUE(PlayerSettings::leftHanded());
+    EXPECT_FALSE(PlayerSettings::vibration());
+    openSettings();
+    EXPECT_EQ(label("LeftHanded"), "LEFT-HANDED: ON");
+    EXPECT_NEAR(slider("SensitivitySlider")->value(), 1.f, 1e-4f);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "gameplay/explosive_object.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -12,6 +14,9 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render_model/mesh_renderer.h"
+#include "engine/motion/path_mover.h"
+#include "engine/motion/waypoint_path.h"
+#include "gameplay/rotate.h"
 #include "kit/breakable_object.h"
 #include "kit/explosion_effects.h"
 #include "kit/fps_player.h"
@@ -235,6 +240,86 @@ TEST_F(Blast, TriggersAndLayersOutsideTheMaskAreLeftAlone) {
     EXPECT_EQ(masked->hits, 0);
     EXPECT_EQ(trigger->hits, 0);
     EXPECT_EQ(counted->hits, 1);
+}
+
+TEST_F(Blast, ACarsBlastHaltsTheCarABarrelsHidesItAndADronesLeavesItBe) {
+    struct Case {
+        bool car, drone;
+        bool meshShown, halted;
+    } cases[] = {{true, false, true, true}, {false, false, false, false}, {false, true, true, false}};
+    for (const Case& c : cases) {
+        GameObject& road = world.createObject("Road");
+        road.addComponent<WaypointPath>()->points = {{0, 0, 10}, {0, 0, 200}};
+        GameObject& vehicle = world.createObject("Vehicle");
+        vehicle.setActive(false);
+        auto* mover = vehicle.addComponent<PathMover>();
+        mover->path = road.getComponent<WaypointPath>();
+        auto* mesh = vehicle.addComponent<MeshRenderer>();
+        auto* part = world.createObject("Beacon", &vehicle).addComponent<Rotate>();
+        part->rot = {0, 90, 0};
+        auto* e = vehicle.addComponent<ExplosiveObject>();
+        e->CarEnemy = c.car;
+        e->DroneEnemy = c.drone;
+        e->objectPoolIndex = 1;  // kept for a look afterwards
+        vehicle.setActive(true);
+        mover->start();
+        frames(2);
+        e->ApplyDamage(100);
+        seconds(0.25);
+        EXPECT_EQ(mesh->enabled(), c.meshShown) << c.car << c.drone;
+        EXPECT_EQ(mover->isPaused(), c.halted) << c.car << c.drone;
+        EXPECT_EQ(part->stopped, c.halted) << c.car << c.drone;
+    }
+}
+
+TEST_F(Blast, WhatIsNotThereIsSkipped) {
+    // A car's explosive with no mover above it and no rotating parts, and bare colliders on every layer the
+    // blast damages (no prop, player, NPC, character or explosive on them): it still goes off, once, and
+    // cleans up.
+    ExplosiveObject* e = explosive();
+    e->CarEnemy = true;
+    int destroyed = 0;
+    auto token = ExplosiveObject::OnDetroyAllVehicles.subscribe([&] { ++destroyed; });
+    const int layers[] = {0, 11, 13, 15, 29, 30};
+    for (size_t i = 0; i < std::size(layers); ++i) {
+        const float angle = 6.2832f * static_cast<float>(i) / static_cast<float>(std::size(layers));
+        GameObject& bare = world.createObject("Bare" + std::to_string(layers[i]));
+        bare.setLayer(layers[i]);
+        bare.transform().setPosition({2.f * std::cos(angle), 0, 2.f * std::sin(angle)});
+        bare.addComponent<SphereCollider>()->radius = 0.2f;
+    }
+    ObjectRef barrel(&e->gameObject());
+    e->ApplyDamage(100);
+    seconds(0.7);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_FALSE(barrel);
+    EXPECT_EQ(world.find("Bare30")->tag(), "Untagged");  // only a character's collider becomes flesh
+    ExplosiveObject::OnDetroyAllVehicles.unsubscribe(token);
+}
+
+TEST_F(Blast, AHeadShotOnlyTargetKilledByABodyShotSetsOffTheBombItCarries) {
+    GameObject& target = world.createObject("Bomber");
+    target.setActive(false);
+    auto* behaviour = target.addComponent<CharacterBehaviour>();
+    behaviour->type = CharacterTypeEnum::ENEMY;
+    behaviour->HeadshotKill = true;
+    auto* damage = target.addComponent<MissionCharacterDamage>();
+    damage->OnDie.addBinding({ObjectRef(&target), "CharacterBehaviour", "MissionCharacterDamage_onDie", {}});
+    GameObject& bomb = world.createObject("Bomb", &target);
+    bomb.setActive(false);  // worn out of sight until it goes off
+    bomb.transform().setLocalPosition({0, 1, 0});
+    auto* charge = bomb.addComponent<ExplosiveObject>();
+    behaviour->explosiveObject = &bomb;
+    target.setActive(true);
+    DamageMeter* nearby = meter("Stall", {2, 1, 0});
+    frames(1);
+
+    damage->ApplyDamage(100, glm::vec3(0.f), glm::vec3(0.f), nullptr, true, false);  // a body shot kills
+    EXPECT_TRUE(bomb.activeSelf());
+    EXPECT_TRUE(charge->detonated);  // switched on and set off at once, before it ever started
+    EXPECT_FLOAT_EQ(charge->initialHitPoints, 100.f);
+    seconds(0.25);
+    EXPECT_EQ(nearby->hits, 1);
 }
 
 // The blast's layer rules judged by the level's outcome rules: layer 30 marks the kill as the blast's,

@@ -172,6 +172,21 @@ TEST_F(Gameplay, TheZoomStepFollowsTheWeaponNumber) {
     }
 }
 
+// What the store's card says of a weapon's zoom is what its slider reaches at full zoom, at every upgrade.
+TEST_F(Gameplay, TheStoresZoomOfEachWeaponIsTheSlidersTopFactor) {
+    build(0);
+    auto* slider = world->createObject("Slider").addComponent<SliderController>();
+    hud->_sliderController = slider;
+    for (int weapon = 1; weapon <= 4; ++weapon) {
+        SessionManager::currentSelectedGunIndex = weapon;
+        gpm->SetGunAndItsSpecs();
+        const WeaponModel::Weapon* data = EconomyManager::weapon(weapon - 1);
+        ASSERT_TRUE(data);
+        for (const WeaponModel::Attributes& upgrade : data->weaponAtributes)
+            EXPECT_EQ(upgrade.ZOOM(), static_cast<float>(slider->sliderXFactorValue)) << "weapon " << weapon;
+    }
+}
+
 TEST_F(Gameplay, NightLevelsSetTheGreyAmbient) {
     build(3);
     auto* settings = world->createObject("Look").addComponent<RenderSettings>();

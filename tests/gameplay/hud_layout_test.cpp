@@ -15,6 +15,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_tree.h"
+#include "game/player_settings.h"
 #include "game/session_manager.h"
 #include "gameplay/burst_tire.h"
 #include "gameplay/game_play_manager.h"
@@ -86,6 +87,7 @@ struct InLevel {
     const char* what;
     int level;
     std::function<void(HudLayout&, World&)> show;
+    Banners banners = Banners::Top;  // the pause and level-end screens swap it for the big banner
 };
 
 std::string report(const std::vector<std::string>& problems) {
@@ -94,7 +96,10 @@ std::string report(const std::vector<std::string>& problems) {
     return lines.str();
 }
 
-TEST_F(HudLayout, TheHudAndEachInLevelScreenFitEveryScreenShape) {
+class HudLayoutHands : public HudLayout, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HudLayoutHands, TheHudAndEachInLevelScreenFitEveryScreenShape) {
+    PlayerSettings::setLeftHanded(GetParam());
     ASSERT_GT(gameFont().width(), 0) << "the game's font is missing";
     auto start = [](HudLayout& t, World&) { ASSERT_TRUE(t.tap("TAG_BTN_OBJECTIVE_START")); };
     auto tutorialPanel = [start](const char* panel) {
@@ -119,17 +124,17 @@ TEST_F(HudLayout, TheHudAndEachInLevelScreenFitEveryScreenShape) {
         {"pause over the HUD", 2, [start](HudLayout& t, World& w) {
              start(t, w);
              ASSERT_TRUE(t.tap("Pause"));
-         }},
+         }, Banners::BigBottomRight},
         {"level complete over the HUD", 2, [start](HudLayout& t, World& w) {
              start(t, w);
              BurstTire::OnEnemyCarAccident.raise();
              t.frames(6 * 60);
-         }},
+         }, Banners::BigBottomRight},
         {"level fail over the HUD", 2, [start](HudLayout& t, World& w) {
              start(t, w);
              GamePlayManager::GPM->OnPlayerDeath_AK();
              t.frames(6 * 60);
-         }},
+         }, Banners::BigBottomRight},
     };
     for (const glm::vec2 size : kLayoutScreens) {
         for (const InLevel& c : cases) {
@@ -139,7 +144,7 @@ TEST_F(HudLayout, TheHudAndEachInLevelScreenFitEveryScreenShape) {
             open(size, c.level);
             c.show(*this, *world);
             frames(30);
-            std::vector<std::string> problems = auditLayout(*world, gameFont());
+            std::vector<std::string> problems = auditLayout(*world, gameFont(), c.banners);
             // A tutorial box points at its control: the whole box stays off every control and text of the HUD.
             if (GameObject* tutorial = world->find("/Tutorial")) {
                 UiSystem& ui = world->system<UiSystem>();
@@ -156,6 +161,30 @@ TEST_F(HudLayout, TheHudAndEachInLevelScreenFitEveryScreenShape) {
                 }
             }
             EXPECT_TRUE(problems.empty()) << where << ":" << report(problems);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hands, HudLayoutHands, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "LeftHanded" : "RightHanded"; });
+
+// The left-handed HUD has FIRE and the zoom slider (with its factor) on the left half, at every shape.
+TEST_F(HudLayout, TheLeftHandedHudPutsFireAndTheSliderOnTheLeft) {
+    for (bool left : {false, true}) {
+        PlayerSettings::setLeftHanded(left);
+        for (const glm::vec2 size : kLayoutScreens) {
+            SCOPED_TRACE(std::to_string(left) + " " + std::to_string(size.x));
+            open(size, 2);
+            ASSERT_TRUE(tap("TAG_BTN_OBJECTIVE_START"));
+            UiSystem& ui = world->system<UiSystem>();
+            for (const char* path : {"/HUD/Fire", "/HUD/ZoomSlider", "/HUD/ZoomFactor"}) {
+                const float x = ui.screenRectOf(*world->find(path)).center().x;
+                EXPECT_EQ(x < size.x / 2, left) << path;
+            }
+            // Still a finger's FIRE: pressing it where it is now fires.
+            EXPECT_TRUE(ui.isReachable(*world->find("/HUD/Fire")));
+            const UiSystem::Hit hit = ui.hitTest(ui.screenRectOf(*world->find("/HUD/Fire")).center());
+            EXPECT_EQ(hit.object, world->find("/HUD/Fire"));
         }
     }
 }

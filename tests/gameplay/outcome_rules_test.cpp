@@ -5,7 +5,9 @@
 #include "gameplay/burst_tire.h"
 #include "gameplay/hostage_mechanism.h"
 #include "gameplay/simple_vehicle.h"
+#include "game/player_settings.h"
 #include "gameplay_fixture.h"
+#include "services/haptics.h"
 #include "weapon/laser_scope_csharp.h"
 #include "weapon/weapon_behavior.h"
 
@@ -202,6 +204,18 @@ TEST_F(Outcomes, OnlyTheFirstSniperLockCountsAndItShowsTheDeath) {
     dies(sniper);
     frames(6 * 60);
     EXPECT_FALSE(completeShown());
+}
+
+// The player's death vibrates the phone unless the player turned vibration off in the settings.
+TEST_F(Outcomes, ThePlayersDeathVibratesOnlyWithVibrationOn) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        PlayerSettings::setVibration(on);
+        play(7);
+        const int before = Haptics::vibrations();
+        gpm->OnPlayerDeath_AK();
+        EXPECT_EQ(Haptics::vibrations(), before + (on ? 1 : 0));
+    }
 }
 
 }  // namespace

@@ -110,5 +110,31 @@ TEST(VehiclesScenario, TheBarrelsBlastSetsTheJeepOffAndTheDroneIsDeliveredOnce) 
     EXPECT_EQ(drone.report["totals"]["kills"], 1);
 }
 
+TEST(VehiclesScenario, DescribeNamesTheTyresTheCarTheDroneAndTheExplosives) {
+    const std::string here = std::string(SIGHTLINE_SOURCE_DIR) + "/tests/gameplay/levels";
+    const fs::path data = fs::temp_directory_path() / ("sl_vehicles_describe_" + std::to_string(::getpid()));
+    struct Case {
+        int level;
+        std::vector<std::pair<std::string, std::string>> cast;  // name, role, in creation order
+    } cases[] = {
+        {6, {{"GetawayCar", "VEHICLE"}, {"TyreFrontLeft", "TYRE"}, {"TyreFrontRight", "TYRE"},
+             {"TyreRearLeft", "TYRE"}, {"TyreRearRight", "TYRE"}}},
+        {9, {{"Jeep", "EXPLOSIVE"}, {"Barrel", "EXPLOSIVE"}, {"GasTank", "EXPLOSIVE"}, {"Target", "ENEMY"}}},
+        {11, {{"Drone1", "DRONE"}}},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult r = runSightline("--headless --describe " + std::to_string(c.level) + " --levels-dir '" +
+                                                 here + "' --data-dir '" + data.string() + "'",
+                                             false);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        const nlohmann::json j = nlohmann::json::parse(r.output, nullptr, false);
+        ASSERT_TRUE(j.is_object()) << r.output;
+        std::vector<std::pair<std::string, std::string>> cast;
+        for (const auto& e : j["cast"]) cast.emplace_back(e["name"], e["role"]);
+        EXPECT_EQ(cast, c.cast) << c.level;
+    }
+    fs::remove_all(data);
+}
+
 }  // namespace
 }  // namespace sl::test

@@ -104,16 +104,53 @@ inline bool isAncestor(const GameObject& a, const GameObject& b) {
     return false;
 }
 
+// The rectangles the advertising banners take (drawn by the ads layer over everything): the standard
+// banner at the top centre (320 x 50) and the big banner at the bottom right (300 x 250), in units of the
+// 1280x720 reference scaled as an expanding canvas scales them.
+enum class Banners { None, Top, BigBottomRight };
+
+inline std::vector<AuditItem> bannerRects(glm::vec2 screen, Banners banners) {
+    const float scale = std::min(screen.x / 1280.f, screen.y / 720.f);
+    std::vector<AuditItem> out;
+    if (banners == Banners::Top)
+        out.push_back({nullptr, "the top banner", {{screen.x / 2 - 160 * scale, screen.y - 50 * scale}, {320 * scale, 50 * scale}}});
+    if (banners == Banners::BigBottomRight)
+        out.push_back({nullptr, "the big banner", {{screen.x - 300 * scale, 0.f}, {300 * scale, 250 * scale}}});
+    return out;
+}
+
 // Every problem as one line; empty when the screen is laid out right.
-inline std::vector<std::string> auditLayout(World& world, const FontAtlas& font) {
+inline std::vector<std::string> auditLayout(World& world, const FontAtlas& font, Banners banners = Banners::None) {
     const glm::vec2 screen = world.system<UiSystem>().screenSize();
     const std::vector<AuditItem> items = auditItems(world, font);
     std::vector<std::string> problems;
     constexpr float kSlack = 1.f;  // pixels: rounding, anti-aliased edges
+    for (const AuditItem& banner : bannerRects(screen, banners)) {
+        for (const AuditItem& item : items) {
+            const float w = std::min(banner.rect.max().x, item.rect.max().x) - std::max(banner.rect.min.x, item.rect.min.x);
+            const float h = std::min(banner.rect.max().y, item.rect.max().y) - std::max(banner.rect.min.y, item.rect.min.y);
+            if (w > kSlack && h > kSlack) problems.push_back(item.path + " lies under " + banner.path);
+        }
+    }
     for (const AuditItem& item : items) {
         const ScreenRect& r = item.rect;
         if (r.min.x < -kSlack || r.min.y < -kSlack || r.max().x > screen.x + kSlack || r.max().y > screen.y + kSlack)
             problems.push_back(item.path + " leaves the screen");
+    }
+    // A control's own label stays on the control.
+    UiSystem& ui = world.system<UiSystem>();
+    for (const AuditItem& item : items) {
+        if (!item.object->getComponent<Text>()) continue;
+        for (const Transform* t = item.object->transform().parent(); t; t = t->parent()) {
+            const GameObject& owner = t->gameObject();
+            if (!isInteractable(owner)) continue;
+            const ScreenRect o = ui.screenRectOf(owner);
+            const ScreenRect& r = item.rect;
+            if (r.min.x < o.min.x - kSlack || r.min.y < o.min.y - kSlack || r.max().x > o.max().x + kSlack ||
+                r.max().y > o.max().y + kSlack)
+                problems.push_back(item.path + " runs off its control");
+            break;
+        }
     }
     for (size_t i = 0; i < items.size(); ++i) {
         for (size_t j = i + 1; j < items.size(); ++j) {

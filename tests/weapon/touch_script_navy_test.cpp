@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/preferences.h"
+#include "game/player_settings.h"
 #include "rig_fixture.h"
 
 namespace rigtest {
@@ -30,6 +32,26 @@ TEST(TouchLook, DraggingRightTurnsRightAndDraggingUpLooksUp) {
     drag(rig, {400, 300}, {120, 60});
     EXPECT_NEAR(rig.look().rotationX, 10.f, 1e-4f);
     EXPECT_NEAR(rig.look().rotationY, -5.f, 1e-4f);  // negative pitch looks up
+}
+
+// The player's settings: the sensitivity scales both turns, the invert flips only the vertical one.
+TEST(TouchLook, TheSensitivityScalesTheTurnAndInvertFlipsTheVertical) {
+    struct Case {
+        float sensitivity;
+        bool invert;
+        float yaw, pitch;
+    } cases[] = {{1.f, false, 10.f, -5.f}, {2.f, false, 20.f, -10.f}, {0.5f, true, 5.f, 2.5f}, {1.f, true, 10.f, 5.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sensitivity);
+        PlayerSettings::setLookSensitivity(c.sensitivity);
+        PlayerSettings::setInvertLook(c.invert);
+        RigWorld rig(hud());
+        drag(rig, {400, 300}, {120, 60});
+        EXPECT_NEAR(rig.look().rotationX, c.yaw, 1e-4f);
+        EXPECT_NEAR(rig.look().rotationY, c.pitch, 1e-4f);
+    }
+    sl::Preferences::store().deleteKey(PlayerSettings::kLookSensitivity);
+    sl::Preferences::store().deleteKey(PlayerSettings::kInvertLook);
 }
 
 TEST(TouchLook, ZoomedTheDragUsesTheZoomedDivisor) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/model/model_renderer.h"
 #include "engine/render_model/light.h"
 #include "engine/render_model/mesh_renderer.h"
 #include "engine/render_model/particle_system.h"
@@ -182,7 +183,8 @@ TEST(WeaponFeedback, InTheShadeTheModelDarkensAndInTheSunItBrightensAgain) {
     RigWorld rig(scout(R"("shadeWeapon": true)", sunAndRoof));
     rig.settle();
     WeaponBehavior& w = rig.weapon();
-    auto* body = riflePart(rig, "Model/Body").getComponent<sl::MeshRenderer>();
+    auto* body = riflePart(rig, "Model/Mesh").getComponent<sl::ModelRenderer>();  // the rifle's model
+    ASSERT_TRUE(body);
     rig.seconds(2.0);
     EXPECT_TRUE(w.shaded);
     EXPECT_NEAR(body->tint.r, w.shadeColor.r, 0.03f);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/motion/animation.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render_model/light.h"
 #include "engine/ui/input.h"
@@ -195,6 +196,20 @@ TEST(WeaponHandling, AnOffhandBlowHitsCloseByWithoutARound) {
     EXPECT_EQ(w.bulletsLeft, clip);
     rig.seconds(0.3);
     EXPECT_FALSE(w.meleeActive);  // over after meleeAttackTime
+    // A melee weapon swings at every press of fire, without a round or a flash.
+    RigWorld knife(scout(R"("meleeSwingDelay": 0.2, "range": 1.5)", post));
+    knife.settle();
+    WeaponBehavior& k = knife.weapon();
+    const int knifeClip = k.bulletsLeft;
+    tap(knife);
+    EXPECT_EQ(knife.shots, 1);
+    knife.seconds(0.1);
+    EXPECT_EQ(k.meleeHits, 0);  // still swinging
+    knife.seconds(0.2);
+    EXPECT_EQ(k.meleeHits, 1);
+    EXPECT_EQ(k.bulletsLeft, knifeClip);
+    EXPECT_EQ(k.bulletsJustFired, 0);
+    EXPECT_FLOAT_EQ(k.muzzleFlashColor.a, 0.f);
     // Without the option the melee key does nothing.
     RigWorld plain;
     plain.settle();
@@ -252,6 +267,31 @@ TEST(WeaponHandling, InThirdPersonTheFirstPersonModelShrinksAwayAndComesBack) {
     control->thirdPersonActive = false;
     rig.frames(1);
     EXPECT_EQ(model.localScale(), scale);
+}
+
+TEST(WeaponHandling, ABlockingSprintRaisesTheSprintPoseAndItsEndLowersIt) {
+    RigWorld rig;
+    rig.settle();
+    WeaponBehavior& w = rig.weapon();
+    sl::Animation& anim = *w.WeaponAnimationComponent.get();
+    sl::AnimationClip pose("RifleSprinting", sl::WrapMode::ClampForever);
+    pose.positionKey("", 0, {0.16f, -0.15f, 0.42f}).positionKey("", 0.5f, {0.2f, -0.3f, 0.3f});
+    anim.addClip(std::move(pose));
+    PlayerWalker& walk = rig.walker();
+    walk.setEnabled(false);
+    walk.sprintActive = walk.moving = true;
+    walk.inputY = 1.f;
+    rig.frames(2);
+    EXPECT_FALSE(w.canShoot);
+    EXPECT_TRUE(w.sprintAnimState);
+    EXPECT_TRUE(anim.isPlaying("RifleSprinting"));
+    EXPECT_FLOAT_EQ(anim.speed("RifleSprinting"), 2.f);
+    walk.sprintActive = false;
+    rig.frames(2);
+    EXPECT_TRUE(w.canShoot);
+    EXPECT_FALSE(w.sprintAnimState);
+    EXPECT_FLOAT_EQ(anim.speed("RifleSprinting"), -2.f);  // played back out
+    EXPECT_GT(rig.weaponList().sprintSwitchTime, 2.0);
 }
 
 TEST(WeaponHandling, TheWalkersReloadCheckStartsADueReloadOnly) {

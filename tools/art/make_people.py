@@ -303,7 +303,7 @@ def build_person(p):
     m.prism("Trousers", (0, hips[1] - 0.1 * h, 0), (0, spine[1], 0), (0.165 * w * bulk, 0.105 * bulk),
             (0.16 * w * bulk, 0.105 * bulk), joint=J["Hips"])
     if p.get("skirt"):
-        m.prism("Skirt", (0, hips[1] + 0.02, 0), (0, hips[1] - 0.42 * h, 0), (0.17 * w, 0.115), (0.25 * w, 0.19),
+        m.prism("Skirt", (0, hips[1] - 0.42 * h, 0), (0, hips[1] + 0.02, 0), (0.25 * w, 0.19), (0.17 * w, 0.115),
                 joint=J["Hips"])
     waist = 0.15 * w * bulk * p.get("waist", 1.0)
     m.prism("Shirt", (0, spine[1] - 0.02, 0), (0, chest[1], 0), (waist, 0.1 * bulk), (0.175 * w * bulk, 0.11 * bulk),
@@ -311,7 +311,7 @@ def build_person(p):
     m.prism("Shirt", (0, chest[1], 0), (0, neck[1] - 0.01, 0), (0.175 * w * bulk, 0.11 * bulk * p.get("bust", 1.0)),
             (0.2 * w, 0.1), joint=J["Chest"])
     # Shoulders: a flat box across the top of the chest.
-    m.box("Shirt", (0, neck[1] - 0.03, 0), (0.44 * w, 0.06, 0.17 * bulk), joint=J["Chest"])
+    m.box("Shirt", (0, neck[1] - 0.02, 0), (0.44 * w, 0.07, 0.18 * bulk), joint=J["Chest"])
     for extra in p.get("torso_extras", []):
         extra(m, j, J, h, w)
     # Arms.
@@ -324,21 +324,21 @@ def build_person(p):
     # Neck and head.
     m.prism("Skin", (0, neck[1] - 0.02, 0), (0, head[1] + 0.02, 0), (0.05, 0.05), (0.045, 0.045), joint=J["Neck"])
     centre = (0, head[1] + 0.12 * h, 0.005)
-    m.ellipsoid("Skin" if not p.get("mask") else "Mask", centre, (0.092, 0.118, 0.105), joint=J["Head"])
+    m.ellipsoid("Skin" if not p.get("mask") else "Mask", centre, (0.102, 0.128, 0.114), joint=J["Head"])
     # Face: the front is +Z.
-    eye_y, eye_z = centre[1] + 0.018, centre[2] + 0.094
+    eye_y, eye_z = centre[1] + 0.018, centre[2] + 0.103
     for sx in (-1, 1):
         m.box("Eyes", (sx * 0.034, eye_y, eye_z), (0.024, 0.016, 0.012), joint=J["Head"])
         m.box("Hair", (sx * 0.034, eye_y + 0.028, eye_z - 0.004), (0.032, 0.008, 0.01), joint=J["Head"])
     if not p.get("mask"):
-        m.box("Nose", (0, centre[1] - 0.008, centre[2] + 0.108), (0.022, 0.04, 0.026), joint=J["Head"])
-        m.box("Mouth", (0, centre[1] - 0.055, centre[2] + 0.094), (0.042, 0.01, 0.012), joint=J["Head"])
+        m.box("Nose", (0, centre[1] - 0.008, centre[2] + 0.117), (0.024, 0.042, 0.028), joint=J["Head"])
+        m.box("Mouth", (0, centre[1] - 0.058, centre[2] + 0.1), (0.046, 0.012, 0.014), joint=J["Head"])
         for sx in (-1, 1):
-            m.box("Skin", (sx * 0.094, centre[1], centre[2]), (0.02, 0.04, 0.03), joint=J["Head"])  # ears
+            m.box("Skin", (sx * 0.104, centre[1], centre[2]), (0.02, 0.045, 0.032), joint=J["Head"])  # ears
     hair = p.get("hair", "short")
     if hair != "none" and not p.get("mask"):
         cy = centre[1]
-        m.ellipsoid("Hair", (0, cy + 0.006, centre[2] - 0.004), (0.1, 0.126, 0.112), joint=J["Head"],
+        m.ellipsoid("Hair", (0, cy + 0.006, centre[2] - 0.004), (0.11, 0.136, 0.122), joint=J["Head"],
                     keep=lambda x, y, z: y > 0.035 or (z < -0.02 and y > -0.07))
         if hair == "long":
             m.box("Hair", (0, cy - 0.09, centre[2] - 0.07), (0.2, 0.24, 0.06), joint=J["Head"])
@@ -374,7 +374,7 @@ def overalls_number(m, j, J, h, w):
 
 
 def vest(m, j, J, h, w):
-    m.prism("Vest", (0, j["Spine"][1], 0), (0, j["Neck"][1] - 0.04, 0), (0.17 * w, 0.125), (0.2 * w, 0.125),
+    m.prism("Vest", (0, j["Spine"][1], 0), (0, j["Neck"][1] - 0.03, 0), (0.19 * w, 0.135), (0.22 * w, 0.13),
             joint=J["Chest"])
 
 
@@ -397,37 +397,37 @@ def sniper_rifle(m, j, J, h, w):
 
 
 def police_cap(m, c, J):
-    m.prism("Cap", (0, c[1] + 0.06, c[2]), (0, c[1] + 0.14, c[2]), (0.105, 0.115), (0.115, 0.125), joint=J["Head"])
-    m.box("Cap", (0, c[1] + 0.065, c[2] + 0.12), (0.16, 0.015, 0.07), joint=J["Head"])
-    m.box("Badge", (0, c[1] + 0.11, c[2] + 0.118), (0.03, 0.03, 0.01), joint=J["Head"])
+    m.prism("Cap", (0, c[1] + 0.06, c[2]), (0, c[1] + 0.15, c[2]), (0.115, 0.125), (0.125, 0.135), joint=J["Head"])
+    m.box("Cap", (0, c[1] + 0.065, c[2] + 0.13), (0.17, 0.015, 0.07), joint=J["Head"])
+    m.box("Badge", (0, c[1] + 0.115, c[2] + 0.128), (0.03, 0.03, 0.01), joint=J["Head"])
 
 
 def helmet(m, c, J):
-    m.ellipsoid("Helmet", (0, c[1] + 0.03, c[2] - 0.005), (0.115, 0.11, 0.125), joint=J["Head"],
+    m.ellipsoid("Helmet", (0, c[1] + 0.03, c[2] - 0.005), (0.125, 0.12, 0.135), joint=J["Head"],
                 keep=lambda x, y, z: y > 0.0)
 
 
 def beanie(m, c, J):
-    m.ellipsoid("Cap", (0, c[1] + 0.02, c[2]), (0.102, 0.12, 0.113), joint=J["Head"], keep=lambda x, y, z: y > 0.03)
+    m.ellipsoid("Cap", (0, c[1] + 0.02, c[2]), (0.112, 0.13, 0.123), joint=J["Head"], keep=lambda x, y, z: y > 0.03)
 
 
 def cap(m, c, J):
-    m.ellipsoid("Cap", (0, c[1] + 0.03, c[2]), (0.103, 0.11, 0.113), joint=J["Head"], keep=lambda x, y, z: y > 0.03)
-    m.box("Cap", (0, c[1] + 0.05, c[2] + 0.13), (0.15, 0.012, 0.08), joint=J["Head"])
+    m.ellipsoid("Cap", (0, c[1] + 0.03, c[2]), (0.113, 0.12, 0.123), joint=J["Head"], keep=lambda x, y, z: y > 0.03)
+    m.box("Cap", (0, c[1] + 0.05, c[2] + 0.14), (0.16, 0.012, 0.08), joint=J["Head"])
 
 
 def mask_eyes(m, c, J):
-    m.box("Skin", (0, c[1] + 0.018, c[2] + 0.095), (0.12, 0.035, 0.012), joint=J["Head"])
+    m.box("Skin", (0, c[1] + 0.018, c[2] + 0.104), (0.13, 0.035, 0.012), joint=J["Head"])
 
 
 def glasses(m, c, J):
     for sx in (-1, 1):
-        m.box("Glasses", (sx * 0.034, c[1] + 0.018, c[2] + 0.102), (0.036, 0.024, 0.006), joint=J["Head"])
-    m.box("Glasses", (0, c[1] + 0.022, c[2] + 0.104), (0.04, 0.006, 0.006), joint=J["Head"])
+        m.box("Glasses", (sx * 0.034, c[1] + 0.018, c[2] + 0.111), (0.036, 0.024, 0.006), joint=J["Head"])
+    m.box("Glasses", (0, c[1] + 0.022, c[2] + 0.113), (0.04, 0.006, 0.006), joint=J["Head"])
 
 
 def beard(m, c, J):
-    m.ellipsoid("Hair", (0, c[1] - 0.05, c[2] + 0.02), (0.085, 0.07, 0.09), joint=J["Head"], rings=4, segments=8,
+    m.ellipsoid("Hair", (0, c[1] - 0.055, c[2] + 0.02), (0.095, 0.075, 0.1), joint=J["Head"], rings=4, segments=8,
                 keep=lambda x, y, z: z > 0.0 and y < 0.0)
 
 
@@ -479,6 +479,24 @@ PEOPLE = {
 }
 
 
+def write_clips(folder):
+    """The clips every person shares, on the skeleton at a height of 1 (the game fits them to each build)."""
+    glb = Glb()
+    world = joint_positions(1.0, 1.0)
+    nodes = {}
+    for bname, parent, _ in BONES:
+        nodes[bname] = len(glb.doc["nodes"])
+        px, py, pz = world[parent] if parent else (0, 0, 0)
+        x, y, z = world[bname]
+        glb.node(bname, translation=(x - px, y - py, z - pz))
+    for bname, parent, _ in BONES:
+        if parent:
+            glb.doc["nodes"][nodes[parent]].setdefault("children", []).append(nodes[bname])
+    glb.doc["scenes"][0]["nodes"].append(nodes["Root"])
+    add_clips(glb, nodes, 1.0)
+    return glb.write(os.path.join(folder, "clips.glb"))
+
+
 def write_person(name, p, folder):
     m = build_person(p)
     glb = Glb()
@@ -513,7 +531,7 @@ def write_person(name, p, folder):
     body = glb.node(name, mesh=mesh, skin=skin_index, root=True)
     glb.doc["scenes"][0]["nodes"].insert(0, nodes["Root"])
     del body
-    add_clips(glb, nodes, height)
+    glb.doc["asset"]["extras"] = {"clips": "people/clips"}  # one set of clips for everyone
     return glb.write(os.path.join(folder, name + ".glb"))
 
 
@@ -521,7 +539,8 @@ def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
     folder = argv[1] if len(argv) > 1 else os.path.join(here, "..", "..", "assets", "models", "people")
     os.makedirs(folder, exist_ok=True)
-    total = 0
+    total = write_clips(folder)
+    print(f"people/clips.glb  {total / 1024:.1f} KiB")
     for name, p in PEOPLE.items():
         size = write_person(name, p, folder)
         total += size

@@ -89,8 +89,11 @@ def jeep():
     for n, p in wheels:
         w = wheel(n, p, False)
         del w["components"]  # the jeep's wheels are not shot: only its fuel is
-        w["components"] = [{"type": "Rotate", "rot": [360, 0, 0], "speed": 1.0}]
         children.append(w)
+    # A turning beacon on the roll bar: the blast stops it with the rest of the jeep.
+    children.append({"name": "Beacon", "position": [0, 1.05, -0.5],
+                     "components": [{"type": "Rotate", "rot": [0, 270, 0], "speed": 1.0}],
+                     "children": [mesh("Lamp", "cube", "#ffb000", scale=(0.28, 0.14, 0.12), lit=False)]})
     return {"object": {
         "name": "Jeep",
         "components": [
@@ -98,6 +101,7 @@ def jeep():
             {"type": "BoxCollider", "center": [0, 0.1, 0], "size": [1.9, 0.9, 4.0]},
             {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
             {"type": "PathMover", "speed": 7.0, "loopMode": "once", "facing": "travelYaw", "autoStart": False},
+            {"type": "SimpleVehicle", "pathMover": ".", "wheelsArray": [n for n, _ in wheels]},
             blast_sound("vehicle_blast"),
             {"type": "ExplosiveObject", "CarEnemy": True, "hitPoints": 100, "explosionDamage": 200, "radius": 7,
              "blastForce": 15},
@@ -120,23 +124,26 @@ def barrel(name, color, scale, damage, radius):
 
 
 def drone():
+    # About 1.8 m across its rotors, so it reads as a drone at a scope's distance.
     rotors = []
-    for n, (x, z) in {"RotorFrontLeft": (-0.42, 0.42), "RotorFrontRight": (0.42, 0.42),
-                      "RotorRearLeft": (-0.42, -0.42), "RotorRearRight": (0.42, -0.42)}.items():
+    for n, (x, z) in {"RotorFrontLeft": (-0.62, 0.62), "RotorFrontRight": (0.62, 0.62),
+                      "RotorRearLeft": (-0.62, -0.62), "RotorRearRight": (0.62, -0.62)}.items():
         spin = 1440 if (x > 0) == (z > 0) else -1440
-        rotors.append({"name": n, "position": [x, 0.12, z],
+        rotors.append({"name": n, "position": [x, 0.16, z],
                        "components": [{"type": "Rotate", "rot": [0, spin, 0], "speed": 1.0}],
-                       "children": [mesh("Blade", "cube", "#d0d0d0", scale=(0.55, 0.01, 0.06)),
-                                    mesh("Blade2", "cube", "#d0d0d0", scale=(0.06, 0.01, 0.55))]})
+                       "children": [mesh("Hub", "cylinder", "#1e1e1e", scale=(0.1, 0.06, 0.1)),
+                                    mesh("Blade", "cube", "#e6e6e6", scale=(0.8, 0.015, 0.09)),
+                                    mesh("Blade2", "cube", "#e6e6e6", scale=(0.09, 0.015, 0.8))]})
     children = [
-        mesh("Body", "cube", "#2e3440", scale=(0.42, 0.16, 0.42)),
-        mesh("ArmA", "cube", "#3b4252", position=(0, 0.04, 0), scale=(1.2, 0.04, 0.06), rotation=(0, 45, 0)),
-        mesh("ArmB", "cube", "#3b4252", position=(0, 0.04, 0), scale=(1.2, 0.04, 0.06), rotation=(0, -45, 0)),
-        mesh("Lens", "sphere", "#101010", position=(0, -0.12, 0.15), scale=(0.12, 0.12, 0.12)),
-        mesh("Light", "sphere", "#ff3030", position=(0, 0.1, 0.2), scale=(0.05, 0.05, 0.05), lit=False),
-        # The camera's field of view, a faint cone reaching down and ahead (a look only, no collider).
-        mesh("CameraCone", "cylinder", "#ff505033", position=(0, -1.1, 0.75), scale=(0.9, 1.9, 0.9),
-             rotation=(-35, 0, 0), lit=False),
+        mesh("Body", "cube", "#2e3440", scale=(0.6, 0.22, 0.6)),
+        mesh("Shell", "sphere", "#434c5e", position=(0, 0.1, 0), scale=(0.5, 0.18, 0.5)),
+        mesh("ArmA", "cube", "#3b4252", position=(0, 0.06, 0), scale=(1.75, 0.05, 0.08), rotation=(0, 45, 0)),
+        mesh("ArmB", "cube", "#3b4252", position=(0, 0.06, 0), scale=(1.75, 0.05, 0.08), rotation=(0, -45, 0)),
+        mesh("Gimbal", "sphere", "#101010", position=(0, -0.17, 0.2), scale=(0.18, 0.18, 0.18)),
+        mesh("Light", "sphere", "#ff3030", position=(0, 0.14, 0.3), scale=(0.07, 0.07, 0.07), lit=False),
+        # The camera's view, a faint beam from the lens reaching down and ahead (a look only, no collider).
+        mesh("CameraCone", "cylinder", "#ff606026", position=(0, -0.9, 0.95), scale=(0.45, 1.0, 0.45),
+             rotation=(55, 0, 0), lit=False),
         effects(),
     ] + rotors
     return {"object": {
@@ -144,7 +151,7 @@ def drone():
         "layer": 24,
         "tag": "Drone",
         "components": [
-            {"type": "SphereCollider", "radius": 0.55},
+            {"type": "SphereCollider", "radius": 0.75},
             {"type": "Rigidbody", "isKinematic": True, "useGravity": False, "mass": 2.0},
             {"type": "PathMover", "speed": 4.0, "loopMode": "once", "facing": "travel", "autoStart": False,
              "onPathEnd": [{"target": ".", "component": "Drone", "method": "ReachedClose_Player"}]},

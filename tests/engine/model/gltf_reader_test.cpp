@@ -2,6 +2,7 @@
 // right-handed space into the engine's, and that a damaged file is a message, never a crash.
 #include "engine/model/gltf_reader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -21,23 +22,29 @@ std::string peoplePath(const char* name) { return Resources::assetsDir() + "/mod
 
 TEST(GltfReader, APersonHasItsSkeletonSkinnedMeshMaterialsAndClips) {
     std::string error;
-    auto model = ModelLibrary::loadFile(peoplePath("man_a"), &error);
-    ASSERT_TRUE(model) << error;
+    ASSERT_TRUE(ModelLibrary::loadFile(peoplePath("man_a"), &error)) << error;
+    auto model = ModelLibrary::get("people/man_a");  // with the people's shared clips
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->clipSource, "people/clips");
     ASSERT_EQ(model->skins.size(), 1u);
     EXPECT_EQ(model->skins[0].joints.size(), 18u);
     for (const char* bone : {"Root", "Hips", "Head", "HandR", "FootL"}) EXPECT_GE(model->findNode(bone), 0) << bone;
     // Parents come first.
     for (size_t i = 0; i < model->nodes.size(); ++i) EXPECT_LT(model->nodes[i].parent, static_cast<int>(i));
     ASSERT_EQ(model->meshes.size(), 1u);
-    bool shirt = false;
-    for (const ModelMesh& m : model->meshes[0]) {
-        EXPECT_EQ(m.positions.size(), m.normals.size());
-        EXPECT_EQ(m.positions.size(), m.joints.size());
-        EXPECT_EQ(m.indices.size() % 3, 0u);
-        EXPECT_GT(m.id, 0u);
-        shirt = shirt || m.material.name == "Shirt";
-    }
-    EXPECT_TRUE(shirt);
+    // Its plain-coloured parts are one mesh (one draw), each vertex carrying its material's colour.
+    ASSERT_EQ(model->meshes[0].size(), 1u);
+    const ModelMesh& m = model->meshes[0][0];
+    EXPECT_EQ(m.positions.size(), m.normals.size());
+    EXPECT_EQ(m.positions.size(), m.joints.size());
+    EXPECT_EQ(m.positions.size(), m.colors.size());
+    EXPECT_EQ(m.indices.size() % 3, 0u);
+    EXPECT_GT(m.id, 0u);
+    const ModelMaterial* shirt = nullptr;
+    for (const ModelMaterial& material : model->materials)
+        if (material.name == "Shirt") shirt = &material;
+    ASSERT_TRUE(shirt);
+    EXPECT_NE(std::find(m.colors.begin(), m.colors.end(), shirt->baseColor), m.colors.end());
     const int walk = model->findClip("walking_inPlace");
     ASSERT_GE(walk, 0);
     EXPECT_GT(model->clips[walk].stride, 0.5f);
@@ -50,18 +57,22 @@ TEST(GltfReader, APersonHasItsSkeletonSkinnedMeshMaterialsAndClips) {
 
 TEST(GltfReader, TheFilesLeftIsTheEnginesMinusX) {
     // The skeleton's left arm is at +X in the file (a model faces +Z there); the engine's +X is the right.
-    auto model = ModelLibrary::loadFile(peoplePath("man_a"), nullptr);
+    auto model = ModelLibrary::get("people/man_a");
     ASSERT_TRUE(model);
     const ModelNode& left = model->nodes[model->findNode("UpperArmL")];
     const ModelNode& right = model->nodes[model->findNode("UpperArmR")];
     EXPECT_LT(left.rest.translation.x, 0.0f);
     EXPECT_GT(right.rest.translation.x, 0.0f);
-    // The face (eyes, nose) is at +Z, in front, in both.
-    float frontmost = -1.0f;
+    // The face (eyes, nose) is at +Z, in front, in both: the head reaches further forward than back.
+    float front = -1.0f, back = 1.0f;
     for (const ModelMesh& m : model->meshes[0])
-        if (m.material.name == "Nose")
-            for (const glm::vec3& p : m.positions) frontmost = std::max(frontmost, p.z);
-    EXPECT_GT(frontmost, 0.08f);
+        for (const glm::vec3& p : m.positions)
+            if (p.y > 1.62f && p.y < 1.8f) {
+                front = std::max(front, p.z);
+                back = std::min(back, p.z);
+            }
+    EXPECT_GT(front, 0.12f);
+    EXPECT_GT(front, -back + 0.01f);
 }
 
 TEST(GltfReader, ABrokenFileIsAMessageNamingItNeverACrash) {
@@ -87,6 +98,30 @@ TEST(GltfReader, ABrokenFileIsAMessageNamingItNeverACrash) {
         EXPECT_FALSE(readGlb(k.bytes, "people/broken", &error)) << k.what;
         EXPECT_NE(error.find("people/broken"), std::string::npos) << k.what << ": " << error;
     }
+}
+
+TEST(GltfReader, SharedClipsAreFittedToEachBuild) {
+    // A taller person's hips ride higher through the same walk, and the walk's stride grows with them.
+    auto clips = ModelLibrary::get("people/clips");
+    auto tall = ModelLibrary::get("people/man_d");  // 1.06 of the clips' height
+    ASSERT_TRUE(clips && tall);
+    const int walkSource = clips->findClip("walking_inPlace"), walk = tall->findClip("walking_inPlace");
+    ASSERT_GE(walkSource, 0);
+    ASSERT_GE(walk, 0);
+    const float ratio = tall->nodes[tall->findNode("Hips")].rest.translation.y /
+                        clips->nodes[clips->findNode("Hips")].rest.translation.y;
+    EXPECT_NEAR(ratio, 1.06f, 0.01f);
+    EXPECT_NEAR(tall->clips[walk].stride, clips->clips[walkSource].stride * ratio, 1e-4f);
+    const auto hips = [](const ModelAsset& m, int clip) {
+        for (const ModelChannel& c : m.clips[clip].channels)
+            if (c.path == ModelChannel::Path::Translation && m.nodes[c.node].name == "Hips") return c.values[0].y;
+        return -1.0f;
+    };
+    EXPECT_NEAR(hips(*tall, walk), hips(*clips, walkSource) * ratio, 1e-3f);
+    // Every person has the clips; the shared file itself has no mesh.
+    EXPECT_TRUE(clips->meshes.empty());
+    for (const char* person : {"woman_b", "police", "hostage_taker", "guard"})
+        EXPECT_EQ(ModelLibrary::get(std::string("people/") + person)->clips.size(), clips->clips.size()) << person;
 }
 
 TEST(GltfReader, AMissingModelNameLoadsAsNothingOnce) {

@@ -25,6 +25,29 @@ protected:
     std::vector<float> values;
 };
 
+// A handle kept inside its track: at either end it lies wholly on the track, and a press on the handle's
+// centre at the ends reads the end values.
+TEST_F(Sliders, AHandleInsideItsTrackNeverHangsPastIt) {
+    slider->handleInsideTrack = true;
+    slider->handleSize = {40, 0};
+    for (float v : {0.f, 0.5f, 1.f}) {
+        slider->setValue(v);
+        LocalRect fill, handle;
+        slider->parts({0, 0}, {40, 400}, fill, handle);
+        EXPECT_GE(handle.y, 0.f) << v;
+        EXPECT_LE(handle.y + handle.height, 400.f) << v;
+        EXPECT_NEAR(fill.height, v == 0.f ? 0.f : v == 1.f ? 400.f : 200.f, 1e-4f) << v;
+    }
+    ui.pointerDown(0, px(120, 100 + 20));  // the handle's centre at the bottom
+    frame();
+    EXPECT_NEAR(slider->value(), 0.f, 1e-5f);
+    ui.pointerMove(0, px(120, 500 - 20));  // and at the top
+    frame();
+    EXPECT_NEAR(slider->value(), 1.f, 1e-5f);
+    ui.pointerUp(0, px(120, 480));
+    frame();
+}
+
 TEST_F(Sliders, ADragAlongTheTrackSetsTheValueAndRaisesEachChange) {
     ui.pointerDown(0, px(120, 100));  // the bottom edge
     frame();

@@ -4,11 +4,11 @@
 #                     point with rings of short cross cracks, on a faint frosting
 #   BloodSplatter.png blood over the edges of the view, heaviest in the corners, with a few drips
 # The images are stretched over the whole screen and tinted by the Image's colour.
-# Run from anywhere: python3 scripts/make_images.py
+# Run: python3 tools/art/make_death_images.py
 import math, os, random, struct, zlib
 
 W, H = 640, 360
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "images")
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "images")
 
 def write_png(path, pixels):
     raw = b"".join(b"\x00" + bytes(pixels[y * W * 4:(y + 1) * W * 4]) for y in range(H))

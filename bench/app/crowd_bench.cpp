@@ -1,0 +1,63 @@
+// What a frame costs as a level fills up: 10, 100 and 1,000 walking characters, each the game's own
+// civilian (its colliders, its animation, its character behaviour) on a path of its own, in one world
+// with the headless runner's frames of 1/60 s. Reported: microseconds per frame (the benchmark's time) and
+// allocations per frame. Goal: 1,000 walking characters at 330 us a frame or less (50 times real time).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+
+#include "../physics/allocation_counter.h"
+#include "app/runner/game_modules.h"
+#include "engine/core/world.h"
+#include "engine/motion/path_mover.h"
+
+namespace {
+
+// A stand-in for the gameplay manager (the civilians name it), a ground, and per character a square route of 8 m around its own spot and the civilian on it.
+std::string crowdDocument(int count) {
+    std::string doc = R"({"objects": [{"name": "GamePlayManager"}, {"name": "Ground", "components": [{"type": "BoxCollider", "size": [2000, 1, 2000]}],
+                          "position": [0, -0.5, 0]}, {"name": "Crowd", "children": [)";
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+    for (int i = 0; i < count; ++i) {
+        const float x = static_cast<float>(i % side) * 12.f, z = static_cast<float>(i / side) * 12.f;
+        const std::string n = std::to_string(i);
+        auto point = [&](float dx, float dz) {
+            return "[" + std::to_string(x + dx) + ", 0, " + std::to_string(z + dz) + "]";
+        };
+        if (i) doc += ",";
+        doc += R"({"name": "Route)" + n + R"(", "components": [{"type": "WaypointPath", "points": [)" + point(0, 0) + "," +
+               point(8, 0) + "," + point(8, 8) + "," + point(0, 8) + "]}]},";
+        doc += R"({"prefab": "prefabs/characters/civilian_man.json", "name": "Walker)" + n + R"(", "position": )" +
+               point(0, 0) + R"(, "components": [{"type": "PathMover", "path": "/Crowd/Route)" + n +
+               R"(", "loopMode": "loop", "autoStart": true, "speed": 1.4}]})";
+    }
+    return doc + "]}]}";
+}
+
+void BM_WalkingCrowd(benchmark::State& state) {
+    sl::app::registerGameModules();
+    const int count = static_cast<int>(state.range(0));
+    sl::World world;
+    if (!world.buildFromDocumentText(crowdDocument(count), "crowd")) {
+        state.SkipWithError("the crowd document did not build");
+        return;
+    }
+    for (int i = 0; i < 120; ++i) world.step(1.0 / 60.0);  // everyone started and walking
+    std::vector<sl::PathMover*> movers;
+    world.findObjectsOfType(movers);
+    int walking = 0;
+    for (sl::PathMover* m : movers) walking += m->currentSpeed() > 0 ? 1 : 0;
+    {
+        sl::bench::AllocationCounter allocations(state);
+        for (auto _ : state) world.step(1.0 / 60.0);
+    }
+    state.counters["walking"] = walking;
+    state.counters["objects"] = static_cast<double>(world.objectCount());
+}
+
+}  // namespace
+
+BENCHMARK(BM_WalkingCrowd)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

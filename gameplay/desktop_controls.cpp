@@ -1,0 +1,113 @@
+#include "gameplay/desktop_controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/ui/input.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "game/player_settings.h"
+#include "weapon/slider_controller.h"
+#include "weapon/smooth_mouse_look.h"
+
+SL_DEFINE_COMPONENT(DesktopControls, sl::Component) {
+    t.field("slider", &DesktopControls::slider);
+    t.field("look", &DesktopControls::look);
+    t.field("wheelStep", &DesktopControls::wheelStep);
+    t.field("stickDegreesPerSecond", &DesktopControls::stickDegreesPerSecond);
+    t.field("stickDeadzone", &DesktopControls::stickDeadzone);
+}
+
+namespace {
+
+constexpr float kBeginMove = 16.f;  // pixels: past the UI's drag threshold, so the drag begins
+
+float axis(const sl::Input& input, const char* name) { return input.map().has(name) ? input.axisRaw(name) : 0.f; }
+
+}  // namespace
+
+void DesktopControls::onDisabled() {
+    if (step_ > 0) world().system<sl::UiSystem>().pointerCancel(kPointerId);
+    step_ = 0;
+    pendingTarget_ = -1.f;
+}
+
+void DesktopControls::zoomTo(float value) {
+    value = std::clamp(value, 0.f, 1.f);
+    if (step_ > 0) {
+        pendingTarget_ = value;  // after the drag under way
+        return;
+    }
+    target_ = value;
+    step_ = 1;
+}
+
+void DesktopControls::advanceDrag() {
+    SliderController* s = slider.get();
+    sl::UiSystem& ui = world().system<sl::UiSystem>();
+    if (!s) {
+        step_ = 0;
+        return;
+    }
+    const sl::ScreenRect strip = ui.screenRectOf(s->gameObject());
+    const float x = strip.center().x;
+    // Pixels of drag per unit of slider value: the strip's travel in canvas units times the canvas scale.
+    const sl::RectTransform* rect = s->gameObject().getComponent<sl::RectTransform>();
+    const float pixelsPerUnit = rect && rect->rectHeight() > 0.f ? strip.size.y / rect->rectHeight() : 1.f;
+    const float delta = (target_ - s->sliderValue) * s->maxYRect * pixelsPerUnit;
+    // Start from the end of the strip the drag leaves, so the whole drag stays on the strip.
+    const float startY = delta >= 0.f ? strip.min.y + 1.f : strip.max().y - 1.f;
+    const float direction = delta >= 0.f ? 1.f : -1.f;
+    switch (step_) {
+        case 1: ui.pointerDown(kPointerId, {x, startY}); break;
+        case 2: ui.pointerMove(kPointerId, {x, startY + direction * kBeginMove}); break;
+        case 3: ui.pointerMove(kPointerId, {x, startY + direction * kBeginMove + delta}); break;
+        default: ui.pointerUp(kPointerId, {x, startY + direction * kBeginMove + delta}); break;
+    }
+    // The begin step records where the drag starts; the next move carries the whole change.
+    if (step_ == 2 && std::fabs(delta) < 0.5f) step_ = 3;
+    if (++step_ > 4) {
+        step_ = 0;
+        if (pendingTarget_ >= 0.f) {
+            const float next = pendingTarget_;
+            pendingTarget_ = -1.f;
+            zoomTo(next);
+        }
+    }
+}
+
+void DesktopControls::onUpdate() {
+    if (step_ > 0) {
+        advanceDrag();
+        return;
+    }
+    SliderController* s = slider.get();
+    sl::UiSystem& ui = world().system<sl::UiSystem>();
+    if (!s || !ui.isReachable(s->gameObject())) return;
+    const sl::Input& input = world().system<sl::Input>();
+
+    if (input.map().has("Zoom") && input.buttonPressed("Zoom")) {
+        zoomTo(s->sliderValue > 0.5f ? 0.f : 1.f);
+    } else if (const float wheel = input.mouseWheelDelta(); wheel != 0.f) {
+        zoomTo(s->sliderValue + wheel * wheelStep);
+    } else if (const float trigger = axis(input, "Xbox L Trigger"); std::fabs(trigger - lastTrigger_) > 0.05f) {
+        lastTrigger_ = trigger;
+        zoomTo(trigger);
+    }
+
+    if (SmoothMouseLook* l = look.get()) {
+        glm::vec2 stick{axis(input, "Joystick Look X"), axis(input, "Joystick Look Y")};
+        const float magnitude = std::hypot(stick.x, stick.y);
+        if (magnitude > stickDeadzone) {
+            stick *= (magnitude - stickDeadzone) / (1.f - stickDeadzone) / magnitude;
+            // At full zoom the view turns as many times slower as the scope magnifies.
+            const float magnification = 1.f + s->sliderValue * static_cast<float>(std::max(0, s->sliderXFactorValue - 1));
+            const float turn = stickDegreesPerSecond * static_cast<float>(world().clock().unscaledDeltaTime()) *
+                               PlayerSettings::lookSensitivity() / magnification;
+            l->rotationX += stick.x * turn;
+            l->rotationY -= stick.y * turn * (PlayerSettings::invertLook() ? -1.f : 1.f);
+        }
+    }
+}
