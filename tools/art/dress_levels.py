@@ -182,11 +182,13 @@ def mesh_renderer_of(obj):
     return next((c for c in obj.get("components", []) if c["type"] == "MeshRenderer"), None)
 
 
-def dress(level, night, plan):
-    path = os.path.join(ROOT, "assets", "levels", "level%02d.json" % level)
+def dress(level, night, plan, path=None, root_name=None, folder_name=None, compact_components=False):
+    """Dresses one document: a level's (by number), or any scene's `root_name` object in `path`."""
+    path = path or os.path.join(ROOT, "assets", "levels", "level%02d.json" % level)
+    folder_name = folder_name or "level%02d" % level
     doc = json.load(open(path))
-    root = doc["objects"][0]
-    folder = os.path.join(MODELS, "level%02d" % level)
+    root = next(o for o in doc["objects"] if o["name"] == root_name) if root_name else doc["objects"][0]
+    folder = os.path.join(MODELS, folder_name)
     os.makedirs(folder, exist_ok=True)
     for f in os.listdir(folder):
         os.remove(os.path.join(folder, f))
@@ -227,7 +229,7 @@ def dress(level, night, plan):
             raise SystemExit("level %d has no %s" % (level, name))
         obj, parent = index[name]
         pos, size = obj.get("position", [0, 0, 0]), obj.get("scale", [1, 1, 1])
-        model = "scenery/level%02d/%s" % (level, name.lower())
+        model = "scenery/%s/%s" % (folder_name, name.lower())
         if kind in ("building", "ground", "road", "wall"):
             if kind == "building":
                 b = building(size, night=night, seed=name, visible=args.pop("faces", visible_faces(pos, size)), **args)
@@ -237,7 +239,7 @@ def dress(level, night, plan):
                 b = road(size)
             else:
                 b = wall_piece(size, name)
-            b.write(os.path.join(MODELS, "level%02d" % level, name.lower() + ".glb"))
+            b.write(os.path.join(folder, name.lower() + ".glb"))
             hide(obj)
             model_object(name, model, pos)
         elif kind == "prop":
@@ -252,7 +254,7 @@ def dress(level, night, plan):
         elif kind == "lamp":  # a point light where a lamp's head is
             color, intensity, reach = args
             light_object(name, pos, color, intensity, reach)
-    for extra in plan_extras.get(level, []):
+    for extra in plan_extras.get(folder_name if root_name else level, []):
         kind = extra[0]
         if kind == "model":
             _, name, model, position, rotation = extra
@@ -261,9 +263,257 @@ def dress(level, night, plan):
             _, name, position, color, intensity, reach = extra
             light_object(name, position, color, intensity, reach)
     root["children"].append({"name": "Dressing", "children": added})
+    text = dumps(doc, compact_components) + "\n"
+    if compact_components:
+        text = edit_in_place(open(path).read(), doc, root)
     with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+        f.write(text)
+
+
+def edit_in_place(original, doc, root):
+    """The scenes are hand-formatted: rather than write them anew, mark the objects the dressing changed
+    and insert the dressing, leaving every other line as it was. Checked against the document as parsed."""
+    lines = original.split("\n")
+    def find_object(name, start=0):
+        for i in range(start, len(lines)):
+            if lines[i].strip() == '"name": %s,' % json.dumps(name):
+                return i
+        raise SystemExit("no object %s in the scene" % name)
+    # Undo an earlier run: its marks and its dressing.
+    text = "\n".join(lines)
+    text = text.replace('{"type": "MeshRenderer", "enabled": false, ', '{"type": "MeshRenderer", ')
+    lines = text.split("\n")
+    start = find_object(root["name"])
+    for child in root["children"]:
+        if child["name"] == "Dressing":
+            continue
+        renderer = mesh_renderer_of(child)
+        at = find_object(child["name"], start)
+        if child.get("active") is False:
+            indent = lines[at][:len(lines[at]) - len(lines[at].lstrip())]
+            if lines[at + 1].strip() != '"active": false,':
+                lines.insert(at + 1, indent + '"active": false,')
+        elif renderer is not None and renderer.get("enabled") is False:
+            for j in range(at, len(lines)):
+                if '{"type": "MeshRenderer", ' in lines[j]:
+                    lines[j] = lines[j].replace('{"type": "MeshRenderer", ', '{"type": "MeshRenderer", "enabled": false, ', 1)
+                    break
+    # The dressing goes last among the root's children: find the root's closing brace.
+    open_line = start - 1
+    indent = lines[open_line][:len(lines[open_line]) - len(lines[open_line].lstrip())]
+    close = next(i for i in range(start, len(lines)) if lines[i] in (indent + "}", indent + "},"))
+    children_end = close - 1
+    dressing = dumps(root["children"][-1], True, len(indent) + 2)
+    old_dressing = next((i for i in range(start, children_end) if lines[i].strip() == '"name": "Dressing",'), None)
+    if old_dressing is not None:  # an earlier run's: replace it
+        begin = old_dressing - 1
+        lines[begin - 1] = lines[begin - 1].rstrip(",")
+        del lines[begin:children_end]
+        children_end = begin
+    lines[children_end - 1] += ","
+    lines[children_end:children_end] = [indent + "  " + dressing.split("\n")[0]] + dressing.split("\n")[1:]
+    result = "\n".join(lines)
+    if json.loads(result) != doc:
+        raise SystemExit("editing the scene in place did not give the dressed document")
+    return result
+
+
+def dumps(value, compact_components, indent=0, prefix=0, width=120):
+    """JSON with one-space indents, as the documents are written. `compact_components` (the scenes' style)
+    keeps a dictionary or a list of plain values on one line when it fits in `width` columns."""
+    line = json.dumps(value, ensure_ascii=False)
+    if not isinstance(value, (dict, list)) or not value:
+        return line
+    nested = isinstance(value, list) and any(isinstance(v, (dict, list)) for v in value)
+    if compact_components and not nested and indent > 0 and indent + prefix + len(line) <= width:
+        return line
+    if not compact_components and isinstance(value, list) and not nested:
+        pass  # a list of plain values is expanded too, one value a line
+    pad = " " * (indent + 1)
+    if isinstance(value, dict):
+        items = []
+        for k, v in value.items():
+            head = json.dumps(k, ensure_ascii=False) + ": "
+            items.append(pad + head + dumps(v, compact_components, indent + 1, len(head), width))
+        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
+    items = [pad + dumps(v, compact_components, indent + 1, 0, width) for v in value]
+    return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
+
+
+# ---- the levels ----------------------------------------------------------------------------------------
+
+def visible_faces(position, size):
+    """Faces turned towards the player's rooftop (at the origin): in glTF's mirrored X."""
+    x, _, z = position
+    w, _, d = size
+    faces = ""
+    if z - d / 2 > 0:
+        faces += "z"
+    if x - w / 2 > 0:
+        faces += "X"   # engine -X faces the player; glTF's X is the engine's mirrored
+    if x + w / 2 < 0:
+        faces += "x"
+    if z + d / 2 < 0:
+        faces += "Z"
+    return faces or "z"
+
+
+def mesh_renderer_of(obj):
+    return next((c for c in obj.get("components", []) if c["type"] == "MeshRenderer"), None)
+
+
+def dress(level, night, plan, path=None, root_name=None, folder_name=None, compact_components=False):
+    """Dresses one document: a level's (by number), or any scene's `root_name` object in `path`."""
+    path = path or os.path.join(ROOT, "assets", "levels", "level%02d.json" % level)
+    folder_name = folder_name or "level%02d" % level
+    doc = json.load(open(path))
+    root = next(o for o in doc["objects"] if o["name"] == root_name) if root_name else doc["objects"][0]
+    folder = os.path.join(MODELS, folder_name)
+    os.makedirs(folder, exist_ok=True)
+    for f in os.listdir(folder):
+        os.remove(os.path.join(folder, f))
+    # Start again: drop what an earlier run added (boxes it hid stay hidden, stand-ins it switched off stay off).
+    root["children"] = [c for c in root["children"] if not c["name"].startswith("Dress")]
+    added = []
+
+    def hide(obj):
+        # The box stays as the collider under the model; its flat renderer is switched off.
+        mesh_renderer_of(obj)["enabled"] = False
+
+    def switch_off(obj):
+        obj["active"] = False
+
+    def model_object(name, model, position, rotation=None):
+        o = {"name": "Dress" + name, "position": [round(v, 3) for v in position]}
+        if rotation:
+            o["rotation"] = rotation
+        o["components"] = [{"type": "ModelRenderer", "model": model}]
+        added.append(o)
+        return o
+
+    def light_object(name, position, color, intensity, reach):
+        added.append({"name": "Dress" + name, "position": [round(v, 3) for v in position],
+                      "components": [{"type": "Light", "lightType": "point", "color": list(color) + [1],
+                                      "intensity": intensity, "range": reach}]})
+
+    index = {}
+    def collect(children, parent):
+        for c in children:
+            index[c["name"]] = (c, parent)
+            collect(c.get("children", []), c)
+    collect(root["children"], root)
+
+    for name, kind, args in plan:
+        args = args.copy() if isinstance(args, dict) else args
+        if name not in index:
+            raise SystemExit("level %d has no %s" % (level, name))
+        obj, parent = index[name]
+        pos, size = obj.get("position", [0, 0, 0]), obj.get("scale", [1, 1, 1])
+        model = "scenery/%s/%s" % (folder_name, name.lower())
+        if kind in ("building", "ground", "road", "wall"):
+            if kind == "building":
+                b = building(size, night=night, seed=name, visible=args.pop("faces", visible_faces(pos, size)), **args)
+            elif kind == "ground":
+                b = ground(size, *args)
+            elif kind == "road":
+                b = road(size)
+            else:
+                b = wall_piece(size, name)
+            b.write(os.path.join(folder, name.lower() + ".glb"))
+            hide(obj)
+            model_object(name, model, pos)
+        elif kind == "prop":
+            model_name, offset, rotation = args
+            if not any("Collider" in c["type"] for c in obj.get("components", [])):
+                switch_off(obj)
+            else:
+                hide(obj)
+            model_object(name, "scenery/" + model_name, [pos[k] + offset[k] for k in range(3)], rotation)
+        elif kind == "drop":  # a flat stand-in the models and lights now show better
+            switch_off(obj)
+        elif kind == "lamp":  # a point light where a lamp's head is
+            color, intensity, reach = args
+            light_object(name, pos, color, intensity, reach)
+    for extra in plan_extras.get(folder_name if root_name else level, []):
+        kind = extra[0]
+        if kind == "model":
+            _, name, model, position, rotation = extra
+            model_object(name, "scenery/" + model, position, rotation)
+        elif kind == "light":
+            _, name, position, color, intensity, reach = extra
+            light_object(name, position, color, intensity, reach)
+    root["children"].append({"name": "Dressing", "children": added})
+    text = dumps(doc, compact_components) + "\n"
+    if compact_components:
+        text = edit_in_place(open(path).read(), doc, root)
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def edit_in_place(original, doc, root):
+    """The scenes are hand-formatted: rather than write them anew, mark the objects the dressing changed
+    and insert the dressing, leaving every other line as it was. Checked against the document as parsed."""
+    lines = original.split("\n")
+    def find_object(name, start=0):
+        for i in range(start, len(lines)):
+            if lines[i].strip() == '"name": %s,' % json.dumps(name):
+                return i
+        raise SystemExit("no object %s in the scene" % name)
+    # Undo an earlier run: its marks and its dressing.
+    text = "\n".join(lines)
+    text = text.replace('{"type": "MeshRenderer", "enabled": false, ', '{"type": "MeshRenderer", ')
+    lines = text.split("\n")
+    start = find_object(root["name"])
+    for child in root["children"]:
+        if child["name"] == "Dressing":
+            continue
+        renderer = mesh_renderer_of(child)
+        at = find_object(child["name"], start)
+        if child.get("active") is False:
+            indent = lines[at][:len(lines[at]) - len(lines[at].lstrip())]
+            if lines[at + 1].strip() != '"active": false,':
+                lines.insert(at + 1, indent + '"active": false,')
+        elif renderer is not None and renderer.get("enabled") is False:
+            for j in range(at, len(lines)):
+                if '{"type": "MeshRenderer", ' in lines[j]:
+                    lines[j] = lines[j].replace('{"type": "MeshRenderer", ', '{"type": "MeshRenderer", "enabled": false, ', 1)
+                    break
+    # The dressing goes last among the root's children: find the root's closing brace.
+    open_line = start - 1
+    indent = lines[open_line][:len(lines[open_line]) - len(lines[open_line].lstrip())]
+    close = next(i for i in range(start, len(lines)) if lines[i] in (indent + "}", indent + "},"))
+    children_end = close - 1
+    dressing = dumps(root["children"][-1], True, len(indent) + 2)
+    old_dressing = next((i for i in range(start, children_end) if lines[i].strip() == '"name": "Dressing",'), None)
+    if old_dressing is not None:  # an earlier run's: replace it
+        begin = old_dressing - 1
+        lines[begin - 1] = lines[begin - 1].rstrip(",")
+        del lines[begin:children_end]
+        children_end = begin
+    lines[children_end - 1] += ","
+    lines[children_end:children_end] = [indent + "  " + dressing.split("\n")[0]] + dressing.split("\n")[1:]
+    result = "\n".join(lines)
+    if json.loads(result) != doc:
+        raise SystemExit("editing the scene in place did not give the dressed document")
+    return result
+
+
+def dumps(value, compact_components, indent=0, key=None):
+    """JSON with one-space indents, as the documents are written; `compact_components` puts each component
+    on one line (the scenes' style)."""
+    pad = " " * (indent + 1)
+    if isinstance(value, dict) and value:
+        items = [pad + json.dumps(k, ensure_ascii=False) + ": " + dumps(v, compact_components, indent + 1, k)
+                 for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
+    if isinstance(value, list) and value and (key != "components" or not compact_components) and \
+            any(isinstance(v, (dict, list)) for v in value) or (isinstance(value, list) and len(value) > 0 and
+                                                               key not in ("components",) and not compact_components):
+        items = [pad + dumps(v, compact_components, indent + 1) for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
+    if isinstance(value, list) and value and key == "components":
+        return "[\n" + ",\n".join(pad + json.dumps(v, ensure_ascii=False) for v in value) + "\n" + " " * indent + "]"
+    return json.dumps(value, ensure_ascii=False)
 
 
 plan_extras = {}
@@ -366,9 +616,35 @@ plan_extras.update({
 })
 
 
+# The main menu's live city at dusk: the same buildings, road and fountain as the levels.
+MENU_PLAN = [
+    ("Rooftop", "building", {"wall": "concrete_dark", "cornice": False}),
+    ("Road", "road", None),
+    ("Plaza", "ground", ("paving", (0.5, 0.47, 0.43), 1.5)),
+] + [("Building%d" % i, "building", {"wall": w}) for i, w in enumerate(
+    ["plaster_grey", "brick_brown", "plaster_ochre", "brick_red", "concrete", "plaster_cream", "concrete_dark",
+     "brick_red", "plaster_ochre", "brick_brown"])]
+
+plan_extras["menu"] = [
+    ("model", "LampWest1", "lamp", [-6, 0, 24], None), ("model", "LampEast1", "lamp", [6, 0, 30], None),
+    ("model", "LampWest2", "lamp", [-6, 0, 48], None), ("model", "LampEast2", "lamp", [6, 0, 54], None),
+    ("model", "TreeWest", "tree_a", [-11, 0, 30], None), ("model", "TreeEast", "tree_b", [11, 0, 38], None),
+    ("model", "Van", "van", [-2.5, 1.1, 60], [0, 90, 0]),
+    ("light", "LampWest1Light", [-6, 4.4, 24.6], WARM, 3.0, 12.0),
+    ("light", "LampEast1Light", [6, 4.4, 30.6], WARM, 3.0, 12.0),
+    ("light", "LampWest2Light", [-6, 4.4, 48.6], WARM, 3.0, 12.0),
+    ("light", "LampEast2Light", [6, 4.4, 54.6], WARM, 3.0, 12.0),
+]
+
+
 def main():
     for level, (night, plan) in sorted(PLANS.items()):
         dress(level, night, plan)
+    menu = json.load(open(os.path.join(ROOT, "assets", "scenes", "MenuScene.json")))
+    env = next(o for o in menu["objects"] if o["name"] == "LiveMenuEnv")
+    windows = [(c["name"], "drop", None) for c in env["children"] if c["name"].startswith("Windows")]
+    dress(None, True, MENU_PLAN + windows, path=os.path.join(ROOT, "assets", "scenes", "MenuScene.json"),
+          root_name="LiveMenuEnv", folder_name="menu", compact_components=True)
     total = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(MODELS) for f in fs)
     print("levels 0-4 dressed; scenery models %d bytes" % total)
 
