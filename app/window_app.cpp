@@ -8,6 +8,7 @@
 #include "app/window_app.h"
 
 #include "app/frame_pacer.h"
+#include "app/quality_setting.h"
 #include "app/runner/game_modules.h"
 #include "app/runner/launch.h"
 #include "sdk/address_opener.h"
@@ -458,6 +459,7 @@ int runWindow(const Options& o) {
                 builder.build(world, frame, screen);
                 if (overlay) appendDeveloperLine(frame, screen, world, stepMs, frameMs);
                 if (!saveWarning.empty()) appendWarningLine(frame, screen, saveWarning);
+                applyQualitySetting(renderer, window->graphics(), true);
                 renderer.draw(frame, screen);
                 if (shotRequested) {  // the back buffer holds the frame just drawn
                     shotRequested = false;

@@ -102,13 +102,22 @@ void ScreenOverlayPass::drawScope(const ScopeOverlay& scope, ScreenSize screen, 
     const float inner = radius * 0.62f;
     const glm::vec4 reticle = scope.reticleColor;
     if (thin > 0.0f && reticle.a > 0.0f) {
-        addRect(centre.x - inner, centre.y - thin, centre.x + inner, centre.y + thin, reticle);
-        addRect(centre.x - thin, centre.y - inner, centre.x + thin, centre.y - thin, reticle);
-        addRect(centre.x - thin, centre.y + thin, centre.x + thin, centre.y + inner, reticle);
-        addRect(centre.x - radius, centre.y - thick, centre.x - inner, centre.y + thick, reticle);
-        addRect(centre.x + inner, centre.y - thick, centre.x + radius, centre.y + thick, reticle);
-        addRect(centre.x - thick, centre.y - radius, centre.x + thick, centre.y - inner, reticle);
-        addRect(centre.x - thick, centre.y + inner, centre.x + thick, centre.y + radius, reticle);
+        const auto cross = [&](float t, float w, glm::vec4 c) {
+            addRect(centre.x - inner - t, centre.y - w, centre.x + inner + t, centre.y + w, c);
+            addRect(centre.x - w, centre.y - inner - t, centre.x + w, centre.y - w, c);
+            addRect(centre.x - w, centre.y + w, centre.x + w, centre.y + inner + t, c);
+            const float post = w + (thick - thin);
+            addRect(centre.x - radius, centre.y - post, centre.x - inner, centre.y + post, c);
+            addRect(centre.x + inner, centre.y - post, centre.x + radius, centre.y + post, c);
+            addRect(centre.x - post, centre.y - radius, centre.x + post, centre.y - inner, c);
+            addRect(centre.x - post, centre.y + inner, centre.x + post, centre.y + radius, c);
+        };
+        // A faint outline of the opposite brightness keeps the lines readable on a bright day wall and on a
+        // dark night street alike.
+        const float luma = 0.3f * reticle.r + 0.59f * reticle.g + 0.11f * reticle.b;
+        const glm::vec4 halo = luma < 0.5f ? glm::vec4(1.0f, 1.0f, 0.92f, 0.5f * reticle.a) : glm::vec4(0.0f, 0.0f, 0.0f, 0.5f * reticle.a);
+        cross(1.0f, thin + 1.0f, halo);
+        cross(0.0f, thin, reticle);
     }
 
     drawFlat(screen, stats);

@@ -39,18 +39,25 @@ uint64_t pathHash(const Transform& t) {
 constexpr float kMovingSpeed = 0.05f;
 }  // namespace
 
+void ModelRenderer::load() {
+    if (loadTried_ && loadedName_ == model) return;  // a model that cannot be read is tried once per enabling
+    loadTried_ = true;
+    asset_ = ModelLibrary::get(model);
+    loadedName_ = model;
+    clipNames_.clear();
+    stateClips_.clear();
+    for (const Ref<BoneFollower>& f : followers_)
+        if (BoneFollower* follower = f.get()) follower->bind();
+    rebuildNeeded();
+}
+
 void ModelRenderer::onEnabled() {
-    if (!variants.empty() && loadedName_.empty()) model = variants[pathHash(transform()) % variants.size()];
-    if (!asset_ || loadedName_ != model) {
-        asset_ = ModelLibrary::get(model);
-        loadedName_ = model;
-        clipNames_.clear();
-        stateClips_.clear();
-        for (const Ref<BoneFollower>& f : followers_)
-            if (BoneFollower* follower = f.get()) follower->bind();
-        rebuildNeeded();
-    }
+    if (!variants.empty() && !asset_) model = variants[pathHash(transform()) % variants.size()];
+    if (!asset_) loadTried_ = false;
     animation_ = getComponentInParent<Animation>();
+    // Something that moves (clips to play, colliders on its bones) reads its model now; still scenery waits
+    // until it is first drawn or asked for.
+    if (animation_ || !clip.empty() || !followers_.empty() || asset_) load();
     hasLastPosition_ = false;
     world().system<ModelScene>().add(*this);
 }
@@ -123,6 +130,7 @@ void ModelRenderer::gatherSamples() {
 }
 
 void ModelRenderer::onLateUpdate() {
+    if (!animation_ && clip.empty() && followers_.empty()) return;  // still scenery: no pose to keep
     gatherSamples();
     if (followers_.empty() || !asset_) return;
     pose_.evaluate(*asset_, samples_.data(), samples_.size(), &needed_);
@@ -166,6 +174,7 @@ void ModelRenderer::addFollower(BoneFollower& follower) {
     followers_.erase(std::remove_if(followers_.begin(), followers_.end(), [](const Ref<BoneFollower>& f) { return !f; }),
                      followers_.end());
     followers_.push_back(&follower);
+    load();
     rebuildNeeded();
 }
 
@@ -184,6 +193,7 @@ void ModelRenderer::rebuildNeeded() {
 }
 
 void ModelRenderer::addToFrame(RenderFrame& frame) {
+    load();
     const ModelAsset* a = asset_.get();
     if (!a) return;
     drawPose_.evaluate(*a, samples_.data(), samples_.size(), nullptr);

@@ -41,7 +41,13 @@ public:
     std::string clip;
     float clipSpeed = 1.0f;
 
-    const ModelAsset* asset() const { return asset_.get(); }
+    // The model, read on first need: scenery (no clips, no bones followed) is read only when first drawn, so
+    // a headless run never reads it.
+    const ModelAsset* asset() {
+        load();
+        return asset_.get();
+    }
+    const ModelAsset* asset() const { return asset_.get(); }  // as read so far
     // The samples of the last late update (what the pose is made of).
     const std::vector<ClipSample>& samples() const { return samples_; }
     // A node's pose in world space as of the last late update; false for an unknown or unfollowed bone.
@@ -57,6 +63,7 @@ protected:
     void onLateUpdate() override;
 
 private:
+    void load();
     void gatherSamples();
     void moveFollowers();
     void rebuildNeeded();
@@ -65,6 +72,7 @@ private:
 
     std::shared_ptr<const ModelAsset> asset_;
     std::string loadedName_;
+    bool loadTried_ = false;
     Ref<Animation> animation_;
     std::vector<ClipSample> samples_;
     std::vector<std::pair<std::string, int>> clipNames_;  // clip name to model clip, looked up once

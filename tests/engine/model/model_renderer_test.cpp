@@ -171,5 +171,28 @@ TEST_F(ModelledPerson, AFollowerElsewhereInTheSceneGoesWhereTheOneBesideTheModel
     EXPECT_GT(std::abs(glm::dot(a, b)), 0.9999f);
 }
 
+// Still scenery (no Animation, no clip, no bone followed) is read only when a frame first draws it: a
+// headless run never reads the file. Asked for, it is read at once.
+TEST(StillModel, IsReadWhenFirstDrawnOrAskedFor) {
+    World world;
+    GameObject& object = world.createObject("Bench");
+    auto* renderer = object.addComponent<ModelRenderer>();
+    renderer->model = "scenery/bench";
+    for (int i = 0; i < 3; ++i) world.step(1.0 / 60);
+    EXPECT_EQ(static_cast<const ModelRenderer*>(renderer)->asset(), nullptr);
+    RenderFrame frame;
+    RenderFrameBuilder().build(world, frame, {320, 180});
+    ASSERT_NE(static_cast<const ModelRenderer*>(renderer)->asset(), nullptr);
+    EXPECT_FALSE(frame.models.empty());
+
+    GameObject& other = world.createObject("Lamp");
+    auto* lamp = other.addComponent<ModelRenderer>();
+    lamp->model = "scenery/lamp";
+    EXPECT_NE(lamp->asset(), nullptr);
+    // A name that does not read stays empty, and draws nothing.
+    lamp->model = "scenery/no_such_model";
+    EXPECT_EQ(lamp->asset(), nullptr);
+}
+
 }  // namespace
 }  // namespace sl
