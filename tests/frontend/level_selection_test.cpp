@@ -125,9 +125,12 @@ TEST_F(Levels, AStoredValuePastTheLastLevelOrDamagedIsClamped) {
 // A level whose document is still a placeholder can never end: its card says so and opens nothing, even
 // when the store says it is unlocked.
 TEST_F(Levels, APlaceholderLevelsCardIsComingSoonAndOpensNothing) {
+    // Every level of the assets has content: a test folder holds a placeholder for one of them.
+    const std::string placeholders = std::string(SIGHTLINE_SOURCE_DIR) + "/tests/support/placeholder_levels";
+    worldConfig.levelsDir = placeholders;
     int placeholder = -1;
     {
-        World probe;
+        World probe(worldConfig);
         for (int i = 0; i < 15 && placeholder < 0; ++i)
             if (LevelDocuments::isPlaceholder(probe, i)) placeholder = i;
     }

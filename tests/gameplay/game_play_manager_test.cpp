@@ -102,6 +102,8 @@ TEST_F(Gameplay, NextAfterTheFourthLevelGoesToTheMenuAndAfterTheLastWrapsToZero)
 
 // Next into a level that has no content yet goes to level selection instead, where its card says so.
 TEST_F(Gameplay, NextIntoAPlaceholderLevelGoesToLevelSelection) {
+    // Every level of the assets has content: a test folder holds a placeholder for one of them.
+    worldConfig.levelsDir = std::string(SIGHTLINE_SOURCE_DIR) + "/tests/support/placeholder_levels";
     build(0);
     int placeholder = -1;
     for (int i = 1; i < 15 && placeholder < 0; ++i)

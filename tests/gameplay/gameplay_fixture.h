@@ -61,7 +61,7 @@ protected:
     void build(int level) {
         SessionManager::currentLevelNumber = level;
         SessionManager::LEVEL_END = false;  // as every way out of a level leaves it
-        world = std::make_unique<World>();
+        world = std::make_unique<World>(worldConfig);
         world->system<AudioSystem>();
         // The services hub lives on its own persistent object, as the start-up makes it.
         hub = world->createObject("Hub").addComponent<CSUtility>();
@@ -145,6 +145,7 @@ protected:
 
     std::filesystem::path dataDir;
     std::unique_ptr<World> world;
+    WorldConfig worldConfig;  // the next world's asset and level folders (empty: the build's)
     GamePlayManager* gpm = nullptr;
     CSUtility* hub = nullptr;
     SoundManager* sound = nullptr;
