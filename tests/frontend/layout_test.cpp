@@ -35,7 +35,7 @@ const MenuScreen kScreens[] = {
 
 class MenuLayout : public MenuFixture {};
 
-// Every image a scene names is one the game ships (the UI icons come from scripts/make_icons.py).
+// Every image a scene names is one the game ships (the UI icons come from tools/art/make_icons.py).
 TEST(SceneImages, EverySpriteTheScenesNameExists) {
     namespace fs = std::filesystem;
     const fs::path assets = fs::path(SIGHTLINE_SOURCE_DIR) / "assets";
@@ -76,6 +76,30 @@ TEST_F(MenuLayout, EveryScreenFitsEveryScreenShape) {
             for (const std::string& p : problems) lines << "\n  " << p;
             EXPECT_TRUE(problems.empty()) << where << ":" << lines.str();
         }
+    }
+}
+
+// A notched phone: the screens keep what a player reads and presses inside the safe area.
+TEST_F(MenuLayout, TheScreensStayInsideTheSafeAreaOfANotchedPhone) {
+    const glm::vec2 size{2400, 1080};
+    for (const MenuScreen& s : kScreens) {
+        SCOPED_TRACE(s.what);
+        Preferences::store().setInt(Constants::levelsUnlocked, 5);
+        SessionManager::screenNo = s.screenNo;
+        world = std::make_unique<World>();
+        world->system<UiSystem>().setScreenSize(size);
+        world->system<UiSystem>().setSafeArea({{110, 0}, {size.x - 220, size.y}});
+        world->system<AudioSystem>();
+        hub = world->createObject("CSUtility").addComponent<CSUtility>();
+        ASSERT_TRUE(world->loadSceneNow("MenuScene"));
+        run(2);
+        if (s.dialog) at(s.dialog)->setActive(true);
+        runSeconds(1.5);
+        std::vector<std::string> problems = auditLayout(*world, gameFont(), Banners::Top);
+        for (const std::string& p : auditSafeArea(*world, gameFont())) problems.push_back(p);
+        std::ostringstream lines;
+        for (const std::string& p : problems) lines << "\n  " << p;
+        EXPECT_TRUE(problems.empty()) << lines.str();
     }
 }
 

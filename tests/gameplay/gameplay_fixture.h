@@ -58,10 +58,11 @@ protected:
     }
 
     // Builds the scene for level `level` (the shared state's current level).
-    void build(int level) {
+    // `levelsDir`: level documents that replace the stock ones (test levels).
+    void build(int level, const std::string& levelsDir = "") {
         SessionManager::currentLevelNumber = level;
         SessionManager::LEVEL_END = false;  // as every way out of a level leaves it
-        world = std::make_unique<World>(worldConfig);
+        world = std::make_unique<World>(WorldConfig{"", levelsDir, 1});
         world->system<AudioSystem>();
         // The services hub lives on its own persistent object, as the start-up makes it.
         hub = world->createObject("Hub").addComponent<CSUtility>();
@@ -145,7 +146,6 @@ protected:
 
     std::filesystem::path dataDir;
     std::unique_ptr<World> world;
-    WorldConfig worldConfig;  // the next world's asset and level folders (empty: the build's)
     GamePlayManager* gpm = nullptr;
     CSUtility* hub = nullptr;
     SoundManager* sound = nullptr;

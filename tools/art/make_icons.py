@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 # Draws the UI's icons into assets/images as 64x64 PNG files (pure Python, no imaging library), white on
 # transparent so an Image's colour tints them: icon_coin, icon_xp (a star), icon_lock, icon_gear,
-# icon_pause, icon_sound (a speaker), icon_music (a note), icon_back (an arrow) and icon_link (two chain
-# links). Each is a union of simple shapes given by their distance functions, sampled 4x4 per pixel so
-# the edges are smooth; the same input always writes the same bytes.
-# Run from anywhere: python3 scripts/make_icons.py [OUTPUT_DIR]
+# icon_pause, icon_sound (a speaker), icon_music (a note), icon_back (an arrow), icon_link (two chain
+# links) and icon_point_right / icon_point_left (a tutorial box's tail). Each is a union of simple shapes
+# given by their distance functions, sampled 4x4 per pixel so the edges are smooth; the same input always writes the same bytes.
+# Run from anywhere: python3 tools/art/make_icons.py [OUTPUT_DIR]
 import math, os, struct, sys, zlib
 
 N = 64
@@ -153,12 +153,22 @@ def link():
     return union(a, b)
 
 
+def point_right():
+    # The tail of a tutorial box, pointing at the control beside it.
+    return polygon([(0.0, 0.1), (1.0, 0.5), (0.0, 0.9)])
+
+
+def point_left():
+    return polygon([(1.0, 0.1), (0.0, 0.5), (1.0, 0.9)])
+
+
 ICONS = [("icon_coin", coin), ("icon_xp", star), ("icon_lock", lock), ("icon_gear", gear), ("icon_pause", pause),
-         ("icon_sound", sound), ("icon_music", music), ("icon_back", back), ("icon_link", link)]
+         ("icon_sound", sound), ("icon_music", music), ("icon_back", back), ("icon_link", link),
+         ("icon_point_right", point_right), ("icon_point_left", point_left)]
 
 
 def main(argv):
-    out = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "images")
+    out = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "images")
     os.makedirs(out, exist_ok=True)
     for name, make in ICONS:
         write_png(os.path.join(out, name + ".png"), render(make()))
