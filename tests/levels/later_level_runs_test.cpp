@@ -64,7 +64,7 @@ const Case kCases[] = {
     {6, "let_them_walk", "fail", kCarEscaped, nullptr},
     {6, "level06_civilian", "fail", kInnocent, "Civilian1/Body/Head"},
     {7, "level07_win", "complete", "", "Guard3/Head"},
-    {7, "scenery_shot", "fail", kPlayerDeath, nullptr},  // the guards hear it and fire back
+    {7, "level07_wasted_shot", "fail", kPlayerDeath, "Depot"},  // the guards hear it and fire back
     {8, "level08_win", "complete", "", "Drone1"},
     {8, "let_them_walk", "fail", "The Drone has captured your location. You are DOOMED", nullptr},
     {9, "level09_win", "complete", "", "GasTank"},  // the barrels and the fuel tank blow up passing jeeps
