@@ -59,7 +59,8 @@ PLANS = {
         ("Checkpoint", "building", {"wall": "concrete_dark", "cornice": False}),
         ("FuelDepot", "building", {"wall": "concrete"}),
         ("CheckpointWindow", "drop", None), ("CentreLine", "drop", None),
-    ] + lamps("LightPole", 4) + [("Lamp%d" % i, "lamp", (WARM, 3.0, 12.0)) for i in range(1, 5)]),
+    ] + lamps("LightPole", 4) + [("Lamp%d" % i, "lamp", (WARM, 3.0, 12.0)) for i in range(1, 5)]
+      + [("Pine%d" % i, "prop", ("tree_b" if i % 2 else "tree_a", (0, -5, 0), None)) for i in range(13)]),
     10: (True, [
         ("Street", "road", None),
         ("VantageTower", "building", {"wall": "concrete_dark", "cornice": False}),
