@@ -115,7 +115,7 @@ void ScreenOverlayPass::drawScope(const ScopeOverlay& scope, ScreenSize screen, 
         // A faint outline of the opposite brightness keeps the lines readable on a bright day wall and on a
         // dark night street alike.
         const float luma = 0.3f * reticle.r + 0.59f * reticle.g + 0.11f * reticle.b;
-        const glm::vec4 halo = luma < 0.5f ? glm::vec4(1.0f, 1.0f, 0.92f, 0.5f * reticle.a) : glm::vec4(0.0f, 0.0f, 0.0f, 0.5f * reticle.a);
+        const glm::vec4 halo = luma < 0.5f ? glm::vec4(1.0f, 1.0f, 0.92f, 0.7f * reticle.a) : glm::vec4(0.0f, 0.0f, 0.0f, 0.7f * reticle.a);
         cross(1.0f, thin + 1.0f, halo);
         cross(0.0f, thin, reticle);
     }
