@@ -360,6 +360,11 @@ int runWindow(const Options& o) {
     windowOptions.width = o.width;
     windowOptions.height = o.height;
     if (!saveWarning.empty()) windowOptions.title += " (progress is not being saved)";
+    // The font bakes on its own thread while the window and its GL context are made.
+    Renderer renderer;
+    RendererOptions rendererOptions;
+    rendererOptions.imageDirectory = Resources::assetsDir() + "/images";
+    renderer.bakeFontAhead(rendererOptions);
     std::unique_ptr<Window> window = Window::open(windowOptions, &error);
     if (!window) {
         std::cerr << "sightline: no window: " << error << "\n\n";
@@ -367,9 +372,6 @@ int runWindow(const Options& o) {
         Preferences::store().close();
         return 1;
     }
-    Renderer renderer;
-    RendererOptions rendererOptions;
-    rendererOptions.imageDirectory = Resources::assetsDir() + "/images";
     if (!renderer.initialize(window->graphics(), rendererOptions, &error)) {
         std::cerr << "sightline: the renderer did not start: " << error << "\n";
         Preferences::store().close();

@@ -47,6 +47,8 @@ SL_DEFINE_COMPONENT(AI, sl::Component) {
     t.field("followOnUse", &AI::followOnUse);
     t.field("pickNextDestDist", &AI::pickNextDestDist);
     t.field("vocalVol", &AI::vocalVol);
+    t.field("vocalFx", &AI::vocalFx);
+    t.field("footstepsFx", &AI::footstepsFx);
     t.field("stayFx1", &AI::stayFx1);
     t.field("stayFx2", &AI::stayFx2);
     t.field("followFx1", &AI::followFx1);
@@ -248,6 +250,11 @@ bool AI::targetIsPlayer() const {
 bool AI::shooterTargetNpcActive() const {
     const AI* other = TargetAIComponent.get();
     return other && other->isActiveAndEnabled();
+}
+
+bool AI::shooterCanFire() const {
+    const CharacterDamage* damage = CharacterDamageComponent.get();
+    return !damage || !damage->isDead();
 }
 
 NPCAttack* AI::shooter() const { return dynamic_cast<NPCAttack*>(NPCAttackComponent.get()); }

@@ -227,6 +227,7 @@ public:
     glm::vec3 shooterEyePoint() const override { return eyePosition(); }
     uint32_t shooterMask() const override { return searchMask; }
     bool shooterReloading() const override { return isReloading; }
+    bool shooterCanFire() const override;
     // RegisteredNpc: what the registry's target choice reads.
     int npcFaction() const override { return factionNum; }
     float npcEyeHeight() const override { return eyeHeight; }

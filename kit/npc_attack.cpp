@@ -28,6 +28,7 @@ SL_DEFINE_COMPONENT(NPCAttack, sl::Component) {
     t.field("fireVolume", &NPCAttack::fireVolume);
     t.field("impactEffects", &NPCAttack::impactEffects);
     t.field("brain", &NPCAttack::brain);
+    t.field("fireSource", &NPCAttack::voice_);
     t.method("Fire", &NPCAttack::Fire);
     t.method("PlayReloadSound", &NPCAttack::PlayReloadSound);
 }
@@ -47,7 +48,8 @@ void NPCAttack::onEnabled() {
         for (sl::Component* c : components)
             if (dynamic_cast<NpcShooterBrain*>(c)) brain = c;
     }
-    if (!voice_) {
+    // Its own source (a copy of an NPC may still point at the original's).
+    if (!voice_ || &voice_->gameObject() != &gameObject()) {
         sl::AudioSource* source = gameObject().addComponent<sl::AudioSource>();
         source->playOnAwake = false;
         source->spatialBlend = 1.f;
@@ -66,7 +68,7 @@ bool NPCAttack::targetStillThere(const NpcShooterBrain& b) const {
 
 void NPCAttack::Fire() {
     NpcShooterBrain* b = shooterBrain();
-    if (!b || b->shooterReloading()) return;
+    if (!b || !b->shooterCanFire() || b->shooterReloading()) return;
     const double now = world().clock().time();
     if (bursting_ || now - lastShot_ < shotInterval) return;
     burstLeft_ = std::max(burstShots, 1) + (randomShots > 0 ? world().random().range(0, randomShots + 1) : 0);
@@ -80,7 +82,7 @@ void NPCAttack::onUpdate() {
         flash->setActive(false);
     if (!bursting_) return;
     NpcShooterBrain* b = shooterBrain();
-    if (!b || b->shooterReloading() || !targetStillThere(*b) || burstLeft_ <= 0) {
+    if (!b || !b->shooterCanFire() || b->shooterReloading() || !targetStillThere(*b) || burstLeft_ <= 0) {
         bursting_ = false;
         return;
     }

@@ -3,6 +3,7 @@
 // frame the burst goes on, one shot per shot interval, while the brain's target is the player or a live
 // NPC, until it has fired burstShots plus a random extra of up to randomShots (drawn once per burst).
 //
+// A dead NPC (its brain says it cannot fire) fires nothing more, not even the rest of a burst.
 // One shot: the muzzle flash shows for muzzleFlashTime and the fire sound plays; the aim point is the
 // brain's last known target position, scattered by up to `inaccuracy` on each axis when farther than
 // 2.5 m; a ray from the NPC's eye through it, over the brain's search mask, ignoring the NPC's own
@@ -14,7 +15,7 @@
 // Document fields: "damage" (10), "burstShots" (3), "randomShots" (1), "shotInterval" (0.12 s),
 // "inaccuracy" (0.35), "range" (1000), "force" (2), "muzzleFlash" (an object shown per shot),
 // "muzzleFlashTime" (0.05 s), "fireSnd", "reloadSnd", "fireVolume" (0.9), "impactEffects",
-// "brain" (the NpcShooterBrain on this object when unset). Methods by name: "Fire", "PlayReloadSound".
+// "brain" (the NpcShooterBrain on this object when unset), "fireSource" (made on the object when unset). Methods by name: "Fire", "PlayReloadSound".
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,8 @@ public:
     virtual glm::vec3 shooterEyePoint() const = 0;
     virtual uint32_t shooterMask() const = 0;
     virtual bool shooterReloading() const = 0;
+    // False once the NPC is dead: a burst in progress stops with it.
+    virtual bool shooterCanFire() const { return true; }
 };
 
 // An NPC that another NPC's shots can hurt.

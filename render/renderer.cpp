@@ -2,6 +2,7 @@
 #include "render/renderer.h"
 
 #include <algorithm>
+#include <future>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -39,6 +40,7 @@ struct Renderer::Impl {
     bool developerOverlay = false;
     bool gles = false;
     FontAtlas font;
+    std::future<std::string> fontBaking;  // "" when the bake ahead succeeded, else why not
     ImageCache images;
     MeshPass meshes;
     ModelPass models;
@@ -208,11 +210,29 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 
 Renderer::~Renderer() { release(); }
 
+void Renderer::bakeFontAhead(const RendererOptions& options) {
+    Impl* r = impl_.get();
+    if (r->fontBaking.valid()) r->fontBaking.wait();
+    const std::string fontPath = options.fontPath.empty() ? defaultFontPath() : options.fontPath;
+    r->fontBaking = std::async(std::launch::async, [r, fontPath] {
+        std::string error;
+        return r->font.load(fontPath, 64.0f, 1024, &error) ? std::string() : (error.empty() ? "no font" : error);
+    });
+}
+
 bool Renderer::initialize(const GraphicsInfo& graphics, const RendererOptions& options, std::string* error) {
     release();
     Impl& r = *impl_;
-    const std::string fontPath = options.fontPath.empty() ? defaultFontPath() : options.fontPath;
-    if (!r.font.load(fontPath, 64.0f, 1024, error)) return false;
+    if (r.fontBaking.valid()) {
+        const std::string failed = r.fontBaking.get();
+        if (!failed.empty()) {
+            if (error) *error = failed;
+            return false;
+        }
+    } else {
+        const std::string fontPath = options.fontPath.empty() ? defaultFontPath() : options.fontPath;
+        if (!r.font.load(fontPath, 64.0f, 1024, error)) return false;
+    }
     r.images.setDirectory(options.imageDirectory);
     r.developerOverlay = options.developerOverlay;
     const bool gles = graphics.gles;

@@ -36,6 +36,9 @@ public:
 
     // Builds shaders, meshes and the font atlas. False with a reason when a shader does not build or the font
     // cannot be read; the renderer then draws nothing.
+    // Bakes the font (options.fontPath) on a thread of its own, so it can run while the window and its GL
+    // context are made; initialize() then waits for it instead of baking. No GL is touched.
+    void bakeFontAhead(const RendererOptions& options);
     bool initialize(const GraphicsInfo& graphics, const RendererOptions& options, std::string* error);
     bool initialized() const;
     void release();

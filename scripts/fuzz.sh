@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"; shift || true
 jobs="${FUZZ_JOBS:-2}"
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(script_fuzz scene_fuzz game_data_fuzz preferences_fuzz wav_fuzz ogg_fuzz)
+[ ${#targets[@]} -gt 0 ] || targets=(script_fuzz scene_fuzz game_data_fuzz preferences_fuzz wav_fuzz ogg_fuzz services_settings_fuzz remote_values_fuzz
+  cross_promo_fuzz)
 
 scripts/deps.sh fuzz
 scripts/build.sh fuzz fuzz_all >/dev/null
@@ -21,13 +22,19 @@ seed() {  # seed TARGET FILE...
   for f in "$@"; do [ -f "$f" ] && cp -n "$f" "$dir/seed_$(basename "$(dirname "$f")")_$(basename "$f")"; done
   return 0
 }
-seed script_fuzz tests/app/scripts/*.json
+seed script_fuzz tests/app/scripts/*.json tests/app/fixtures/fuzz/*.json
 seed scene_fuzz assets/levels/*.json assets/prefabs/*.json assets/prefabs/*/*.json tests/app/levels/*.json \
   tests/app/autoplay_levels/*.json tests/app/unwinnable_levels/*.json
 seed game_data_fuzz assets/GameData.json
 mkdir -p $out/corpus/preferences_fuzz
 printf '%s' '{"ints": {"Coins": 300, "LevelsUnlocked": 3}, "floats": {"Music": 0.5}, "strings": {"Name": "a"}}' \
   > $out/corpus/preferences_fuzz/seed_typical.json
+seed services_settings_fuzz assets/settings/services.json
+mkdir -p $out/corpus/remote_values_fuzz $out/corpus/cross_promo_fuzz
+for v in true 30 -5 4294967326 0.5 ten; do printf '%s' "$v" > "$out/corpus/remote_values_fuzz/seed_$v"; done
+printf '%s' '{"iconAdsdata": [{"package": "games.a", "ImageLink": "https://x/desert_recon.png", "id": "a"}],
+ "InterstatialAdsdata": [{"package": "games.b c", "ImageLink": "https://x/harbour_watch.png", "id": "b"}]}' \
+  > $out/corpus/cross_promo_fuzz/seed_two.json
 seed wav_fuzz assets/sounds/*.wav
 seed ogg_fuzz tests/engine/audio/data/*.ogg
 

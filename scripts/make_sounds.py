@@ -188,6 +188,13 @@ def body_hit(rng):
     return fade_out(normalise(mix(scale(thud, 1.0), scale(slap, 1.4)), 0.85))
 
 
+def footstep(rng):
+    """A boot on packed ground: a dull low thump with a short gritty scuff."""
+    thump = sweep_tone(90.0, 55.0, 0.12, 0.03)
+    scuff = decay(lowpass(noise(rng, 0.12), 2500.0), 0.018, attack=0.004)
+    return fade_out(normalise(mix(scale(thump, 1.0), scale(scuff, 0.6)), 0.5))
+
+
 def hit_marker(rng):
     """The tick of a landed hit: two short high pings over a soft click, dry and quick."""
     out = silence(0.12)
@@ -353,6 +360,7 @@ CLIPS = [
     ("level_fail", level_fail),
     ("hit_marker", hit_marker),
     ("vehicle_blast", vehicle_blast),
+    ("footstep", footstep),
 ]
 
 

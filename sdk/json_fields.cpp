@@ -1,5 +1,7 @@
 #include "sdk/json_fields.h"
 
+#include "engine/core/checked_json.h"
+
 namespace sl::sdk {
 
 namespace {
@@ -10,8 +12,16 @@ const nlohmann::json& emptyObject() {
 }  // namespace
 
 JsonFields::JsonFields(std::string_view text, std::string source) : path_(std::move(source)) {
-    owned_ = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (owned_.is_discarded() || !owned_.is_object()) {
+    // The checked reader bounds the size, depth and values of the text and names the place of a fault.
+    try {
+        owned_ = checked::parseText(text, path_);
+    } catch (const DocumentError& e) {
+        ok_ = false;
+        problem(path_ + ": not a JSON object (" + e.what() + ")");
+        owned_ = nlohmann::json::object();
+        return;
+    }
+    if (!owned_.is_object()) {
         ok_ = false;
         problem(path_ + ": not a JSON object");
         owned_ = nlohmann::json::object();
@@ -41,40 +51,32 @@ JsonFields JsonFields::child(const char* key) {
     return JsonFields(v ? *v : emptyObject(), pathOf(key), problems_);
 }
 
-void JsonFields::read(const char* key, bool& out) {
+// Each read goes through the checked reader's typed, range-checked reads; a fault keeps the default.
+template <class Read>
+void JsonFields::checkedRead(const char* key, Read read) {
     const nlohmann::json* v = find(key);
     if (!v) return;
-    if (v->is_boolean()) out = v->get<bool>();
-    else problem(pathOf(key) + ": not true or false");
+    try {
+        read(checked::Field(*v, pathOf(key)));
+    } catch (const DocumentError& e) {
+        problem(e.what());
+    }
+}
+
+void JsonFields::read(const char* key, bool& out) {
+    checkedRead(key, [&](const checked::Field& f) { out = f.boolean(); });
 }
 
 void JsonFields::read(const char* key, double& out, double min, double max) {
-    const nlohmann::json* v = find(key);
-    if (!v) return;
-    if (!v->is_number()) return problem(pathOf(key) + ": not a number");
-    const double d = v->get<double>();
-    if (!(d >= min && d <= max)) return problem(pathOf(key) + ": out of range");
-    out = d;
+    checkedRead(key, [&](const checked::Field& f) { out = f.number(min, max); });
 }
 
 void JsonFields::read(const char* key, int64_t& out, int64_t min, int64_t max) {
-    const nlohmann::json* v = find(key);
-    if (!v) return;
-    if (!v->is_number_integer()) return problem(pathOf(key) + ": not a whole number");
-    if (v->is_number_unsigned() && v->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
-        return problem(pathOf(key) + ": out of range");
-    const int64_t i = v->get<int64_t>();
-    if (i < min || i > max) return problem(pathOf(key) + ": out of range");
-    out = i;
+    checkedRead(key, [&](const checked::Field& f) { out = f.integer<int64_t>(min, max); });
 }
 
 void JsonFields::read(const char* key, std::string& out, size_t maxLength) {
-    const nlohmann::json* v = find(key);
-    if (!v) return;
-    if (!v->is_string()) return problem(pathOf(key) + ": not a text");
-    const auto& s = v->get_ref<const std::string&>();
-    if (s.size() > maxLength) return problem(pathOf(key) + ": too long");
-    out = s;
+    checkedRead(key, [&](const checked::Field& f) { out = f.string(maxLength); });
 }
 
 void JsonFields::readChoice(const char* key, int& out, std::initializer_list<const char*> choices) {

@@ -1,7 +1,8 @@
-// Checked reads of fields from an untrusted JSON document: each read takes the field when it is present
-// and of the right kind and in range, and otherwise keeps the caller's default and notes one problem
-// naming the field. Nothing here throws; a document that does not parse is one problem.
-// Depends on: nlohmann-json.
+// Checked reads of fields from an untrusted JSON document, on the engine's checked reading path: each
+// read takes the field when it is present and of the right kind and in range, and otherwise keeps the
+// caller's default and notes one problem naming the field. Nothing here throws; a document that does not
+// parse (or is too large or too deep) is one problem.
+// Depends on: nlohmann-json, engine/core/checked_json.h (in the source).
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,8 @@ public:
 
 private:
     const nlohmann::json* find(const char* key) const;
+    template <class Read>
+    void checkedRead(const char* key, Read read);
 
     nlohmann::json owned_;
     const nlohmann::json* object_ = &owned_;

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/checked_json.h"
 #include "engine/core/preferences.h"
 #include "engine/core/world.h"
 #include "sdk/main_thread.h"
@@ -42,7 +43,12 @@ bool readCache(double& at, std::map<std::string, std::string>& values) {
     char* end = nullptr;
     at = std::strtod(time.c_str(), &end);
     if (end == time.c_str()) return false;
-    nlohmann::json doc = nlohmann::json::parse(store.getString(RemoteConfig::kFetchedValuesKey), nullptr, false);
+    nlohmann::json doc;
+    try {
+        doc = checked::parseText(store.getString(RemoteConfig::kFetchedValuesKey), RemoteConfig::kFetchedValuesKey);
+    } catch (const DocumentError&) {
+        return false;  // a damaged cache is no cache: the next fetch goes to the server
+    }
     if (!doc.is_object()) return false;
     values.clear();
     for (const auto& [k, v] : doc.items())
@@ -71,6 +77,11 @@ bool ConfigValue::tryLong(int64_t& out) const {
     if (ec != std::errc() || end != last || first == last) return false;
     out = v;
     return true;
+}
+
+int64_t ConfigValue::longInRange(int64_t min, int64_t max, int64_t fallback) const {
+    int64_t n = 0;
+    return tryLong(n) && n >= min && n <= max ? n : fallback;
 }
 
 int64_t ConfigValue::asLong() const {

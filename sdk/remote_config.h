@@ -33,6 +33,8 @@ struct ConfigValue {
     bool asBool() const;
     int64_t asLong() const;  // 0 when the text is not a whole number in range
     bool tryLong(int64_t& out) const;  // false when it is not
+    // The whole number when it is one from `min` to `max`, else `fallback`.
+    int64_t longInRange(int64_t min, int64_t max, int64_t fallback) const;
     double asDouble() const;
     const std::string& asString() const { return text; }
 };

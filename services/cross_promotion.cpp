@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/checked_json.h"
 #include "engine/core/resources.h"
 
 namespace {
@@ -44,8 +45,13 @@ namespace crosspromo {
 
 std::optional<CrossPomotoinData> parse(std::string_view text) {
     if (text.size() < kMinimumDocument) return std::nullopt;
-    const nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+    nlohmann::json doc;
+    try {
+        doc = sl::checked::parseText(text, "SDK_CP_Data", sl::checked::Limits{1u << 20, 16, 100000});
+    } catch (const sl::DocumentError&) {
+        return std::nullopt;
+    }
+    if (!doc.is_object()) return std::nullopt;
     CrossPomotoinData data;
     data.iconAdsdata = entries(doc, "iconAdsdata");
     data.InterstatialAdsdata = entries(doc, "InterstatialAdsdata");
@@ -94,7 +100,13 @@ std::optional<CPPicture> loadPicture(const std::string& link, std::string& error
         error = "no picture " + name;
         return std::nullopt;
     }
-    const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    nlohmann::json doc;
+    try {
+        doc = sl::checked::parseText(*text, "promo/" + name, sl::checked::Limits{1u << 16, 8, 1000});
+    } catch (const sl::DocumentError& e) {
+        error = e.what();
+        return std::nullopt;
+    }
     if (!doc.is_object()) {
         error = "the picture " + name + " does not read";
         return std::nullopt;

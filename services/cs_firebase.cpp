@@ -130,11 +130,8 @@ void CSFirebase::defaultsSet() {
 int64_t CSFirebase::checkedLong(const char* key, int64_t min, int64_t max, int64_t fallback) {
     const sl::sdk::ConfigValue v = RemoteConfig::getValue(key);
     int64_t n = 0;
-    if (!v.tryLong(n) || n < min || n > max) {
-        log(std::string("Remote value out of range for ") + key + "; its default is used");
-        return fallback;
-    }
-    return n;
+    if (!v.tryLong(n) || n < min || n > max) log(std::string("Remote value out of range for ") + key + "; its default is used");
+    return v.longInRange(min, max, fallback);
 }
 
 void CSFirebase::FetchComplete(sl::sdk::FetchStatus) {

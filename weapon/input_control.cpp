@@ -143,6 +143,14 @@ void InputControl::onUpdate() {
     mouseWheel = input.axisRaw(n[kWheel]);
     reloadPress = input.buttonPressed(n[kReload]) || reloadHoldUI;
 
+    if (!input.anyButtonActivity()) {  // nothing pressed anywhere (every headless frame): no look-ups
+        for (const ButtonFlag& f : kButtonFlags) {
+            if (f.held) this->*f.held = false;
+            if (f.pressed) this->*f.pressed = false;
+            if (f.released) this->*f.released = false;
+        }
+        return;
+    }
     const sl::InputName* flagNames = n + kNamedCount;
     for (const ButtonFlag& f : kButtonFlags) {
         const sl::InputName name = *flagNames++;
@@ -155,7 +163,10 @@ void InputControl::onUpdate() {
 void InputControl::resolveNames(const sl::Input& input) {
     names_.clear();
     for (const char* name : kNames) names_.push_back(input.resolve(name));
-    for (const ButtonFlag& f : kButtonFlags) names_.push_back(input.resolve(f.name));
+    for (const ButtonFlag& f : kButtonFlags) {
+        names_.push_back(input.resolve(f.name));
+        input.buttonHeld(names_.back());  // a name without a binding says so now, not only once pressed
+    }
     namesFor_ = &input;
 }
 

@@ -67,6 +67,7 @@ class Animation;
 class AudioSource;
 class Light;
 class MeshRenderer;
+class ModelRenderer;
 class ParticleSystem;
 template <class T>
 class TypeBuilder;
@@ -259,7 +260,7 @@ public:
     glm::vec3 litPos{0.f};
     bool ignoreMeshShading = false;
     std::vector<sl::Ref<sl::MeshRenderer>> meshRenderers;  // the model's, collected at start when empty
-    std::vector<sl::Ref<sl::ModelRenderer>> modelRenderers;  // the model's loaded meshes, shaded like the others
+    std::vector<sl::Ref<sl::ModelRenderer>> modelRenderers;  // the rifle's loaded models, shaded alike
     float updateInterval = 0.25f;
     double lastUpdate = -16;
     glm::vec4 shadeColor{0.45f, 0.45f, 0.48f, 1.f};

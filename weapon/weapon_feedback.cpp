@@ -15,9 +15,9 @@
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/model/model_renderer.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/model/model_renderer.h"
 #include "engine/render_model/light.h"
 #include "engine/render_model/mesh_renderer.h"
 #include "engine/render_model/particle_system.h"
@@ -32,8 +32,6 @@
 #include "weapon/input_control.h"
 #include "weapon/smooth_mouse_look.h"
 #include "weapon/weapon_behavior.h"
-
-#include "engine/model/model_renderer.h"
 
 void WeaponBehavior::describeFeedback(sl::TypeBuilder<WeaponBehavior>& t) {
     t.field("muzzleFlash", &WeaponBehavior::muzzleFlash);

@@ -32,13 +32,21 @@ void BoneFollower::onDisabled() {
     if (ModelRenderer* m = model.get()) m->removeFollower(*this);
 }
 
+namespace {
+glm::quat rotationOf(const glm::mat4& m) {
+    return glm::quat_cast(glm::mat3(glm::normalize(glm::vec3(m[0])), glm::normalize(glm::vec3(m[1])), glm::normalize(glm::vec3(m[2]))));
+}
+}  // namespace
+
+void BoneFollower::followLocal(const glm::mat4& boneInParent) {
+    transform().setLocalPosition(glm::vec3(boneInParent * glm::vec4(offset, 1.0f)));
+    if (followRotation) transform().setLocalRotation(rotationOf(boneInParent));
+}
+
 void BoneFollower::follow(const glm::mat4& boneWorld) {
     const glm::vec3 position = glm::vec3(boneWorld * glm::vec4(offset, 1.0f));
     transform().setPosition(position);
-    if (!followRotation) return;
-    const glm::mat3 basis(glm::normalize(glm::vec3(boneWorld[0])), glm::normalize(glm::vec3(boneWorld[1])),
-                          glm::normalize(glm::vec3(boneWorld[2])));
-    transform().setRotation(glm::quat_cast(basis));
+    if (followRotation) transform().setRotation(rotationOf(boneWorld));
 }
 
 }  // namespace sl

@@ -28,8 +28,9 @@ public:
 
     // The bone's node in the model, -1 when the model lacks it (the object then stays where it is).
     int node() const { return node_; }
-    // Called by the model with the bone's world matrix.
+    // Called by the model with the bone's world matrix, or with its matrix in this object's parent's space.
     void follow(const glm::mat4& boneWorld);
+    void followLocal(const glm::mat4& boneInParent);
     // Finds the bone's node in the model now.
     void bind();
 

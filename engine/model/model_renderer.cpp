@@ -138,10 +138,27 @@ void ModelRenderer::onLateUpdate() {
 }
 
 void ModelRenderer::moveFollowers() {
-    const glm::mat4 world = transform().localToWorld();
+    // Followers beside the model (children of the same parent, as a character's colliders are) take the
+    // bone's pose in that parent's space: no world matrices, no inverses. Others go by world space.
+    const Transform& self = transform();
+    NodePose local;
+    local.translation = self.localPosition();
+    local.rotation = self.localRotation();
+    local.scale = self.localScale();
+    const glm::mat4 inParent = local.matrix();
+    bool haveWorld = false;
+    glm::mat4 world(1.0f);
     for (const Ref<BoneFollower>& f : followers_) {
         BoneFollower* follower = f.get();
         if (!follower || follower->node() < 0 || static_cast<size_t>(follower->node()) >= pose_.nodeCount()) continue;
+        if (follower->transform().parent() == self.parent()) {
+            follower->followLocal(inParent * pose_.global(follower->node()));
+            continue;
+        }
+        if (!haveWorld) {
+            world = self.localToWorld();
+            haveWorld = true;
+        }
         follower->follow(world * pose_.global(follower->node()));
     }
 }

@@ -17,7 +17,8 @@ SL_DEFINE_COMPONENT(Canvas, Component) {
         .field("expand", &Canvas::expand)
         .field("overrideSorting", &Canvas::overrideSorting)
         .field("modal", &Canvas::modal)
-        .field("dimColor", &Canvas::dimColor);
+        .field("dimColor", &Canvas::dimColor)
+        .field("safeArea", &Canvas::safeArea);
 }
 
 Canvas::Canvas(const Canvas& other)
@@ -30,7 +31,8 @@ Canvas::Canvas(const Canvas& other)
       expand(other.expand),
       overrideSorting(other.overrideSorting),
       modal(other.modal),
-      dimColor(other.dimColor) {}
+      dimColor(other.dimColor),
+      safeArea(other.safeArea) {}
 
 float Canvas::scaleFor(glm::vec2 screen) const {
     if (!scaleWithScreen) return scaleFactor > 0.f ? scaleFactor : 1.f;
@@ -44,11 +46,16 @@ float Canvas::scaleFor(glm::vec2 screen) const {
     return std::exp2(logW + (logH - logW) * m);
 }
 
-float Canvas::scale() const { return scaleFor(world().system<UiSystem>().screenSize()); }
+ScreenRect Canvas::screenArea() const {
+    const UiSystem& ui = world().system<UiSystem>();
+    return safeArea ? ui.safeArea() : ScreenRect{{0.f, 0.f}, ui.screenSize()};
+}
+
+float Canvas::scale() const { return scaleFor(screenArea().size); }
 
 glm::vec2 Canvas::size() const {
-    const glm::vec2 screen = world().system<UiSystem>().screenSize();
-    return screen / scaleFor(screen);
+    const glm::vec2 area = screenArea().size;
+    return area / scaleFor(area);
 }
 
 void Canvas::onEnabled() {

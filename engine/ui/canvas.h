@@ -21,6 +21,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/component.h"
+#include "engine/ui/ui_geometry.h"
 
 namespace sl {
 
@@ -38,12 +39,15 @@ public:
     bool expand = false;
     bool overrideSorting = false;
     bool modal = false;
+    bool safeArea = false;  // lay out inside the UiSystem's safe area instead of the whole screen
     glm::vec4 dimColor{0.f, 0.f, 0.f, 0.6f};
 
     // Pixels per canvas unit on the current screen.
     float scale() const;
-    // The canvas's extent in canvas units (the screen divided by the scale).
+    // The canvas's extent in canvas units (the screen, or the safe area, divided by the scale).
     glm::vec2 size() const;
+    // Where the canvas lies on the screen: the whole screen, or the safe area.
+    ScreenRect screenArea() const;
     // Pixels per canvas unit for a screen of that size (the same rule, for tests and tools).
     float scaleFor(glm::vec2 screenSize) const;
 

@@ -85,6 +85,9 @@ public:
     glm::vec2 mouseDelta() const { return mouseDelta_; }
     float mouseWheelDelta() const { return wheel_; }
     bool anyKeyHeld() const;
+    // Some key, mouse or pad button is down, or went down or up, this frame; when not, every named button
+    // reads released and every digital axis 0.
+    bool anyButtonActivity() const { return anySource_; }
     bool anyKeyPressed() const;
 
     // --- touches -------------------------------------------------------------------------------------

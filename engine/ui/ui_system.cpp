@@ -19,6 +19,13 @@ UiSystem::~UiSystem() = default;
 
 void UiSystem::setScreenSize(glm::vec2 pixels) { screen_ = glm::max(pixels, glm::vec2(1.f)); }
 
+ScreenRect UiSystem::safeArea() const {
+    const ScreenRect whole{{0.f, 0.f}, screen_};
+    if (safe_.size.x < 1.f || safe_.size.y < 1.f) return whole;
+    if (safe_.min.x < 0.f || safe_.min.y < 0.f || safe_.max().x > screen_.x || safe_.max().y > screen_.y) return whole;
+    return safe_;
+}
+
 // --- canvases ----------------------------------------------------------------------------------------
 
 void UiSystem::addCanvas(Canvas& canvas) {

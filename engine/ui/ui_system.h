@@ -47,6 +47,11 @@ public:
     // --- the screen (the window's drawable, or the headless runner's 1280x720) -------------------------
     void setScreenSize(glm::vec2 pixels);
     glm::vec2 screenSize() const { return screen_; }
+    // The part of the screen clear of notches and rounded corners (pixels, origin bottom-left), as the
+    // platform reports it; canvases marked safeArea lay out inside it. An empty rect (the default) or one
+    // reaching outside the screen means the whole screen.
+    void setSafeArea(ScreenRect pixels) { safe_ = pixels; }
+    ScreenRect safeArea() const;
     void setDragThreshold(float pixels) { dragThreshold_ = pixels; }
     float dragThreshold() const { return dragThreshold_; }
 
@@ -136,6 +141,7 @@ private:
     World& world_;
     Input& input_;
     glm::vec2 screen_{1280.f, 720.f};
+    ScreenRect safe_{};
     float dragThreshold_ = kDefaultDragThreshold;
     std::vector<Queued> queue_, dispatching_;
     std::vector<Press> presses_;

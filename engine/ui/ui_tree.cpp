@@ -45,7 +45,7 @@ UiLayout canvasLayout(const Canvas& canvas) {
     UiLayout layout;
     layout.size = canvas.size();
     if (const auto* rt = canvas.gameObject().getComponent<RectTransform>()) layout.pivot = rt->pivot;
-    layout.toScreen = {layout.size * layout.pivot * s, glm::vec2(s)};
+    layout.toScreen = {canvas.screenArea().min + layout.size * layout.pivot * s, glm::vec2(s)};
     return layout;
 }
 

@@ -211,6 +211,27 @@ TEST_F(FedWorld, AResizeGivesTheUiTheNewScreen) {
     EXPECT_EQ(input.touch(0).position, glm::vec2(20, 1060));
 }
 
+// The mouse's other buttons and its wheel reach Input (the left button is a finger).
+TEST_F(FedWorld, TheRightButtonAndTheWheelReachInput) {
+    PlatformEvent e;
+    e.type = PlatformEventType::MouseButtonDown;
+    e.name = "Right";
+    feedWorld(world, e);
+    e.type = PlatformEventType::MouseWheel;
+    e.value = 2.f;
+    feedWorld(world, e);
+    world.step(1.0 / 60.0);
+    EXPECT_TRUE(input.mouseHeld(MouseButton::Right));
+    EXPECT_FALSE(input.mouseHeld(MouseButton::Left));
+    EXPECT_FLOAT_EQ(input.mouseWheelDelta(), 2.f);
+    EXPECT_EQ(input.touchCount(), 0);  // no finger came of it
+    e.type = PlatformEventType::MouseButtonUp;
+    feedWorld(world, e);
+    world.step(1.0 / 60.0);
+    EXPECT_FALSE(input.mouseHeld(MouseButton::Right));
+    EXPECT_FLOAT_EQ(input.mouseWheelDelta(), 0.f);
+}
+
 // ---- keys and controllers -----------------------------------------------------------------------------
 
 TEST(PlatformNames, KeysByTheNamesTheWindowGives) {

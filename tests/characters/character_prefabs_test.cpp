@@ -14,9 +14,11 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics_components.h"
 #include "engine/physics/sphere_collider.h"
-#include "engine/render_model/mesh_renderer.h"
 #include "engine/model/model_renderer.h"
+#include "engine/render_model/mesh_renderer.h"
 #include "engine/render_model/render_components.h"
+#include "engine/render_model/render_frame.h"
+#include "engine/render_model/render_frame_builder.h"
 #include "gameplay/breifcase_exchange.h"
 #include "gameplay/gameplay_types.h"
 #include "engine/render_model/line_renderer.h"
@@ -165,6 +167,51 @@ TEST_F(CharacterPrefabs, TheSnipersShootingPoseSwitchesOnHisLaserAndHisDeathRemo
     c->getComponent<MissionCharacterDamage>()->ApplyDamage(100, {0, 0, 1}, {0, 0, -50}, nullptr, true, false);
     world->run(0.1);
     EXPECT_FALSE(sight->laserHandler);
+}
+
+// Where the drawn head is: the middle of the box around the vertices bound to the model's "Head" joint at
+// rest (hair and hats included), carried by that joint's matrix in a frame built now.
+glm::vec3 drawnHead(World& world, const ModelRenderer& model) {
+    RenderFrame frame;
+    RenderFrameBuilder().build(world, frame, {1280, 720});
+    const ModelAsset* asset = model.asset();
+    const int headNode = asset->findNode("Head");
+    int headJoint = -1;
+    for (size_t j = 0; j < asset->skins[0].joints.size(); ++j)
+        if (asset->skins[0].joints[j] == headNode) headJoint = static_cast<int>(j);
+    for (const ModelDraw& d : frame.models) {
+        if (d.jointCount == 0) continue;
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        for (size_t v = 0; v < d.mesh->positions.size(); ++v)
+            if (static_cast<int>(d.mesh->joints[v].x) == headJoint) {
+                lo = glm::min(lo, d.mesh->positions[v]);
+                hi = glm::max(hi, d.mesh->positions[v]);
+            }
+        return glm::vec3(frame.jointMatrices[d.firstJoint + headJoint] * glm::vec4((lo + hi) * 0.5f, 1.0f));
+    }
+    return glm::vec3(1e9f);
+}
+
+TEST_F(CharacterPrefabs, TheHeadColliderStaysOnTheDrawnHeadWhateverThePersonDoes) {
+    const char* clips[] = {"unarmed_idle_01", "walking_inPlace", "bag_exchange", "texting_while_standing",
+                           "hostage_idle", "Driving", "Alert_02", "left_death", "front_death", "DeathSlow"};
+    for (const char* file : {"marked_target", "civilian_woman", "police_officer", "hostage_taker"}) {
+        for (const char* clip : clips) {
+            SetUp();
+            GameObject* c = load(file);
+            ASSERT_NE(c, nullptr) << file;
+            c->getComponent<Animation>()->play(clip);
+            world->run(0.9);  // part way: deaths are still falling
+            auto* model = c->transform().find("Body/Model")->gameObject().getComponent<ModelRenderer>();
+            ASSERT_TRUE(model && model->asset()) << file;
+            const glm::vec3 collider = c->transform().find("Body/Head")->position();
+            const glm::vec3 drawn = drawnHead(*world, *model);
+            // Within half the sphere's 12 cm radius of the middle of the head with its hair or hat: a collider
+            // left behind (a fall, a sit, a lean) or on the wrong bone is tens of centimetres off.
+            EXPECT_LT(glm::length(collider - drawn), 0.06f) << file << " " << clip << ": collider (" << collider.x
+                                                             << ", " << collider.y << ", " << collider.z << ")";
+        }
+    }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include "engine/core/preferences.h"
@@ -46,6 +47,25 @@ protected:
     }
     Store* store = nullptr;
 };
+
+// Each weapon's card states its game data; its zoom is the top factor of the slider in the level
+// (6, 7, 9 and 11 by weapon number).
+TEST_F(StoreScreen, EachCardStatesItsWeaponsData) {
+    openStore();
+    const int topFactor[] = {6, 7, 9, 11};
+    for (int i = 0; i < 4; ++i) {
+        const WeaponModel::Weapon* w = EconomyManager::weapon(i);
+        ASSERT_TRUE(w);
+        const WeaponModel::Attributes& a = w->weaponAtributes.at(0);
+        EXPECT_EQ(a.ZOOM(), static_cast<float>(topFactor[i])) << i;
+        char expected[128];
+        std::snprintf(expected, sizeof expected, "ZOOM %dX    RANGE %d M    CLIP %d    FIRE RATE %.1f", topFactor[i],
+                      static_cast<int>(a.RANGE()), static_cast<int>(a.CLIPSIZE()), a.FIRERATE());
+        const Text* stats = component<Text>(kStore + "/Info" + std::to_string(i) + "/Stats");
+        ASSERT_TRUE(stats) << i;
+        EXPECT_EQ(stats->text, expected) << i;
+    }
+}
 
 TEST_F(StoreScreen, AFirstStartOwnsAndEquipsTheFirstWeapon) {
     openStore();

@@ -11,6 +11,7 @@
 #include "engine/core/preferences.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_system.h"
@@ -148,12 +149,18 @@ TEST_P(HudLayoutHands, TheHudAndEachInLevelScreenFitEveryScreenShape) {
             // A tutorial box points at its control: the whole box stays off every control and text of the HUD.
             if (GameObject* tutorial = world->find("/Tutorial")) {
                 UiSystem& ui = world->system<UiSystem>();
+                std::vector<GameObject*> parts;  // each box and its tail
                 for (Transform* child : tutorial->transform().children()) {
-                    GameObject& box = child->gameObject();
+                    parts.push_back(&child->gameObject());
+                    for (Transform* grandchild : child->children())
+                        if (grandchild->gameObject().getComponent<Image>()) parts.push_back(&grandchild->gameObject());
+                }
+                for (GameObject* part : parts) {
+                    GameObject& box = *part;
                     if (!box.activeInHierarchy() || !box.getComponent<RectTransform>()) continue;
                     const ScreenRect b = ui.screenRectOf(box);
                     for (const AuditItem& item : auditItems(*world, gameFont())) {
-                        if (item.object == &box || isAncestor(box, *item.object)) continue;
+                        if (item.object == &box || isAncestor(box, *item.object) || isAncestor(*item.object, box)) continue;
                         const float w = std::min(b.max().x, item.rect.max().x) - std::max(b.min.x, item.rect.min.x);
                         const float h = std::min(b.max().y, item.rect.max().y) - std::max(b.min.y, item.rect.min.y);
                         if (w > 1.f && h > 1.f) problems.push_back(uiPath(box) + " covers " + item.path);
@@ -181,12 +188,36 @@ TEST_F(HudLayout, TheLeftHandedHudPutsFireAndTheSliderOnTheLeft) {
                 const float x = ui.screenRectOf(*world->find(path)).center().x;
                 EXPECT_EQ(x < size.x / 2, left) << path;
             }
+            // The tutorial's fire box sits beside FIRE with its tail pointing at it.
+            GameObject* tail = world->findIncludingInactive("/Tutorial/FirePanel/FirePointer");
+            ASSERT_TRUE(tail);
+            EXPECT_EQ(tail->getComponent<Image>()->sprite, left ? "icon_point_left" : "icon_point_right");
             // Still a finger's FIRE: pressing it where it is now fires.
             EXPECT_TRUE(ui.isReachable(*world->find("/HUD/Fire")));
             const UiSystem::Hit hit = ui.hitTest(ui.screenRectOf(*world->find("/HUD/Fire")).center());
             EXPECT_EQ(hit.object, world->find("/HUD/Fire"));
         }
     }
+}
+
+// A phone with a notch at each side of its landscape screen: the HUD and the in-level screens keep their
+// controls and texts inside the safe area, still apart and on screen.
+TEST_F(HudLayout, TheHudStaysInsideTheSafeAreaOfANotchedPhone) {
+    const glm::vec2 size{2400, 1080};
+    open(size, 2);
+    world->system<UiSystem>().setSafeArea({{110, 0}, {size.x - 220, size.y}});
+    ASSERT_TRUE(tap("TAG_BTN_OBJECTIVE_START"));
+    frames(30);
+    std::vector<std::string> problems = auditLayout(*world, gameFont(), Banners::Top);
+    for (const std::string& p : auditSafeArea(*world, gameFont())) problems.push_back(p);
+    EXPECT_TRUE(problems.empty()) << report(problems);
+    // FIRE sits the same distance in from the safe edge as it does from a plain screen's edge.
+    const ScreenRect fire = world->system<UiSystem>().screenRectOf(*world->find("/HUD/Fire"));
+    EXPECT_LT(fire.max().x, size.x - 110);
+    ASSERT_TRUE(tap("Pause"));
+    problems = auditLayout(*world, gameFont(), Banners::BigBottomRight);
+    for (const std::string& p : auditSafeArea(*world, gameFont())) problems.push_back(p);
+    EXPECT_TRUE(problems.empty()) << report(problems);
 }
 
 // Under the fail screen no HUD control answers a finger, and the runner finds none of its buttons.

@@ -7,8 +7,8 @@
 #include "gameplay/simple_vehicle.h"
 #include "game/player_settings.h"
 #include "gameplay_fixture.h"
-#include "weapon/laser_scope_csharp.h"
 #include "services/haptics.h"
+#include "weapon/laser_scope_csharp.h"
 #include "weapon/weapon_behavior.h"
 
 namespace sl::test {

@@ -10,6 +10,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "kit/fps_player.h"
@@ -29,6 +30,8 @@ public:
     glm::vec3 shooterEyePoint() const override { return transform().position() + glm::vec3(0, 1.6f, 0); }
     uint32_t shooterMask() const override { return (1u << 0) | (1u << 11) | (1u << 13); }
     bool shooterReloading() const override { return reloading; }
+    bool shooterCanFire() const override { return alive; }
+    bool alive = true;
 };
 
 class Receiver : public sl::Component, public NpcShotReceiver {
@@ -121,6 +124,25 @@ TEST_F(NpcAttackTest, NothingWhileReloadingAndTheBurstStopsWhenTheTargetGoes) {
     brain->isPlayer = false;  // the target is an NPC that is gone
     frames(60);
     EXPECT_EQ(gun->shotsFired(), 1);
+}
+
+TEST_F(NpcAttackTest, ADeadNpcStopsInTheMiddleOfItsBurstAndFiresNoMore) {
+    gun->burstShots = 5;
+    gun->randomShots = 0;
+    gun->Fire();
+    brain->alive = false;
+    frames(60);
+    gun->Fire();
+    EXPECT_EQ(gun->shotsFired(), 1);
+}
+
+TEST_F(NpcAttackTest, ACopyOfAnNpcFiresFromItsOwnSource) {
+    frames(1);
+    sl::GameObject* copy = world.instantiate(gun->gameObject());
+    ASSERT_NE(copy, nullptr);
+    std::vector<sl::AudioSource*> sources;
+    copy->getComponents(sources);
+    EXPECT_EQ(sources.size(), 1u);  // its own, made once
 }
 
 TEST_F(NpcAttackTest, AnNpcOnLayer13TakesTheShotNotThePlayer) {

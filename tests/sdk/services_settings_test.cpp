@@ -75,9 +75,9 @@ TEST(ServicesSettings, DamagedOrWrongFieldsKeepTheirDefaults) {
         {"[1, 2]", "not a JSON object"},
         {R"({"consent": 3})", "consent: not an object"},
         {R"({"consent": {"required": "yes"}})", "consent.required"},
-        {R"({"adsInit": {"latency": -1}})", "adsInit.latency: out of range"},
-        {R"({"adsInit": {"latency": 1e300}})", "adsInit.latency: out of range"},
-        {R"({"adsInit": {"latency": "slow"}})", "adsInit.latency: not a number"},
+        {R"({"adsInit": {"latency": -1}})", "adsInit.latency: must be from"},
+        {R"({"adsInit": {"latency": 1e300}})", "adsInit.latency: must be from"},
+        {R"({"adsInit": {"latency": "slow"}})", "adsInit.latency: expected a number"},
         {R"({"adsInit": {"thread": "gpu"}})", "adsInit.thread"},
         {R"({"callbackThread": 1})", "callbackThread"},
         {R"({"remoteConfig": {"values": {"SDK_adTimerInter": [1]}}})", "SDK_adTimerInter: not a value"},
@@ -97,6 +97,14 @@ TEST(ServicesSettings, DamagedOrWrongFieldsKeepTheirDefaults) {
         EXPECT_EQ(s.remoteConfig.values.at("SDK_adTimerInter"), "30");
         EXPECT_EQ(s.review.prompt, ServicesSettings::Review::Prompt::Later);
     }
+}
+
+TEST(ServicesSettings, AHugelyNestedDocumentIsOneProblemNotACrash) {
+    const std::string deep = "{\"consent\": " + std::string(5000, '[') + std::string(5000, ']') + "}";
+    std::vector<std::string> problems;
+    const ServicesSettings s = ServicesSettings::parse(deep, "deep", problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_FALSE(s.consent.required);
 }
 
 TEST(ServicesSettings, ARunTakesTheNamedFileThenTheDataFoldersThenTheGamesOwn) {

@@ -5,6 +5,8 @@
 // SIGHTLINE_CHAOS_SEED=S replays it. SIGHTLINE_CHAOS_SEEDS=N runs N seeds (scripts/chaos.sh).
 #include "ads_fixture.h"
 
+#include "engine/audio/audio_system.h"
+
 #include <cstdlib>
 #include <random>
 
@@ -39,6 +41,13 @@ protected:
         setServerValue("SDK_adTimerInter", std::to_string(static_cast<int>(between(0, 40))));
         setServerValue("SDKEnableOpenAds", chance(0.8) ? "true" : "false");
         setServerValue("SDKEnableLogs", "false");
+        if (chance(0.5)) {
+            setServerValue("SDKEnableCrossPromo", "true");
+            setServerValue("SDKCrossPromoCount", std::to_string(static_cast<int>(between(1, 4))));
+            setServerValue("SDK_CP_Data", R"({"InterstatialAdsdata": [
+                {"package": "games.sightline.skyraid", "ImageLink": "https://cdn.example/desert_recon.png", "id": "desert"},
+                {"package": "games.sightline.deeprun", "ImageLink": "https://cdn.example/missing.png", "id": "gone"}]})");
+        }
         for (const char* f : {"banner", "bigBanner", "interstitial", "rewarded", "rewardedInterstitial", "appOpen"}) {
             sdk::ServicesSettings::AdUnit u;
             u.fill = chance(0.7);
@@ -107,6 +116,9 @@ protected:
             if (paid > sdk::FullScreenAd::rewardsEarned()) return "a reward without a completed showing";
             if (sdk::FullScreenAd::onScreen() == 0 && world->clock().timeScale() != 1.0)
                 return "the time scale was not restored";
+            if (!hub->CPisBeingShown)
+                if (auto* audio = world->findSystem<AudioSystem>(); audio && audio->allPaused())
+                    return "the audio was not resumed after the cross-promotion panel";
         }
         // Everything on screen ends; the hub's clock of full-screen ads reads none showing.
         for (int f = 0; f < 10 * 60; ++f) world->step(1.0 / 60);

@@ -82,10 +82,11 @@ inline std::vector<AuditItem> auditItems(World& world, const FontAtlas& font) {
     std::vector<AuditItem> items;
     const std::vector<Canvas*> canvases = ui.canvasesInDrawOrder();
     for (size_t i = UiSystem::lowestReachable(canvases); i < canvases.size(); ++i) {
+        const glm::vec2 area = canvases[i]->screenArea().size;  // the screen, or its safe area
         ui::walk(*canvases[i], [&](GameObject& object, const UiLayout& layout) {
             const ScreenRect r = layout.screenRect();
-            // Full-screen layers take the whole screen by design.
-            if (r.size.x >= screen.x * 0.95f && r.size.y >= screen.y * 0.95f) return;
+            // Full-screen layers take the whole screen (or all of their canvas) by design.
+            if (r.size.x >= std::min(screen.x, area.x) * 0.95f && r.size.y >= std::min(screen.y, area.y) * 0.95f) return;
             const Text* text = object.getComponent<Text>();
             if (isInteractable(object)) {
                 items.push_back({&object, uiPath(object), r});
@@ -137,6 +138,21 @@ inline std::vector<std::string> auditLayout(World& world, const FontAtlas& font,
         if (r.min.x < -kSlack || r.min.y < -kSlack || r.max().x > screen.x + kSlack || r.max().y > screen.y + kSlack)
             problems.push_back(item.path + " leaves the screen");
     }
+    // A control's own label stays on the control.
+    UiSystem& ui = world.system<UiSystem>();
+    for (const AuditItem& item : items) {
+        if (!item.object->getComponent<Text>()) continue;
+        for (const Transform* t = item.object->transform().parent(); t; t = t->parent()) {
+            const GameObject& owner = t->gameObject();
+            if (!isInteractable(owner)) continue;
+            const ScreenRect o = ui.screenRectOf(owner);
+            const ScreenRect& r = item.rect;
+            if (r.min.x < o.min.x - kSlack || r.min.y < o.min.y - kSlack || r.max().x > o.max().x + kSlack ||
+                r.max().y > o.max().y + kSlack)
+                problems.push_back(item.path + " runs off its control");
+            break;
+        }
+    }
     for (size_t i = 0; i < items.size(); ++i) {
         for (size_t j = i + 1; j < items.size(); ++j) {
             const AuditItem& a = items[i];
@@ -146,6 +162,21 @@ inline std::vector<std::string> auditLayout(World& world, const FontAtlas& font,
             const float h = std::min(a.rect.max().y, b.rect.max().y) - std::max(a.rect.min.y, b.rect.min.y);
             if (w > kSlack && h > kSlack) problems.push_back(a.path + " overlaps " + b.path);
         }
+    }
+    return problems;
+}
+
+// Items on canvases that lay out in the safe area but reach outside it (into a notch or rounded corner).
+inline std::vector<std::string> auditSafeArea(World& world, const FontAtlas& font) {
+    const ScreenRect safe = world.system<UiSystem>().safeArea();
+    std::vector<std::string> problems;
+    for (const AuditItem& item : auditItems(world, font)) {
+        const Canvas* canvas = ui::rootCanvasOf(*item.object);
+        if (!canvas || !canvas->safeArea) continue;
+        const ScreenRect& r = item.rect;
+        if (r.min.x < safe.min.x - 1.f || r.min.y < safe.min.y - 1.f || r.max().x > safe.max().x + 1.f ||
+            r.max().y > safe.max().y + 1.f)
+            problems.push_back(item.path + " reaches outside the safe area");
     }
     return problems;
 }

@@ -183,7 +183,8 @@ TEST(WeaponFeedback, InTheShadeTheModelDarkensAndInTheSunItBrightensAgain) {
     RigWorld rig(scout(R"("shadeWeapon": true)", sunAndRoof));
     rig.settle();
     WeaponBehavior& w = rig.weapon();
-    auto* body = riflePart(rig, "Model/Mesh").getComponent<sl::ModelRenderer>();
+    auto* body = riflePart(rig, "Model/Mesh").getComponent<sl::ModelRenderer>();  // the rifle's model
+    ASSERT_TRUE(body);
     rig.seconds(2.0);
     EXPECT_TRUE(w.shaded);
     EXPECT_NEAR(body->tint.r, w.shadeColor.r, 0.03f);

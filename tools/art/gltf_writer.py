@@ -58,9 +58,18 @@ class Glb:
         self.doc["accessors"].append(acc)
         return len(self.doc["accessors"]) - 1
 
-    def material(self, name, color, emission=(0, 0, 0), unlit=False):
+    def texture(self, png_bytes, name="texture"):
+        """An embedded PNG image and a texture on it; returns the texture's index."""
+        view = self._view(png_bytes)
+        self.doc.setdefault("images", []).append({"name": name, "bufferView": view, "mimeType": "image/png"})
+        self.doc.setdefault("textures", []).append({"source": len(self.doc["images"]) - 1})
+        return len(self.doc["textures"]) - 1
+
+    def material(self, name, color, emission=(0, 0, 0), unlit=False, texture=None):
         m = {"name": name, "pbrMetallicRoughness": {"baseColorFactor": list(color) + [1.0] * (4 - len(color)),
                                                     "metallicFactor": 0.0, "roughnessFactor": 0.9}}
+        if texture is not None:
+            m["pbrMetallicRoughness"]["baseColorTexture"] = {"index": texture}
         if any(emission):
             m["emissiveFactor"] = list(emission)
         if unlit:
@@ -77,6 +86,8 @@ class Glb:
                 continue
             attrs = {"POSITION": self.accessor(p["positions"], "VEC3", target=34962, bounds=True),
                      "NORMAL": self.accessor(p["normals"], "VEC3", target=34962)}
+            if p.get("uvs"):
+                attrs["TEXCOORD_0"] = self.accessor(p["uvs"], "VEC2", target=34962)
             if p.get("colors"):
                 attrs["COLOR_0"] = self.accessor([round(c * 255) for c in p["colors"]], "VEC4", UINT8, 34962,
                                                  normalized=True)

@@ -3,7 +3,7 @@
 # two hits of the first rifle (150), the NPC attack with its muzzle flash, fire and reload sounds, and the
 # body parts: a "Head" and a "Chest" on layer 13 (the shot that kills may be played in bullet time) and the
 # "Legs" on layer 23 (never in bullet time); each carries a LocationDamageModified that hands the hit to
-# the brain. The root sits at the feet; the eye is 1.6 m up. Plain looks, one clip per movement.
+# the brain; on death a lying corpse takes his place. The root sits at the feet; the eye is 1.6 m up. Plain looks, one clip per movement.
 # Edit here and run it rather than editing the JSON by hand: python3 make_guard_prefabs.py
 import json, os
 OUT = os.path.dirname(os.path.abspath(__file__))
@@ -36,12 +36,13 @@ def part(name, tag, layer, position, collider, head=False):
 def guard(file, name, uniform, trousers, beret, brain=None):
     ai = {"type": "AI", "factionNum": 2, "eyeHeight": 1.6, "runSpeed": 4.5, "walkSpeed": 1.2, "shootRange": 40,
           "attackRange": 60, "listenRange": 30, "idleAnim": "idle", "walkAnim": "walk",
-          "runAnim": "run", "shootAnim": "shoot", "reloadAnim": "reload", "tauntChance": 0}
+          "runAnim": "run", "shootAnim": "shoot", "reloadAnim": "reload", "tauntChance": 0,
+          "footSteps": ["footstep"], "footStepVol": 0.5, "walkStepTime": 0.55, "runStepTime": 0.32}
     if brain: ai.update(brain)
     doc = {"object": {"name": name, "layer": 13, "components": [
         {"type": "NavMeshAgent", "speed": 4.5, "acceleration": 60, "angularSpeed": 540},
         {"type": "Animation", "defaultClip": "idle", "playAutomatically": True, "clips": CLIPS},
-        {"type": "CharacterDamage", "hitPoints": 150},
+        {"type": "CharacterDamage", "hitPoints": 150, "deadReplacement": "Corpse"},
         {"type": "NPCAttack", "damage": 2, "burstShots": 3, "randomShots": 1, "shotInterval": 0.12,
          "inaccuracy": 0.5, "muzzleFlash": "Model/Rifle/MuzzleFlash", "fireSnd": "rifle_shot",
          "reloadSnd": "bolt_reload"},
@@ -55,6 +56,13 @@ def guard(file, name, uniform, trousers, beret, brain=None):
                 {"name": "Rifle", "position": [0.18, 1.3, 0.35], "components": [
                     {"type": "MeshRenderer", "primitive": "cube", "color": "#1e1e1e"}], "scale": [0.06, 0.08, 0.7],
                  "children": [mesh("MuzzleFlash", "sphere", "#ffd54a", [0, 0, 0.55], [2.0, 1.5, 0.2], active=False)]}]},
+            # What stays when he dies: the same figure lying on its back (its parts named apart from the
+            # living model's, so the pose of the moment of death does not stand it up again).
+            {"name": "Corpse", "active": False, "children": [{"name": "Lying", "position": [0, 0.15, -0.9],
+                "rotation": [-88, 0, 0], "children": [
+                    mesh("DeadLegs", "capsule", trousers, [0, 0.45, 0], [0.4, 0.45, 0.3]),
+                    mesh("DeadTorso", "capsule", uniform, [0, 1.2, 0], [0.52, 0.42, 0.34]),
+                    mesh("DeadHead", "sphere", "#d2a27c", [0, 1.72, 0], [0.24, 0.24, 0.24])]}]},
             part("Head", "Head", 13, [0, 1.72, 0], {"type": "SphereCollider", "radius": 0.13}, head=True),
             part("Chest", "Flesh", 13, [0, 1.2, 0], {"type": "CapsuleCollider", "radius": 0.26, "height": 0.75}),
             part("Legs", "Flesh", 23, [0, 0.45, 0], {"type": "CapsuleCollider", "radius": 0.2, "height": 0.9}),

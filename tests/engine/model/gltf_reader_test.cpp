@@ -130,5 +130,32 @@ TEST(GltfReader, AMissingModelNameLoadsAsNothingOnce) {
     EXPECT_EQ(ModelLibrary::get("people/man_a").get(), ModelLibrary::get("people/man_a").get());  // cached
 }
 
+TEST(GltfReader, TexturesStayEncodedForTheRendererAndEmissionAndTexturedPartsKeepTheirOwnDraw) {
+    std::string error;
+    auto model = ModelLibrary::loadFile(std::string(SIGHTLINE_SOURCE_DIR) + "/tests/engine/model/fixtures/models/textured.glb", &error);
+    ASSERT_TRUE(model) << error;
+    ASSERT_EQ(model->textures.size(), 1u);
+    const std::vector<uint8_t>& png = model->textures[0].encoded;
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 4), (std::vector<uint8_t>{0x89, 'P', 'N', 'G'}));
+    ASSERT_EQ(model->meshes.size(), 1u);
+    ASSERT_EQ(model->meshes[0].size(), 3u);  // the plain part merged alone, the textured and the glowing apart
+    const ModelMesh *textured = nullptr, *glowing = nullptr, *plain = nullptr;
+    for (const ModelMesh& m : model->meshes[0]) {
+        if (m.material.baseColorTexture) textured = &m;
+        else if (m.material.emission != glm::vec3(0.0f)) glowing = &m;
+        else plain = &m;
+    }
+    ASSERT_TRUE(textured && glowing && plain);
+    EXPECT_EQ(textured->material.baseColorTexture, &model->textures[0]);
+    ASSERT_EQ(textured->uvs.size(), 4u);
+    EXPECT_EQ(textured->uvs[0], glm::vec2(0, 1));
+    EXPECT_NEAR(glowing->material.emission.r, 0.8f, 1e-5f);
+    // The plain part's colour went into its vertices.
+    ASSERT_EQ(plain->colors.size(), 4u);
+    EXPECT_NEAR(plain->colors[0].b, 0.8f, 1e-5f);
+    EXPECT_EQ(plain->material.baseColor, glm::vec4(1.0f));
+}
+
 }  // namespace
 }  // namespace sl

@@ -155,6 +155,22 @@ TEST_F(ModelledPerson, AModelThatIsMissingDrawsNothingAndFollowersStayPut) {
     ASSERT_FALSE(log.lines().empty());
 }
 
+TEST_F(ModelledPerson, AFollowerElsewhereInTheSceneGoesWhereTheOneBesideTheModelGoes) {
+    build();
+    GameObject& elsewhere = world->createObject("Elsewhere");
+    elsewhere.setActive(false);  // its follower is wired before it starts
+    elsewhere.transform().setPosition({3, 1, -2});
+    elsewhere.transform().setLocalEulerAngles({0, 40, 0});
+    BoneFollower* far = follower(elsewhere, "Head", {0, 0.12f, 0});
+    elsewhere.setActive(true);
+    animation->transform().setLocalEulerAngles({0, 30, 0});
+    animation->play("walking_inPlace");
+    frames(40, {0.3f, 0, 0.2f});
+    EXPECT_LT(glm::length(far->transform().position() - head->transform().position()), 1e-4f);
+    const glm::quat a = far->transform().rotation(), b = head->transform().rotation();
+    EXPECT_GT(std::abs(glm::dot(a, b)), 0.9999f);
+}
+
 // Still scenery (no Animation, no clip, no bone followed) is read only when a frame first draws it: a
 // headless run never reads the file. Asked for, it is read at once.
 TEST(StillModel, IsReadWhenFirstDrawnOrAskedFor) {

@@ -102,6 +102,26 @@ TEST_F(Layers, ADialogOverridingTheSortingCoversAHigherCanvas) {
     EXPECT_EQ(f.uiRects[3].rect.x, 100.f);
 }
 
+// A canvas in the safe area anchors to the safe area's edges; a damaged safe area means the whole screen.
+TEST_F(Layers, ASafeAreaCanvasAnchorsToTheSafeEdges) {
+    ui.setScreenSize({2400, 1080});
+    Canvas& safe = makeCanvas("Safe", 5);
+    safe.safeArea = true;
+    safe.expand = true;
+    GameObject& corner = world.createObject("Corner", &safe.gameObject());
+    corner.addComponent<RectTransform>()->place({1, 0}, {-20, 20}, {100, 100}, {1, 0});
+    ui.setSafeArea({{110, 0}, {2180, 1080}});
+    ScreenRect r = ui.screenRectOf(corner);
+    EXPECT_NEAR(r.max().x, 2290.f - 20.f * 1.5f, 1e-3f);  // scale 1.5 at 1080 pixels high
+    EXPECT_NEAR(r.min.y, 30.f, 1e-3f);
+    for (const ScreenRect bad : {ScreenRect{{-5, 0}, {2400, 1080}}, ScreenRect{{0, 0}, {0, 0}}}) {
+        ui.setSafeArea(bad);
+        EXPECT_EQ(ui.safeArea().size, glm::vec2(2400, 1080));
+    }
+    r = ui.screenRectOf(corner);
+    EXPECT_NEAR(r.max().x, 2400.f - 30.f, 1e-3f);
+}
+
 TEST(CanvasExpand, TheReferenceRectFitsInsideEveryScreenShape) {
     Canvas c;  // authored at 1280x720
     c.expand = true;
