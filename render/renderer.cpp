@@ -32,6 +32,7 @@ namespace {
 
 constexpr float kSkyAmbientShare = 1.0f;
 constexpr float kGroundAmbientShare = 0.5f;
+constexpr float kDarkSceneBrightness = 0.8f;  // a night's moon and ambient come to about 0.5, a day's to 2
 
 }  // namespace
 
@@ -310,7 +311,12 @@ void Renderer::draw(const RenderFrame& frame, ScreenSize screen) {
     if (r.multisampling) r.multisample.resolve();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screen.width, screen.height);
-    if (frame.scope.enabled) r.overlays.drawScope(frame.scope, screen, r.stats);
+    if (frame.scope.enabled) {
+        // How brightly the world is lit: the ambient light plus the sun's (or the moon's) light.
+        const auto luma = [](glm::vec3 c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; };
+        const float brightness = luma(frame.ambient) + (frame.light.enabled ? luma(frame.light.color) * frame.light.intensity : 0.0f);
+        r.overlays.drawScope(frame.scope, screen, r.stats, brightness < kDarkSceneBrightness);
+    }
     r.overlays.drawDamageMarks(frame, screen, r.stats);
     r.ui.draw(frame, screen, r.images, r.stats);
     r.stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

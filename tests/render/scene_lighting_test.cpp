@@ -116,3 +116,30 @@ TEST_P(SceneLighting, HighQualitySmoothsTheEdgesOfTheView) {
 
 }  // namespace
 }  // namespace sl
+
+namespace sl::testing {
+namespace {
+
+// The scope's dark reticle is drawn light over a night scene (dim ambient, a dim moon) and stays dark by day.
+TEST_P(SceneLighting, TheReticleTurnsLightOverANightScene) {
+    struct Case {
+        const char* what;
+        glm::vec3 ambient;
+        float sun;
+        bool light;
+    };
+    for (const Case c : {Case{"day", glm::vec3(1.0f), 1.0f, false}, Case{"night", glm::vec3(0.13f), 0.6f, true}}) {
+        SCOPED_TRACE(c.what);
+        basicFrame(frame_, {0.3f, 0.3f, 0.3f, 1});
+        frame_.ambient = c.ambient;
+        frame_.light.intensity = c.sun;
+        frame_.scope.enabled = true;
+        frame_.scope.reticleColor = {0, 0, 0, 0.9f};
+        const PixelImage image = render(frame_);
+        if (c.light) EXPECT_GT(image.at(160, 90).r, 180);
+        else EXPECT_LT(image.at(160, 90).r, 60);
+    }
+}
+
+}  // namespace
+}  // namespace sl::testing

@@ -605,7 +605,8 @@ plan_extras.update({
     2: [("model", "Table3", "cafe_table", [-1, 0, 47], None), ("model", "Table4", "cafe_table", [3.5, 0, 46.5], None),
         ("model", "Table5", "cafe_table", [-10, 0, 46.5], None),
         ("model", "TreeWest", "tree_a", [-22, 0, 44], None), ("model", "TreeEast", "tree_b", [21, 0, 44], None),
-        ("model", "Bench", "bench", [12, 0, 36], R180)],
+        ("model", "Bench", "bench", [12, 0, 36], R180)] +
+       [("model", "TerraceFence%d" % i, "fence", [-18 + 12 * i, 0, 32.6], None) for i in range(4)],
     3: [("light", "WindowGlowWest", [-17, 6, 55], WARM, 1.2, 7.0),
         ("light", "WindowGlowEast", [25, 9, 55], WARM, 1.2, 7.0)],
     4: [("model", "YardLamp1", "lamp", [-14, 0, 43.4], None), ("model", "YardLamp2", "lamp", [14, 0, 37.4], None),

@@ -185,10 +185,27 @@ def gate(m):
     return b
 
 
+def fence(m, length=12.0):
+    """An iron railing `length` metres along X, 1.1 m tall: posts every 2.4 m, two rails, bars between."""
+    b = Builder(m)
+    posts = int(round(length / 2.4))
+    for i in range(posts + 1):
+        x = -length / 2 + i * length / posts
+        b.box("iron", (x, 0.6, 0), (0.08, 1.2, 0.08))
+        b.box("iron", (x, 1.22, 0), (0.12, 0.05, 0.12))
+    for y in (0.12, 1.02):
+        b.box("iron", (0, y, 0), (length, 0.05, 0.04))
+    bars = int(length / 0.15)
+    for i in range(bars):
+        x = -length / 2 + (i + 0.5) * length / bars
+        b.box("iron", (x, 0.57, 0), (0.02, 0.9, 0.02), faces="xXzZ")
+    return b
+
+
 def props():
     m = palette()
     made = {"lamp": lamp(m), "bench": bench(m), "cafe_table": cafe_table(m), "hedge": hedge(m), "crates": crates(m),
-            "van": van(m), "tower": tower(m), "fountain": fountain(m), "gate": gate(m),
+            "van": van(m), "tower": tower(m), "fountain": fountain(m), "gate": gate(m), "fence": fence(m),
             "tree_a": tree(m, 1), "tree_b": tree(m, 2)}
     for colour in ("red", "blue", "yellow", "green"):
         made["stall_" + colour] = stall(m, "awning_" + colour)
