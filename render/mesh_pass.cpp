@@ -128,6 +128,9 @@ void MeshPass::drawShadowCasters(const RenderFrame& frame, const ShadowView& sha
         const MeshInstance& instance = frame.meshes[i];
         if (!instance.lit || instance.color.a < 0.999f || !shadow.visible(instance.layer)) continue;
         const glm::mat4& m = instance.world;
+        // Ground planes and thin slabs (paving, roads) shade nothing but what lies under them.
+        if (instance.primitive == PrimitiveKind::Plane || instance.primitive == PrimitiveKind::Quad) continue;
+        if (instance.primitive == PrimitiveKind::Cube && glm::length(glm::vec3(m[1])) < 0.35f) continue;
         const float scale = std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
                                                 glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
         uint32_t meshKey = 0;

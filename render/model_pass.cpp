@@ -170,6 +170,11 @@ ModelPass::GpuModelMesh& ModelPass::gpuFor(const ModelMesh& mesh) {
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
     gpu.texture = textureFor(mesh.material.baseColorTexture);
+    if (mesh.joints.empty() && !mesh.positions.empty()) {
+        const auto [low, high] = std::minmax_element(mesh.positions.begin(), mesh.positions.end(),
+                                                     [](const glm::vec3& a, const glm::vec3& b) { return a.y < b.y; });
+        gpu.height = high->y - low->y;
+    }
     return gpu;
 }
 
@@ -221,6 +226,8 @@ void ModelPass::draw(const RenderFrame& frame, const CameraPassContext& camera, 
     glDisable(GL_CULL_FACE);
 }
 
+constexpr float kFlatHeight = 0.35f;  // metres
+
 void ModelPass::drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, RenderStats& stats) {
     bool started = false;
     for (const ModelDraw& d : frame.models) {
@@ -235,6 +242,8 @@ void ModelPass::drawShadowCasters(const RenderFrame& frame, const ShadowView& sh
             glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(shadow.viewProjection));
         }
         GpuModelMesh& gpu = gpuFor(*d.mesh);
+        // Ground, roads and paving (flat slabs) shade nothing but what lies under them.
+        if (gpu.height * glm::length(glm::vec3(d.world[1])) < kFlatHeight) continue;
         glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(d.world));
         glUniform1i(depthSkinned_, d.jointCount > 0 ? 1 : 0);
         if (d.jointCount > 0)

@@ -34,6 +34,7 @@ private:
         GLuint vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
         GLsizei indexCount = 0;
         GLuint texture = 0;
+        float height = 1e9f;  // the rigid mesh's extent along Y (skinned: unbounded)
     };
     GpuModelMesh& gpuFor(const ModelMesh& mesh);
     GLuint textureFor(const ModelTexture* texture);

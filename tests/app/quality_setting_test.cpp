@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
 #include "engine/core/preferences.h"
 #include "render/renderer.h"
+#include "run_process.h"
 
 namespace sl {
 namespace {
@@ -32,7 +39,7 @@ TEST_F(QualitySetting, AFreshInstallTakesTheGraphicsDefaultAndOnlyTheWindowStore
 
 TEST_F(QualitySetting, AStoredValueWinsOverTheDefault) {
     Renderer renderer;
-    for (const auto [stored, expected] : {std::pair{0.1f, RenderQuality::Low}, std::pair{0.9f, RenderQuality::High},
+    for (const auto& [stored, expected] : {std::pair{0.1f, RenderQuality::Low}, std::pair{0.9f, RenderQuality::High},
                                           std::pair{0.4f, RenderQuality::Medium}}) {
         Preferences::store().setFloat(kQualityKey, stored);
         applyQualitySetting(renderer, software(), true);
@@ -43,6 +50,23 @@ TEST_F(QualitySetting, AStoredValueWinsOverTheDefault) {
     Preferences::store().setString(kQualityKey, "best");
     applyQualitySetting(renderer, software(), true);
     EXPECT_EQ(renderer.quality(), RenderQuality::Medium);
+}
+
+// The window on SDL's offscreen driver: a fresh install's few frames store the renderer's default quality,
+// and the game quits cleanly (its GL objects go before, or with, the context).
+TEST(WindowQuality, AFreshInstallStoresTheDefaultAndQuitsCleanly) {
+    namespace fs = std::filesystem;
+    const fs::path data = fs::temp_directory_path() / ("sightline-quality-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const test::ProcessResult r = test::runSightline("--frames 3 --data-dir '" + data.string() + "'");
+    ::unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(data / "prefs.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\"Quality\""), std::string::npos) << text.str();
+    fs::remove_all(data);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_P(SceneLighting, ABoxCastsTheSunsShadowFromMediumQualityUp) {
         float quality;
         bool shadowed;
     };
-    for (const Case c : {Case{kLow, false}, Case{kMedium, true}, Case{kHigh, true}}) {
+    for (const Case& c : {Case{kLow, false}, Case{kMedium, true}, Case{kHigh, true}}) {
         SCOPED_TRACE(c.quality);
         renderer_->setQuality(c.quality);
         const PixelImage image = render(frame_);
@@ -128,7 +128,7 @@ TEST_P(SceneLighting, TheReticleTurnsLightOverANightScene) {
         float sun;
         bool light;
     };
-    for (const Case c : {Case{"day", glm::vec3(1.0f), 1.0f, false}, Case{"night", glm::vec3(0.13f), 0.6f, true}}) {
+    for (const Case& c : {Case{"day", glm::vec3(1.0f), 1.0f, false}, Case{"night", glm::vec3(0.13f), 0.6f, true}}) {
         SCOPED_TRACE(c.what);
         basicFrame(frame_, {0.3f, 0.3f, 0.3f, 1});
         frame_.ambient = c.ambient;
