@@ -133,7 +133,7 @@ void ModelRenderer::onLateUpdate() {
     if (!animation_ && clip.empty() && followers_.empty()) return;  // still scenery: no pose to keep
     gatherSamples();
     if (followers_.empty() || !asset_) return;
-    pose_.evaluate(*asset_, samples_.data(), samples_.size(), &needed_);
+    pose_.evaluate(*asset_, samples_.data(), samples_.size(), chains_);
     moveFollowers();
 }
 
@@ -187,9 +187,13 @@ void ModelRenderer::removeFollower(BoneFollower& follower) {
 
 void ModelRenderer::rebuildNeeded() {
     needed_.assign(asset_ ? asset_->nodes.size() : 0, 0);
-    if (!asset_) return;
+    if (!asset_) {
+        chains_.clear();
+        return;
+    }
     for (const Ref<BoneFollower>& f : followers_)
         if (const BoneFollower* follower = f.get(); follower && follower->node() >= 0) markChain(*asset_, follower->node(), needed_);
+    chains_.build(*asset_, needed_);
 }
 
 void ModelRenderer::addToFrame(RenderFrame& frame) {

@@ -79,6 +79,7 @@ private:
     std::vector<int> stateClips_;                          // Animation state index to model clip (-2: not yet)
     std::vector<Ref<BoneFollower>> followers_;
     std::vector<uint8_t> needed_;
+    PoseChains chains_;   // the followed chains' nodes and channels, kept with needed_
     ModelPose pose_;      // the followed chains, each late update
     ModelPose drawPose_;  // the whole pose, when a frame is built
     double ownClock_ = 0.0;
