@@ -28,6 +28,7 @@
 namespace sl {
 
 class Animation;
+class AnimationState;
 class BoneFollower;
 class RenderFrame;
 
@@ -68,7 +69,7 @@ private:
     void moveFollowers();
     void rebuildNeeded();
     int clipIndex(const std::string& name);
-    int stateClip(const Animation& anim, size_t state);
+    int stateClip(const Animation& anim, size_t state, const AnimationState& s);
 
     std::shared_ptr<const ModelAsset> asset_;
     std::string loadedName_;
@@ -77,8 +78,10 @@ private:
     std::vector<ClipSample> samples_;
     std::vector<std::pair<std::string, int>> clipNames_;  // clip name to model clip, looked up once
     std::vector<int> stateClips_;                          // Animation state index to model clip (-2: not yet)
+    uint32_t stateClipsBuild_ = 0;                         // the Animation's states build stateClips_ is of
     std::vector<Ref<BoneFollower>> followers_;
     std::vector<uint8_t> needed_;
+    PoseChains chains_;   // the followed chains' nodes and channels, kept with needed_
     ModelPose pose_;      // the followed chains, each late update
     ModelPose drawPose_;  // the whole pose, when a frame is built
     double ownClock_ = 0.0;

@@ -127,6 +127,24 @@ TEST_F(ModelledPerson, ACrossFadeIsMirroredWithBothClipsWeights) {
     EXPECT_EQ(renderer->samples().size(), 1u);
 }
 
+TEST_F(ModelledPerson, AClipSwappedInTheAnimationStillMirrorsTheRightClip) {
+    build();
+    animation->play("unarmed_idle_01");
+    frames(2);
+    animation->play("walking_inPlace");
+    frames(3);
+    const int walk = renderer->asset()->findClip("walking_inPlace");
+    ASSERT_EQ(renderer->samples().size(), 1u);
+    EXPECT_EQ(renderer->samples()[0].clip, walk);
+    // As many states as before, rebuilt: the walk's now stands where the idle's stood, and the model
+    // finds its clip by name again rather than by the old place.
+    ASSERT_TRUE(animation->removeClip("unarmed_idle_01"));
+    animation->addClip(AnimationClip("Alert_02", WrapMode::Loop).eulerKey("Body", 0, {0, 0, 0}).eulerKey("Body", 1.0f, {0, 0, 0}));
+    frames(2);
+    ASSERT_EQ(renderer->samples().size(), 1u);
+    EXPECT_EQ(renderer->samples()[0].clip, walk);
+}
+
 TEST_F(ModelledPerson, HeadlessOnlyTheFollowedChainsArePosedAndAFrameGetsTheWholeSkin) {
     build();
     animation->play("walking_inPlace");
