@@ -214,6 +214,9 @@ public:
     void stopMoving();
     // Stops, takes the idle pose.
     void standStill();
+    // A follower's move for this tick: after the player (running when more than twice pickNextDestDist
+    // behind, back to a walk a while after), or standing still once within pickNextDestDist.
+    void keepUpWithPlayer(double now);
 
     // HitLocationOwner: the rig's hit locations on the NPC pass their hits on while the brain is on.
     bool takesLocationHits() const override;

@@ -95,6 +95,24 @@ float flatDistance(glm::vec3 a, glm::vec3 b) { return glm::distance(a, b); }
 
 }  // namespace
 
+void AI::keepUpWithPlayer(double now) {
+    const sl::GameObject* player = playerObj.get();
+    if (!player) return;
+    const glm::vec3 p = player->transform().position();
+    const float toPlayer = flatDistance(transform().position(), p);
+    if (toPlayer > pickNextDestDist) {
+        if (toPlayer > 2.f * pickNextDestDist) {
+            speedAmt = runSpeed;
+            lastRunTime = now;
+        } else if (now - lastRunTime > kWalkAfterRunSeconds) {
+            speedAmt = walkSpeed;
+        }
+        TravelToPoint(p);
+    } else {
+        standStill();
+    }
+}
+
 sl::Routine AI::Patrol() {
     for (;;) {
         if (huntPlayer) {
@@ -130,21 +148,7 @@ sl::Routine AI::Patrol() {
         const double now = world().clock().time();
         if (now >= attackTime) {
             if (followPlayer) {
-                if (const sl::GameObject* player = playerObj.get()) {
-                    const glm::vec3 p = player->transform().position();
-                    const float toPlayer = flatDistance(transform().position(), p);
-                    if (toPlayer > pickNextDestDist) {
-                        if (toPlayer > 2.f * pickNextDestDist) {
-                            speedAmt = runSpeed;
-                            lastRunTime = now;
-                        } else if (now - lastRunTime > kWalkAfterRunSeconds) {
-                            speedAmt = walkSpeed;
-                        }
-                        TravelToPoint(p);
-                    } else {
-                        standStill();
-                    }
-                }
+                keepUpWithPlayer(now);
             } else if (orderedMove) {
                 if (flatDistance(transform().position(), startPosition) > pickNextDestDist) {
                     speedAmt = runSpeed;
@@ -182,20 +186,8 @@ sl::Routine AI::StandWatch() {
                 } else {
                     standStill();
                 }
-            } else if (const sl::GameObject* player = playerObj.get()) {
-                const glm::vec3 p = player->transform().position();
-                const float toPlayer = flatDistance(transform().position(), p);
-                if (toPlayer > pickNextDestDist) {
-                    if (toPlayer > 2.f * pickNextDestDist) {
-                        speedAmt = runSpeed;
-                        lastRunTime = now;
-                    } else if (now - lastRunTime > kWalkAfterRunSeconds) {
-                        speedAmt = walkSpeed;
-                    }
-                    TravelToPoint(p);
-                } else {
-                    standStill();
-                }
+            } else {
+                keepUpWithPlayer(now);
             }
         }
         co_await sl::waitSeconds(kTick);

@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "sdk/centred_text.h"
 
 namespace sl::sdk {
 
@@ -15,18 +16,6 @@ SL_DEFINE_COMPONENT(AdPanel, Component) {}
 
 namespace {
 constexpr int kAdSortOrder = 20000;  // above everything, the splash movie included, as a platform ad is
-
-Text* label(World& w, GameObject& parent, const char* name, const std::string& text, float size, glm::vec2 at,
-            glm::vec2 extent) {
-    GameObject& o = w.createObject(name, &parent);
-    o.addComponent<RectTransform>()->place({0.5f, 0.5f}, at, extent);
-    auto* t = o.addComponent<Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->alignment = Text::Alignment::Center;
-    t->raycastTarget = false;
-    return t;
-}
 }  // namespace
 
 AdPanel* AdPanel::open(World& w, const std::string& format, const std::string& unit, double countdown,
@@ -45,11 +34,11 @@ AdPanel* AdPanel::open(World& w, const std::string& format, const std::string& u
     auto* image = back.addComponent<Image>();
     image->color = {0.08f, 0.1f, 0.16f, 1.f};
     image->raycastTarget = true;  // the game under the ad takes no touch
-    label(w, root, "Title", "Test ad", 96.f, {0.f, 120.f}, {900.f, 120.f});
-    label(w, root, "Format", format, 44.f, {0.f, 20.f}, {900.f, 60.f});
-    label(w, root, "Unit", unit, 28.f, {0.f, -40.f}, {1100.f, 40.f});
+    centredText(w, root, "Title", "Test ad", 96.f, {0.f, 120.f}, {900.f, 120.f});
+    centredText(w, root, "Format", format, 44.f, {0.f, 20.f}, {900.f, 60.f});
+    centredText(w, root, "Unit", unit, 28.f, {0.f, -40.f}, {1100.f, 40.f});
     if (panel->rewarded_)
-        panel->countdownText_ = label(w, root, "Countdown", "", 36.f, {0.f, -130.f}, {900.f, 50.f});
+        panel->countdownText_ = centredText(w, root, "Countdown", "", 36.f, {0.f, -130.f}, {900.f, 50.f});
 
     GameObject& close = w.createObject("Close", &root);
     close.addComponent<RectTransform>()->place({1.f, 1.f}, {-70.f, -70.f}, {90.f, 90.f});
@@ -61,7 +50,7 @@ AdPanel* AdPanel::open(World& w, const std::string& format, const std::string& u
     button->clicked.subscribe([self](Button&) {
         if (AdPanel* p = self.get()) p->closeNow();
     });
-    label(w, close, "X", "X", 48.f, {0.f, 0.f}, {90.f, 90.f})->color = {0.1f, 0.1f, 0.1f, 1.f};
+    centredText(w, close, "X", "X", 48.f, {0.f, 0.f}, {90.f, 90.f})->color = {0.1f, 0.1f, 0.1f, 1.f};
     root.setActive(true);
     panel->onUpdate();
     return panel;
@@ -91,7 +80,7 @@ GameObject* AdPanel::openBar(World& w, const std::string& unit, float width, flo
     auto* image = bar.addComponent<Image>();
     image->color = {0.95f, 0.8f, 0.2f, 1.f};
     image->raycastTarget = false;
-    label(w, bar, "Label", "Test ad banner  " + unit, 24.f, {0.f, 0.f}, {900.f, 40.f})->color = {0.1f, 0.1f, 0.1f, 1.f};
+    centredText(w, bar, "Label", "Test ad banner  " + unit, 24.f, {0.f, 0.f}, {900.f, 40.f})->color = {0.1f, 0.1f, 0.1f, 1.f};
     root.setActive(true);
     return &root;
 }

@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "sdk/centred_text.h"
 
 namespace sl::sdk {
 
@@ -13,18 +14,6 @@ SL_DEFINE_COMPONENT(ServiceDialog, Component) {}
 
 namespace {
 constexpr int kDialogSortOrder = 9000;  // above the game's canvases, below the movie layer
-
-Text* addText(World& w, GameObject& parent, const char* name, const std::string& text, float size,
-              glm::vec2 position, glm::vec2 extent) {
-    GameObject& o = w.createObject(name, &parent);
-    o.addComponent<RectTransform>()->place({0.5f, 0.5f}, position, extent);
-    auto* t = o.addComponent<Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->alignment = Text::Alignment::Center;
-    t->raycastTarget = false;
-    return t;
-}
 }  // namespace
 
 ServiceDialog* ServiceDialog::open(World& w, const std::string& title, const std::string& body,
@@ -47,8 +36,8 @@ ServiceDialog* ServiceDialog::open(World& w, const std::string& title, const std
     panelImage->color = {0.12f, 0.13f, 0.15f, 1.f};
     panelImage->shape = Image::Shape::RoundedRect;
     panelImage->shapeParam = 0.05f;
-    addText(w, panel, "Title", title, 40.f, {0.f, 150.f}, {700.f, 60.f});
-    addText(w, panel, "Body", body, 26.f, {0.f, 40.f}, {700.f, 150.f});
+    centredText(w, panel, "Title", title, 40.f, {0.f, 150.f}, {700.f, 60.f});
+    centredText(w, panel, "Body", body, 26.f, {0.f, 40.f}, {700.f, 150.f});
 
     const float width = 300.f, gap = 40.f;
     const float first = -(static_cast<float>(buttons.size()) - 1.f) * (width + gap) / 2.f;
@@ -66,7 +55,7 @@ ServiceDialog* ServiceDialog::open(World& w, const std::string& title, const std
         button->clicked.subscribe([self, index](Button&) {
             if (ServiceDialog* d = self.get()) d->choose(index);
         });
-        addText(w, b, "Label", buttons[i], 30.f, {0.f, 0.f}, {width, 70.f});
+        centredText(w, b, "Label", buttons[i], 30.f, {0.f, 0.f}, {width, 70.f});
     }
     root.setActive(true);
     return dialog;

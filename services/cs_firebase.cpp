@@ -194,31 +194,28 @@ void CSFirebase::startUpStep() {
     if (CSOpenAds* openAds = CSOpenAds::Instance()) openAds->CallFromFirebase_StartOpenAdFuntionality = true;
 }
 
-void CSFirebase::logSimpleEvent(const std::string& eventName) {
+bool CSFirebase::mayLogEvent() {
     CSUtility* hub = CSUtility::Instance();
     if (hub && !hub->enableFirebaseLogs) {
         log("Firebase Custom Logs are Disabled. No Custom event will be logged.");
-        return;
+        return false;
     }
     if (!_FirebaseOkToUse) {
         log("Firebase is not Ready to use for Analytics.");
-        return;
+        return false;
     }
+    return true;
+}
+
+void CSFirebase::logSimpleEvent(const std::string& eventName) {
+    if (!mayLogEvent()) return;
     sl::sdk::Analytics::logEvent(eventName);
     log("FBEvent Loged: " + eventName);
 }
 
 void CSFirebase::logParameterizedEvent(const std::string& eventName, const std::string& parameterName,
                                        const std::string& parameterValue) {
-    CSUtility* hub = CSUtility::Instance();
-    if (hub && !hub->enableFirebaseLogs) {
-        log("Firebase Custom Logs are Disabled. No Custom event will be logged.");
-        return;
-    }
-    if (!_FirebaseOkToUse) {
-        log("Firebase is not Ready to use for Analytics.");
-        return;
-    }
+    if (!mayLogEvent()) return;
     if (parameterName.empty() || parameterValue.empty()) {
         sl::sdk::Analytics::logEvent(eventName);
         return;

@@ -62,6 +62,8 @@ private:
     void dependenciesChecked(const std::string& status);
     void defaultsSet();
     void startUpStep();
+    // Whether a custom event may be logged now (the hub allows it and Firebase is ready); logs why not.
+    bool mayLogEvent();
     int64_t checkedLong(const char* key, int64_t min, int64_t max, int64_t fallback);
 
     sl::World* world_ = nullptr;

@@ -5,7 +5,6 @@
 // counters (milliseconds).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 #include "app/runner/launch.h"
 #include "app/runner/scenario_runner.h"
 #include "app/runner/script.h"
+#include "bench/support/offscreen_target.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
 #include "engine/render_model/render_frame.h"
@@ -23,45 +23,16 @@
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_system.h"
 #include "render/renderer.h"
-#include "render/window.h"
 
 namespace {
 
 constexpr sl::ScreenSize kScreen{1280, 720};
 constexpr int kLevel = 1;
 
-struct Offscreen {
-    std::unique_ptr<sl::Window> window;
-    std::unique_ptr<sl::Renderer> renderer;
-    std::string error;
-    static Offscreen& get() {
-        static Offscreen target = [] {
-            Offscreen t;
-            sl::WindowOptions options;
-            options.offscreen = true;
-            options.width = kScreen.width;
-            options.height = kScreen.height;
-            t.window = sl::Window::open(options, &t.error);
-            if (t.window) {
-                t.renderer = std::make_unique<sl::Renderer>();
-                sl::RendererOptions rendererOptions;
-                rendererOptions.imageDirectory = sl::Resources::assetsDir() + "/images";
-                if (!t.renderer->initialize(t.window->graphics(), rendererOptions, &t.error)) t.renderer.reset();
-            }
-            return t;
-        }();
-        return target;
-    }
-};
-
-double percentile(std::vector<double> values, double fraction) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5))];
-}
-
 void BM_LevelView(benchmark::State& state) {
-    Offscreen& target = Offscreen::get();
+    sl::RendererOptions rendererOptions;
+    rendererOptions.imageDirectory = sl::Resources::assetsDir() + "/images";
+    sl::bench::OffscreenTarget& target = sl::bench::OffscreenTarget::get(kScreen, rendererOptions);
     if (!target.renderer) {
         state.SkipWithError(("no offscreen GL context: " + target.error).c_str());
         return;
@@ -102,8 +73,8 @@ void BM_LevelView(benchmark::State& state) {
         milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.SetLabel(std::string(dressed ? "dressed" : "boxes") + ", " + sl::qualityName(target.renderer->quality()));
-    state.counters["median_ms"] = percentile(milliseconds, 0.5);
-    state.counters["p99_ms"] = percentile(milliseconds, 0.99);
+    state.counters["median_ms"] = sl::bench::percentile(milliseconds, 0.5);
+    state.counters["p99_ms"] = sl::bench::percentile(milliseconds, 0.99);
     state.counters["draw_calls"] = target.renderer->stats().drawCalls;
 }
 

@@ -8,7 +8,6 @@
 // Bullet's allocator; the GL driver's own are not counted). Goal: 0.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "app/frame_pacer.h"
 #include "app/runner/game_modules.h"
 #include "app/runner/launch.h"
+#include "bench/support/offscreen_target.h"
 #include "engine/core/world.h"
 #include "engine/render_model/render_frame_builder.h"
 #include "engine/render_model/render_scene.h"
@@ -42,12 +42,6 @@ double cpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double percentile(std::vector<double> values, double fraction) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5))];
 }
 
 void loop(benchmark::State& state, bool paced) {
@@ -86,8 +80,8 @@ void loop(benchmark::State& state, bool paced) {
     }
     renderer.release();
     state.counters["fps"] = static_cast<double>(intervals.size()) / 2.0;
-    state.counters["p50_ms"] = percentile(intervals, 0.5) * 1e3;
-    state.counters["p99_ms"] = percentile(intervals, 0.99) * 1e3;
+    state.counters["p50_ms"] = sl::bench::percentile(intervals, 0.5) * 1e3;
+    state.counters["p99_ms"] = sl::bench::percentile(intervals, 0.99) * 1e3;
     state.counters["bursts"] = bursts;
     state.counters["cpu_ms_per_frame"] = intervals.empty() ? 0.0 : cpu / static_cast<double>(intervals.size()) * 1e3;
 }

@@ -4,12 +4,12 @@
 // reported as counters (milliseconds).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/offscreen_target.h"
 #include "engine/core/world.h"
 #include "engine/model/model_renderer.h"
 #include "engine/motion/animation.h"
@@ -19,7 +19,6 @@
 #include "engine/render_model/render_frame.h"
 #include "engine/render_model/render_frame_builder.h"
 #include "render/renderer.h"
-#include "render/window.h"
 
 namespace {
 
@@ -27,28 +26,6 @@ constexpr sl::ScreenSize kScreen{1280, 720};
 constexpr int kPeople = 30;
 const char* const kLooks[] = {"man_a", "man_b", "man_c", "man_d", "woman_a", "woman_b", "woman_c", "police",
                               "target_suit", "courier", "prisoner", "hostage"};
-
-struct Offscreen {
-    std::unique_ptr<sl::Window> window;
-    std::unique_ptr<sl::Renderer> renderer;
-    std::string error;
-    static Offscreen& get() {
-        static Offscreen target = [] {
-            Offscreen t;
-            sl::WindowOptions options;
-            options.offscreen = true;
-            options.width = kScreen.width;
-            options.height = kScreen.height;
-            t.window = sl::Window::open(options, &t.error);
-            if (t.window) {
-                t.renderer = std::make_unique<sl::Renderer>();
-                if (!t.renderer->initialize(t.window->graphics(), sl::RendererOptions{}, &t.error)) t.renderer.reset();
-            }
-            return t;
-        }();
-        return target;
-    }
-};
 
 void mesh(sl::World& world, sl::GameObject& parent, sl::PrimitiveKind kind, glm::vec3 at, glm::vec3 scale, glm::vec4 colour) {
     sl::GameObject& o = world.createObject("Part", &parent);
@@ -101,14 +78,8 @@ std::unique_ptr<sl::World> crowd(bool models, std::vector<sl::GameObject*>& walk
     return world;
 }
 
-double percentile(std::vector<double> values, double fraction) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5))];
-}
-
 void BM_Crowd(benchmark::State& state) {
-    Offscreen& target = Offscreen::get();
+    sl::bench::OffscreenTarget& target = sl::bench::OffscreenTarget::get(kScreen);
     if (!target.renderer) {
         state.SkipWithError(("no offscreen GL context: " + target.error).c_str());
         return;
@@ -138,8 +109,8 @@ void BM_Crowd(benchmark::State& state) {
         milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.SetLabel(models ? "skinned people" : "capsule people");
-    state.counters["median_ms"] = percentile(milliseconds, 0.5);
-    state.counters["p99_ms"] = percentile(milliseconds, 0.99);
+    state.counters["median_ms"] = sl::bench::percentile(milliseconds, 0.5);
+    state.counters["p99_ms"] = sl::bench::percentile(milliseconds, 0.99);
     state.counters["draw_calls"] = target.renderer->stats().drawCalls;
 }
 

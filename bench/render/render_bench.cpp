@@ -4,54 +4,23 @@
 // The goal on a software rasteriser: p99 under 8.3 ms (120 frames per second).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/offscreen_target.h"
 #include "engine/render_model/render_frame.h"
 #include "render/renderer.h"
 #include "render/samples/demo_scenes.h"
-#include "render/window.h"
 
 namespace {
 
 constexpr sl::ScreenSize kScreen{1280, 720};
 
-struct OffscreenTarget {
-    std::unique_ptr<sl::Window> window;
-    std::unique_ptr<sl::Renderer> renderer;
-    std::string error;
-
-    static OffscreenTarget& get() {
-        static OffscreenTarget target = [] {
-            OffscreenTarget t;
-            sl::WindowOptions options;
-            options.offscreen = true;
-            options.width = kScreen.width;
-            options.height = kScreen.height;
-            t.window = sl::Window::open(options, &t.error);
-            if (t.window) {
-                t.renderer = std::make_unique<sl::Renderer>();
-                if (!t.renderer->initialize(t.window->graphics(), sl::RendererOptions{}, &t.error)) t.renderer.reset();
-            }
-            return t;
-        }();
-        return target;
-    }
-};
-
-double percentile(std::vector<double> values, double fraction) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5));
-    return values[index];
-}
-
 void frames(benchmark::State& state, bool scope) {
-    OffscreenTarget& target = OffscreenTarget::get();
+    sl::bench::OffscreenTarget& target = sl::bench::OffscreenTarget::get(kScreen);
     if (!target.renderer) {
         state.SkipWithError(("no offscreen GL context: " + target.error).c_str());
         return;
@@ -74,8 +43,8 @@ void frames(benchmark::State& state, bool scope) {
         target.renderer->finish();
         milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    state.counters["median_ms"] = percentile(milliseconds, 0.5);
-    state.counters["p99_ms"] = percentile(milliseconds, 0.99);
+    state.counters["median_ms"] = sl::bench::percentile(milliseconds, 0.5);
+    state.counters["p99_ms"] = sl::bench::percentile(milliseconds, 0.99);
     state.counters["draw_calls"] = target.renderer->stats().drawCalls;
     state.counters["instances"] = target.renderer->stats().meshInstances;
     state.counters["culled"] = target.renderer->stats().culledInstances;

@@ -4,32 +4,25 @@
 // him round to fire until the player dies; shooting every guard twice (the first hit of the first rifle
 // leaves him standing, and gets no bullet time) completes the level; in a hostage level killing the guard
 // while the hostage is held fails it with the rescue-first hint.
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "../app/run_process.h"
 
 namespace sl::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path sightlineBinary() {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path{} : self.parent_path().parent_path().parent_path() / "app" / "sightline";
-}
-
 class GuardRuns : public ::testing::Test {
 protected:
     void SetUp() override {
-        binary = sightlineBinary();
+        binary = SIGHTLINE_BINARY;
         if (!fs::exists(binary)) GTEST_SKIP() << "the sightline binary is not built: " << binary;
         dir = fs::temp_directory_path() / ("sl_guards_" + std::to_string(::getpid()) + "_" +
                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -42,17 +35,12 @@ protected:
 
     nlohmann::json play(int level, const std::string& script) {
         const std::string here = std::string(SIGHTLINE_SOURCE_DIR) + "/tests/characters";
-        const std::string command = "'" + binary.string() + "' --headless --level " + std::to_string(level) +
-                                    " --levels-dir '" + here + "/combat_levels' --script '" + here +
-                                    "/combat_scripts/" + script + "' --report '" + (dir / "report.json").string() +
-                                    "' --data-dir '" + (dir / "data").string() + "' 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return {};
-        std::array<char, 4096> buffer{};
-        size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-        const int status = pclose(pipe);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        const ProcessResult r = runSightline("--headless --level " + std::to_string(level) + " --levels-dir '" + here +
+                                             "/combat_levels' --script '" + here + "/combat_scripts/" + script +
+                                             "' --report '" + (dir / "report.json").string() + "' --data-dir '" +
+                                             (dir / "data").string() + "'");
+        output += r.output;
+        EXPECT_EQ(r.exitCode, 0) << output;
         std::ifstream in(dir / "report.json");
         return in ? nlohmann::json::parse(in) : nlohmann::json{};
     }

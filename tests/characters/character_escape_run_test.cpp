@@ -1,32 +1,24 @@
 // A target left alone walks its path to the end; one that heard a shot runs for it. Either way the level
 // fails with the escape hint, through the real binary on small test levels (tests/characters/levels: a
 // walking target in level 1, the courier's exchange in level 3, prisoners in level 4).
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "../app/run_process.h"
 
 namespace sl::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The game's binary of the same build: <build>/app/sightline beside <build>/tests/characters.
-fs::path sightlineBinary() {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path{} : self.parent_path().parent_path().parent_path() / "app" / "sightline";
-}
-
 class EscapeRuns : public ::testing::Test {
 protected:
     void SetUp() override {
-        binary = sightlineBinary();
+        binary = SIGHTLINE_BINARY;
         if (!fs::exists(binary)) GTEST_SKIP() << "the sightline binary is not built: " << binary;
         dir = fs::temp_directory_path() / ("sl_escape_" + std::to_string(::getpid()) + "_" +
                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -39,18 +31,11 @@ protected:
 
     nlohmann::json play(const std::string& script, int level = 1) {
         const std::string here = std::string(SIGHTLINE_SOURCE_DIR) + "/tests/characters";
-        const std::string command = "'" + binary.string() + "' --headless --level " + std::to_string(level) +
-                                    " --levels-dir '" + here + "/levels' --script '" + here + "/scripts/" + script +
-                                    "' --report '" + (dir / "report.json").string() + "' --data-dir '" +
-                                    (dir / "data").string() + "' 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return {};
-        std::array<char, 4096> buffer{};
-        std::string output;
-        size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-        const int status = pclose(pipe);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        const ProcessResult r = runSightline("--headless --level " + std::to_string(level) + " --levels-dir '" + here +
+                                             "/levels' --script '" + here + "/scripts/" + script + "' --report '" +
+                                             (dir / "report.json").string() + "' --data-dir '" + (dir / "data").string() +
+                                             "'");
+        EXPECT_EQ(r.exitCode, 0) << r.output;
         std::ifstream in(dir / "report.json");
         return in ? nlohmann::json::parse(in) : nlohmann::json{};
     }

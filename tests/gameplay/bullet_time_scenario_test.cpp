@@ -4,34 +4,22 @@
 // other, is the last required kill and plays as bullet time. The report's timeline shows the sequence.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <unistd.h>
 
-#include "../app/run_process.h"
+#include "../app/scripted_run.h"
 
 namespace sl::test {
 namespace {
 
-namespace fs = std::filesystem;
-
 nlohmann::json playLastKill(std::string& output, int& exitCode) {
-    const fs::path dir = fs::temp_directory_path() / ("sl_bullet_time_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     const std::string here = std::string(SIGHTLINE_SOURCE_DIR) + "/tests/gameplay";
-    const ProcessResult r = runSightline("--headless --level 1 --levels-dir '" + here + "/levels' --script '" + here +
-                                         "/scripts/last_kill.json' --report '" + (dir / "report.json").string() +
-                                         "' --data-dir '" + (dir / "data").string() + "'");
-    output = r.output;
-    exitCode = r.exitCode;
-    nlohmann::json report;
-    std::ifstream in(dir / "report.json");
-    if (in) report = nlohmann::json::parse(in, nullptr, false);
-    fs::remove_all(dir);
-    return report;
+    ScriptedRun run = runScripted("sl_bullet_time_", "",
+                                  "--headless --level 1 --levels-dir '" + here + "/levels' --script '" + here +
+                                      "/scripts/last_kill.json'");
+    output = run.output;
+    exitCode = run.exitCode;
+    return run.report;
 }
 
 double timeOf(const nlohmann::json& report, const std::string& what) {

@@ -19,19 +19,17 @@
 #include "services/cs_utility.h"
 #include "weapon/slider_controller.h"
 #include "weapon/smooth_mouse_look.h"
+#include "tests/gameplay/scene_test.h"
 
 namespace sl::test {
 namespace {
 
-class Desktop : public ::testing::Test {
+class Desktop : public SceneTest {
 protected:
+    Desktop() : SceneTest("sl_desktop") {}
     void SetUp() override {
         app::registerGameModules();
-        dir = std::filesystem::temp_directory_path() / ("sl_desktop_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        Preferences::store().open(dir.string());
-        SessionManager::initialise();
-        AnalyticsLog::clear();
+        SceneTest::SetUp();
         world = std::make_unique<World>();
         world->createObject("Services").addComponent<CSUtility>();
         SessionManager::currentLevelNumber = 2;
@@ -46,15 +44,6 @@ protected:
         ui.pointerUp(1, c);
         frames(30);
     }
-    void TearDown() override {
-        world.reset();
-        Preferences::store().close();
-        std::filesystem::remove_all(dir);
-        SessionManager::initialise();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) world->step(1.0 / 60);
-    }
     Input& input() { return world->system<Input>(); }
     void key(Key k) {
         input().keyDown(k);
@@ -64,8 +53,6 @@ protected:
     }
     float zoom() { return world->find("/HUD/ZoomSlider")->getComponent<SliderController>()->sliderValue; }
     std::string ammo() { return world->find("/HUD/Ammo")->getComponent<Text>()->text; }
-    std::filesystem::path dir;
-    std::unique_ptr<World> world;
 };
 
 TEST_F(Desktop, TheRightButtonTogglesFullZoomAndTheWheelStepsIt) {

@@ -31,13 +31,15 @@
 #include "services/services_types.h"
 #include "weapon/weapon_behavior.h"
 #include "weapon/weapon_types.h"
+#include "tests/gameplay/scene_test.h"
 
 namespace {
 
 using namespace sl;
 
-class GameplayScene : public ::testing::Test {
+class GameplayScene : public sl::test::SceneTest {
 protected:
+    GameplayScene() : sl::test::SceneTest("sl_scene") {}
     void SetUp() override {
         registerAudioComponents();
         registerUiTypes();
@@ -51,23 +53,10 @@ protected:
         registerServicesTypes();
         registerGameplayTypes();
         registerFrontendTypes();
-        dir = std::filesystem::temp_directory_path() / ("sl_scene_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        Preferences::store().open(dir.string());
-        SessionManager::initialise();
-        AnalyticsLog::clear();
+        sl::test::SceneTest::SetUp();
         world = std::make_unique<World>();
         world->createObject("Services").addComponent<CSUtility>();
         CSUtility::finishStartUp(*world);  // as a launch: the services are ready before the level opens
-    }
-    void TearDown() override {
-        world.reset();
-        Preferences::store().close();
-        std::filesystem::remove_all(dir);
-        SessionManager::initialise();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) world->step(1.0 / 60);
     }
     // Taps the visible, interactable button with that tag or name; false when there is none.
     bool tap(const char* tagOrName) {
@@ -92,8 +81,6 @@ protected:
         frames(2);
         return GamePlayManager::GPM.get();
     }
-    std::filesystem::path dir;
-    std::unique_ptr<World> world;
 };
 
 TEST_F(GameplayScene, LoadsCleanlyStartsFromTheObjectiveAndPausesThroughTheHud) {

@@ -23,28 +23,17 @@
 #include "sdk/analytics_log.h"
 #include "services/cs_utility.h"
 #include "tests/support/layout_audit.h"
+#include "tests/gameplay/scene_test.h"
 
 namespace sl::test {
 namespace {
 
-class HudLayout : public ::testing::Test {
+class HudLayout : public SceneTest {
 public:
+    HudLayout() : SceneTest("sl_hud_layout") {}
     void SetUp() override {
         app::registerGameModules();
-        dir = std::filesystem::temp_directory_path() / ("sl_hud_layout_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        Preferences::store().open(dir.string());
-        SessionManager::initialise();
-        AnalyticsLog::clear();
-    }
-    void TearDown() override {
-        world.reset();
-        Preferences::store().close();
-        std::filesystem::remove_all(dir);
-        SessionManager::initialise();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) world->step(1.0 / 60);
+        SceneTest::SetUp();
     }
     bool tap(const char* tagOrName) {
         UiSystem& ui = world->system<UiSystem>();
@@ -80,8 +69,6 @@ public:
         visit(*hud);
         return out;
     }
-    std::filesystem::path dir;
-    std::unique_ptr<World> world;
 };
 
 struct InLevel {

@@ -14,34 +14,20 @@
 #include <unistd.h>
 #include <vector>
 
-#include "../app/run_process.h"
+#include "../app/scripted_run.h"
 
 namespace sl::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Played {
-    nlohmann::json report;
-    std::string output;
-    int exitCode = -1;
-};
+using Played = ScriptedRun;
 
 Played play(int level, const std::string& script) {
-    const fs::path dir = fs::temp_directory_path() / ("sl_vehicles_" + std::to_string(::getpid()) + "_" + script);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     const std::string here = std::string(SIGHTLINE_SOURCE_DIR) + "/tests/gameplay";
-    const ProcessResult r = runSightline("--headless --level " + std::to_string(level) + " --levels-dir '" + here +
-                                         "/levels' --script '" + here + "/scripts/" + script + ".json' --report '" +
-                                         (dir / "report.json").string() + "' --data-dir '" + (dir / "data").string() + "'");
-    Played run;
-    run.output = r.output;
-    run.exitCode = r.exitCode;
-    std::ifstream in(dir / "report.json");
-    if (in) run.report = nlohmann::json::parse(in, nullptr, false);
-    fs::remove_all(dir);
-    return run;
+    return runScripted("sl_vehicles_", "_" + script,
+                       "--headless --level " + std::to_string(level) + " --levels-dir '" + here + "/levels' --script '" +
+                           here + "/scripts/" + script + ".json'");
 }
 
 // The shots and the level-end moments in order, each shot followed by what it hit.

@@ -6,34 +6,20 @@
 // Depends on: the sightline binary (SIGHTLINE_BINARY), the scripts of this folder, nlohmann-json.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <unistd.h>
 
-#include "../app/run_process.h"
+#include "../app/scripted_run.h"
 
 namespace sl::test {
 namespace {
 
-namespace fs = std::filesystem;
-
 nlohmann::json play(int level, const std::string& script, std::string& output) {
-    const fs::path dir = fs::temp_directory_path() /
-                         ("sl_later_" + std::to_string(::getpid()) + "_" + std::to_string(level) + "_" + script);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const ProcessResult r = runSightline("--headless --level " + std::to_string(level) + " --script '" +
-                                         SIGHTLINE_LEVEL_SCRIPTS + "/" + script + ".json' --report '" +
-                                         (dir / "report.json").string() + "' --data-dir '" +
-                                         (dir / "data").string() + "'");
-    output = r.output;
-    nlohmann::json report;
-    if (r.exitCode == 0)
-        if (std::ifstream in(dir / "report.json"); in) report = nlohmann::json::parse(in, nullptr, false);
-    fs::remove_all(dir);
-    return report;
+    ScriptedRun run = runScripted("sl_later_", "_" + std::to_string(level) + "_" + script,
+                                  "--headless --level " + std::to_string(level) + " --script '" +
+                                      SIGHTLINE_LEVEL_SCRIPTS + "/" + script + ".json'");
+    output = run.output;
+    return run.exitCode == 0 ? run.report : nlohmann::json{};
 }
 
 bool anyHitContains(const nlohmann::json& report, const std::string& fragment) {

@@ -7,42 +7,21 @@
 // Depends on: the sightline binary (SIGHTLINE_BINARY), the scripts of this folder, nlohmann-json.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
-#include <unistd.h>
 
-#include "../app/run_process.h"
+#include "../app/scripted_run.h"
 
 namespace sl::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct LevelRun {
-    int exitCode = -1;
-    std::string output;
-    nlohmann::json report;
-};
+using LevelRun = ScriptedRun;
 
 LevelRun play(int level, const std::string& script) {
-    const fs::path dir = fs::temp_directory_path() /
-                         ("sl_levels_" + std::to_string(::getpid()) + "_" + std::to_string(level) + "_" + script);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    LevelRun run;
-    const ProcessResult r = runSightline("--headless --level " + std::to_string(level) + " --script '" +
-                                         SIGHTLINE_LEVEL_SCRIPTS + "/" + script + ".json' --report '" +
-                                         (dir / "report.json").string() + "' --data-dir '" +
-                                         (dir / "data").string() + "'");
-    run.exitCode = r.exitCode;
-    run.output = r.output;
-    std::ifstream in(dir / "report.json");
-    if (in) run.report = nlohmann::json::parse(in, nullptr, false);
-    fs::remove_all(dir);
-    return run;
+    return runScripted("sl_levels_", "_" + std::to_string(level) + "_" + script,
+                       "--headless --level " + std::to_string(level) + " --script '" + SIGHTLINE_LEVEL_SCRIPTS + "/" +
+                           script + ".json'");
 }
 
 // What the shots of a run met, in order ("hit Levels/Level03/Courier/Body/Head").

@@ -47,6 +47,16 @@ struct RigOptions {
     std::string rootPlacement;      // "position"/"rotation" keys for the rig's root (its spawn point)
 };
 
+// The Scout in hand (clip 5, reserve 25, fire rate 1.4 s, reload 2.4 s) with overrides of its
+// WeaponBehavior fields ("\"damage\": 100, ..."), and more scene objects.
+inline RigOptions scoutWith(const std::string& fields, const std::string& extra = "") {
+    RigOptions o;
+    o.rigOverrides = std::string(R"({")") + kWeaponsPath + R"(/Scout": {"components": [{"type": "WeaponBehavior", )" +
+                     fields + "}]}}";
+    o.extraObjects = extra;
+    return o;
+}
+
 // Slider geometry of hudObject(): a press here begins the drag at the handle's resting height.
 constexpr float kSliderX = 1190.f;
 constexpr float kSliderPressY = 170.f;
@@ -96,5 +106,13 @@ private:
     sl::GameObject* fireButton_ = nullptr;
     std::vector<uint64_t> tokens_;
 };
+
+// Presses the fire button for one frame and releases it, as a tap.
+inline void tap(RigWorld& rig) {
+    rig.setFireButton(true);
+    rig.frames(1);
+    rig.setFireButton(false);
+    rig.frames(1);
+}
 
 }  // namespace rigtest

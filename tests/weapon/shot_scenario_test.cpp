@@ -5,23 +5,15 @@
 // the shot met, whether the kill was counted and how the level ended.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <unistd.h>
 
-#include "../app/run_process.h"
+#include "../app/scripted_run.h"
 
 namespace rigtest {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct GameRun {
-    int exitCode = -1;
-    std::string output;
-    nlohmann::json report;
+struct GameRun : sl::test::ScriptedRun {
     // The timeline's entries that are not script steps, in order.
     std::vector<std::string> events() const {
         std::vector<std::string> out;
@@ -34,20 +26,10 @@ struct GameRun {
 };
 
 GameRun play(const std::string& script) {
-    const fs::path dir = fs::temp_directory_path() / ("sl_shot_" + std::to_string(::getpid()) + "_" + script);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     const std::string here = std::string(SIGHTLINE_SOURCE_DIR) + "/tests/weapon";
-    GameRun run;
-    const sl::test::ProcessResult r = sl::test::runSightline(
-        "--headless --level 1 --levels-dir '" + here + "/levels' --script '" + here + "/scripts/" + script +
-        ".json' --report '" + (dir / "report.json").string() + "' --data-dir '" + (dir / "data").string() + "'");
-    run.exitCode = r.exitCode;
-    run.output = r.output;
-    std::ifstream in(dir / "report.json");
-    if (in) run.report = nlohmann::json::parse(in, nullptr, false);
-    fs::remove_all(dir);
-    return run;
+    return {sl::test::runScripted("sl_shot_", "_" + script,
+                                  "--headless --level 1 --levels-dir '" + here + "/levels' --script '" + here +
+                                      "/scripts/" + script + ".json'")};
 }
 
 TEST(ShotScenario, ShotsAtCharactersAndSceneryEndTheLevelAsTheRulesSay) {

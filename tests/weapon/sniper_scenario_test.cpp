@@ -4,41 +4,22 @@
 // fails 4 s later with the sniper's hint; shot first, he dies with his laser and the level is won.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <unistd.h>
 
-#include "../app/run_process.h"
+#include "../app/scripted_run.h"
 
 namespace rigtest {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct SniperRun {
-    int exitCode = -1;
-    std::string output;
-    nlohmann::json report;
-};
+using SniperRun = sl::test::ScriptedRun;
 
 std::string here() { return std::string(SIGHTLINE_SOURCE_DIR) + "/tests/weapon"; }
 
 SniperRun play(const std::string& script) {
-    const fs::path dir = fs::temp_directory_path() / ("sl_sniper_" + std::to_string(::getpid()) + "_" + script);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    SniperRun run;
-    const sl::test::ProcessResult r = sl::test::runSightline(
-        "--headless --level 2 --levels-dir '" + here() + "/sniper_levels' --script '" + here() + "/scripts/" + script +
-        ".json' --report '" + (dir / "report.json").string() + "' --data-dir '" + (dir / "data").string() + "'");
-    run.exitCode = r.exitCode;
-    run.output = r.output;
-    std::ifstream in(dir / "report.json");
-    if (in) run.report = nlohmann::json::parse(in, nullptr, false);
-    fs::remove_all(dir);
-    return run;
+    return sl::test::runScripted("sl_sniper_", "_" + script,
+                                 "--headless --level 2 --levels-dir '" + here() + "/sniper_levels' --script '" + here() +
+                                     "/scripts/" + script + ".json'");
 }
 
 double timeOf(const nlohmann::json& report, const std::string& what) {

@@ -9,22 +9,6 @@
 namespace rigtest {
 namespace {
 
-// The Scout in hand (clip 5, reserve 25, fire rate 1.4 s, reload 2.4 s), with overrides of its fields.
-RigOptions scoutOverrides(const std::string& fields) {
-    RigOptions o;
-    o.rigOverrides = std::string(R"({")") + kWeaponsPath + R"(/Scout": {"components": [{"type": "WeaponBehavior", )" +
-                     fields + "}]}}";
-    return o;
-}
-
-// Presses the fire button for one frame and releases it, as a tap.
-void tap(RigWorld& rig) {
-    rig.setFireButton(true);
-    rig.frames(1);
-    rig.setFireButton(false);
-    rig.frames(1);
-}
-
 TEST(WeaponReload, AFullClipIgnoresTheReloadInput) {
     RigWorld rig;
     rig.settle();
@@ -50,7 +34,7 @@ TEST(WeaponReload, AnEmptyClipReloadsByItselfAfterTheFireRateFromTheReserve) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE("reserve " + std::to_string(k.reserve));
-        RigWorld rig(scoutOverrides(R"("bulletsLeft": 1, "ammo": )" + std::to_string(k.reserve)));
+        RigWorld rig(scoutWith(R"("bulletsLeft": 1, "ammo": )" + std::to_string(k.reserve)));
         rig.settle();
         WeaponBehavior& w = rig.weapon();
         tap(rig);
@@ -82,7 +66,7 @@ TEST(WeaponReload, AnEmptyClipReloadsByItselfAfterTheFireRateFromTheReserve) {
 }
 
 TEST(WeaponReload, NoReloadBeginsInTheLevelsFirstTwoSeconds) {
-    RigWorld rig(scoutOverrides(R"("bulletsLeft": 0)"));
+    RigWorld rig(scoutWith(R"("bulletsLeft": 0)"));
     rig.seconds(1.5);
     EXPECT_TRUE(rig.reloadingEvents.empty());
     rig.seconds(1.0);
@@ -90,7 +74,7 @@ TEST(WeaponReload, NoReloadBeginsInTheLevelsFirstTwoSeconds) {
 }
 
 TEST(WeaponReload, AReloadCutShortRaisesNoEnd) {
-    RigWorld rig(scoutOverrides(R"("bulletsLeft": 0)"));
+    RigWorld rig(scoutWith(R"("bulletsLeft": 0)"));
     rig.settle();
     ASSERT_EQ(rig.reloadingEvents, std::vector<bool>{true});
     rig.walker().hideWeapon = true;  // the weapon is put away mid-reload
@@ -110,7 +94,7 @@ TEST(WeaponReload, APerBulletReloadLoadsOneCycleAtATimeAndEnds) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.reserve);
-        RigWorld rig(scoutOverrides(R"("bulletsLeft": 2, "bulletsToReload": 1, "reloadTime": 0.5, "ammo": )" +
+        RigWorld rig(scoutWith(R"("bulletsLeft": 2, "bulletsToReload": 1, "reloadTime": 0.5, "ammo": )" +
                                     std::to_string(k.reserve)));
         rig.settle();
         WeaponBehavior& w = rig.weapon();
@@ -131,7 +115,7 @@ TEST(WeaponReload, APerBulletReloadLoadsOneCycleAtATimeAndEnds) {
 }
 
 TEST(WeaponReload, AHeldReloadButtonReloadsOnce) {
-    RigWorld rig(scoutOverrides(R"("bulletsLeft": 3)"));
+    RigWorld rig(scoutWith(R"("bulletsLeft": 3)"));
     rig.settle();
     rig.input().reloadHoldUI = true;
     rig.seconds(6.0);
@@ -142,7 +126,7 @@ TEST(WeaponReload, AHeldReloadButtonReloadsOnce) {
 
 TEST(WeaponReload, APerBulletReloadWithNothingToLoadEnds) {
     // A cycle that loads no bullets would restart itself at once, for ever.
-    RigWorld rig(scoutOverrides(R"("bulletsLeft": 2, "bulletsToReload": 0, "ammo": 10)"));
+    RigWorld rig(scoutWith(R"("bulletsLeft": 2, "bulletsToReload": 0, "ammo": 10)"));
     rig.settle();
     WeaponBehavior& w = rig.weapon();
     rig.input().reloadHoldUI = true;
@@ -189,7 +173,7 @@ TEST(WeaponFire, APressBeforeTheFireIntervalIsUsedUp) {
 }
 
 TEST(WeaponFire, AnAutomaticWeaponFiresOncePerFireRateOnTheAudioClock) {
-    RigWorld rig(scoutOverrides(
+    RigWorld rig(scoutWith(
         R"("semiAuto": false, "fireRate": 0.1, "bulletsPerClip": 100, "bulletsLeft": 100, "bulletsToReload": 100)"));
     rig.settle();
     sl::AudioSystem& audio = rig.world().system<sl::AudioSystem>();
@@ -209,7 +193,7 @@ TEST(WeaponFire, AnAutomaticWeaponFiresOncePerFireRateOnTheAudioClock) {
 }
 
 TEST(WeaponFire, NothingFiresReloadsOrClicksAtTimeScaleZero) {
-    RigWorld rig(scoutOverrides(R"("bulletsLeft": 0, "ammo": 0)"));
+    RigWorld rig(scoutWith(R"("bulletsLeft": 0, "ammo": 0)"));
     rig.settle();
     rig.world().clock().setTimeScale(0);
     rig.frames(1);
@@ -244,7 +228,7 @@ TEST(WeaponFire, NoShotAtTimeScaleZeroWithAFullClip) {
 }
 
 TEST(WeaponFire, InSlowMotionShotsAreAFireIntervalOfGameTimeApartAndSoundAtOnce) {
-    RigWorld rig(scoutOverrides(
+    RigWorld rig(scoutWith(
         R"("semiAuto": false, "fireRate": 0.1, "bulletsPerClip": 100, "bulletsLeft": 100, "bulletsToReload": 100)"));
     rig.settle();
     rig.world().clock().setTimeScale(0.5);

@@ -22,21 +22,10 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 
 RigOptions scout(const std::string& fields, const std::string& extra = "") {
-    RigOptions o;
-    o.rigOverrides = std::string(R"({")") + kWeaponsPath + R"(/Scout": {"components": [{"type": "WeaponBehavior", )" +
-                     (fields.empty() ? std::string(R"("damage": 100)") : fields) + "}]}}";
-    o.extraObjects = extra;
-    return o;
+    return scoutWith(fields.empty() ? std::string(R"("damage": 100)") : fields, extra);
 }
 
 const char* kImpactEffects = R"({"name": "ImpactEffects", "components": [{"type": "ImpactEffects"}]})";
-
-void tap(RigWorld& rig) {
-    rig.setFireButton(true);
-    rig.frames(1);
-    rig.setFireButton(false);
-    rig.frames(1);
-}
 
 sl::GameObject& riflePart(RigWorld& rig, const char* part) {
     return rig.object(std::string("PlayerRigMain/") + kWeaponsPath + "/Scout/" + part);

@@ -16,21 +16,6 @@
 namespace rigtest {
 namespace {
 
-RigOptions scout(const std::string& fields, const std::string& extra = "") {
-    RigOptions o;
-    o.rigOverrides = std::string(R"({")") + kWeaponsPath + R"(/Scout": {"components": [{"type": "WeaponBehavior", )" +
-                     fields + "}]}}";
-    o.extraObjects = extra;
-    return o;
-}
-
-void tap(RigWorld& rig) {
-    rig.setFireButton(true);
-    rig.frames(1);
-    rig.setFireButton(false);
-    rig.frames(1);
-}
-
 // A key held for `frames` frames, then let go.
 void pressKey(RigWorld& rig, sl::Key key, int frames = 1) {
     rig.world().system<sl::Input>().keyDown(key);
@@ -75,7 +60,7 @@ TEST(WeaponHandling, TheWeaponIsReadyUnlessAMovingSprintBlocksIt) {
 }
 
 TEST(WeaponHandling, ABurstFiresItsShotsPerPressAtTheFireRate) {
-    RigWorld rig(scout(R"("semiAuto": false, "burstFire": true, "burstShots": 3, "fireRate": 0.1, "bulletsPerClip": 20, "bulletsLeft": 20, "bulletsToReload": 20)"));
+    RigWorld rig(scoutWith(R"("semiAuto": false, "burstFire": true, "burstShots": 3, "fireRate": 0.1, "bulletsPerClip": 20, "bulletsLeft": 20, "bulletsToReload": 20)"));
     rig.settle();
     tap(rig);  // one short press is a whole burst
     rig.seconds(0.5);
@@ -92,7 +77,7 @@ TEST(WeaponHandling, ABurstFiresItsShotsPerPressAtTheFireRate) {
 }
 
 TEST(WeaponHandling, ABurstStopsWhenTheWeaponStartsReloading) {
-    RigWorld rig(scout(R"("semiAuto": false, "burstFire": true, "burstShots": 3, "fireRate": 0.1, "bulletsPerClip": 10, "bulletsLeft": 2, "bulletsToReload": 10, "reloadTime": 0.5)"));
+    RigWorld rig(scoutWith(R"("semiAuto": false, "burstFire": true, "burstShots": 3, "fireRate": 0.1, "bulletsPerClip": 10, "bulletsLeft": 2, "bulletsToReload": 10, "reloadTime": 0.5)"));
     rig.settle();
     tap(rig);
     rig.seconds(0.3);
@@ -105,7 +90,7 @@ TEST(WeaponHandling, ABurstStopsWhenTheWeaponStartsReloading) {
 }
 
 TEST(WeaponHandling, TheFireModeChangesOncePerPress) {
-    RigWorld rig(scout(R"("fireModeSelectable": true, "semiAuto": true)"));
+    RigWorld rig(scoutWith(R"("fireModeSelectable": true, "semiAuto": true)"));
     rig.settle();
     WeaponBehavior& w = rig.weapon();
     pressKey(rig, sl::Key::X, 12);  // held for a while: one change
@@ -117,7 +102,7 @@ TEST(WeaponHandling, TheFireModeChangesOncePerPress) {
 }
 
 TEST(WeaponHandling, TheFireModeCyclesThroughBurstWhenTheWeaponHasBoth) {
-    RigWorld rig(scout(R"("fireModeSelectable": true, "burstAndAuto": true, "semiAuto": true)"));
+    RigWorld rig(scoutWith(R"("fireModeSelectable": true, "burstAndAuto": true, "semiAuto": true)"));
     rig.settle();
     WeaponBehavior& w = rig.weapon();
     struct Mode {
@@ -131,7 +116,7 @@ TEST(WeaponHandling, TheFireModeCyclesThroughBurstWhenTheWeaponHasBoth) {
 }
 
 TEST(WeaponHandling, AWeaponWithoutASelectableModeKeepsItsModeAndItsFade) {
-    RigWorld rig(scout(R"("semiAuto": true)"));
+    RigWorld rig(scoutWith(R"("semiAuto": true)"));
     rig.settle();
     pressKey(rig, sl::Key::X);
     EXPECT_TRUE(rig.weapon().semiAuto);
@@ -145,7 +130,7 @@ TEST(WeaponHandling, ASprintLateInAMagazineReloadCompletesItEarlyOneStopsIt) {
     } cases[] = {{0.5, 0}, {1.6, 5}};  // the Scout's reload takes 2.4 s
     for (const Case& k : cases) {
         SCOPED_TRACE(k.sprintAfter);
-        RigWorld rig(scout(R"("bulletsLeft": 0)"));
+        RigWorld rig(scoutWith(R"("bulletsLeft": 0)"));
         rig.seconds(2.05);
         ASSERT_TRUE(rig.sights().reloading);
         rig.seconds(k.sprintAfter);
@@ -160,7 +145,7 @@ TEST(WeaponHandling, ASprintLateInAMagazineReloadCompletesItEarlyOneStopsIt) {
 }
 
 TEST(WeaponHandling, ABowShootsWhenLetGoAfterItsPullAndNotBefore) {
-    RigWorld rig(scout(R"("fireOnRelease": true, "semiAuto": false, "pullTime": 0.5, "releaseTime": 0.3, "maxHoldTime": 3)"));
+    RigWorld rig(scoutWith(R"("fireOnRelease": true, "semiAuto": false, "pullTime": 0.5, "releaseTime": 0.3, "maxHoldTime": 3)"));
     rig.settle();
     WeaponBehavior& w = rig.weapon();
     rig.setFireButton(true);
@@ -185,7 +170,7 @@ TEST(WeaponHandling, ABowShootsWhenLetGoAfterItsPullAndNotBefore) {
 
 TEST(WeaponHandling, AnOffhandBlowHitsCloseByWithoutARound) {
     const std::string post = R"({"name": "Post", "position": [0, 1.6, 1.2], "components": [{"type": "BoxCollider", "size": [1, 3, 0.2]}]})";
-    RigWorld rig(scout(R"("offhandMeleeAttack": true)", post));
+    RigWorld rig(scoutWith(R"("offhandMeleeAttack": true)", post));
     rig.settle();
     WeaponBehavior& w = rig.weapon();
     const int clip = w.bulletsLeft;
@@ -197,7 +182,7 @@ TEST(WeaponHandling, AnOffhandBlowHitsCloseByWithoutARound) {
     rig.seconds(0.3);
     EXPECT_FALSE(w.meleeActive);  // over after meleeAttackTime
     // A melee weapon swings at every press of fire, without a round or a flash.
-    RigWorld knife(scout(R"("meleeSwingDelay": 0.2, "range": 1.5)", post));
+    RigWorld knife(scoutWith(R"("meleeSwingDelay": 0.2, "range": 1.5)", post));
     knife.settle();
     WeaponBehavior& k = knife.weapon();
     const int knifeClip = k.bulletsLeft;
@@ -221,7 +206,7 @@ TEST(WeaponHandling, AnOffhandBlowHitsCloseByWithoutARound) {
 TEST(WeaponHandling, AProjectileWeaponLaunchesItsProjectileAlongTheShot) {
     const std::string grenade =
         R"({"name": "Grenade", "active": false, "components": [{"type": "SphereCollider", "radius": 0.05}, {"type": "Rigidbody", "mass": 0.5, "useGravity": false}]})";
-    RigWorld rig(scout(R"("projectilePoolIndex": 1, "projectile": "/Grenade", "projectileForce": 5, "shotSpread": 0)", grenade));
+    RigWorld rig(scoutWith(R"("projectilePoolIndex": 1, "projectile": "/Grenade", "projectileForce": 5, "shotSpread": 0)", grenade));
     rig.settle();
     tap(rig);
     WeaponBehavior& w = rig.weapon();
@@ -242,7 +227,7 @@ TEST(WeaponHandling, AProjectileWeaponLaunchesItsProjectileAlongTheShot) {
 TEST(WeaponHandling, TheFlashlightTogglesOncePerPressAndFollowsItsBase) {
     const std::string lamp = R"({"name": "Lamp", "components": [{"type": "Light", "lightType": "point"}]},
         {"name": "LampBase", "rotation": [0, 30, 0]})";
-    RigWorld rig(scout(R"("useLight": true, "spot": "/Lamp", "lightBaseObj": "/LampBase", "flipLightFacing": true)", lamp));
+    RigWorld rig(scoutWith(R"("useLight": true, "spot": "/Lamp", "lightBaseObj": "/LampBase", "flipLightFacing": true)", lamp));
     rig.settle();
     WeaponBehavior& w = rig.weapon();
     auto* light = rig.object("Lamp").getComponent<sl::Light>();
@@ -295,7 +280,7 @@ TEST(WeaponHandling, ABlockingSprintRaisesTheSprintPoseAndItsEndLowersIt) {
 }
 
 TEST(WeaponHandling, TheWalkersReloadCheckStartsADueReloadOnly) {
-    RigWorld rig(scout(R"("bulletsLeft": 3)"));
+    RigWorld rig(scoutWith(R"("bulletsLeft": 3)"));
     rig.settle();
     WeaponBehavior& w = rig.weapon();
     EXPECT_TRUE(w.CheckForReload());
