@@ -26,7 +26,7 @@ struct NavGeometry {
 
 // How the mesh is built: the agent's size and how steep and high it can step, the voxel size.
 struct NavBakeSettings {
-    float cellSize = 0.25f;
+    float cellSize = 0.35f;
     float cellHeight = 0.1f;
     float agentHeight = 1.8f;
     float agentRadius = 0.35f;
