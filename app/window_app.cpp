@@ -8,11 +8,13 @@
 #include "app/window_app.h"
 
 #include "app/frame_pacer.h"
+#include "app/platform_loop.h"
 #include "app/runner/game_modules.h"
 #include "app/runner/launch.h"
 #include "sdk/address_opener.h"
 #include "sdk/ad_formats.h"
 #include "sdk/consent.h"
+#include "sdk/service_dispatcher.h"
 
 #include <SDL2/SDL.h>
 
@@ -353,6 +355,11 @@ int runWindow(const Options& o) {
     registerGameModules();
     // In the window a pressed link opens in the system's browser or store.
     AddressOpener::setMode(AddressOpener::Mode::System);
+    if (!platform::threadsAvailable()) {
+        // No threads (the browser): the services answer on the main thread; links open in a new tab.
+        sdk::ServiceDispatcher::setThreadsAvailable(false);
+    }
+    platform::useSystemOpener();
 
     std::string error;
     WindowOptions windowOptions;  // landscape, resizable, high-DPI, vsync
@@ -363,7 +370,7 @@ int runWindow(const Options& o) {
     Renderer renderer;
     RendererOptions rendererOptions;
     rendererOptions.imageDirectory = Resources::assetsDir() + "/images";
-    renderer.bakeFontAhead(rendererOptions);
+    if (platform::threadsAvailable()) renderer.bakeFontAhead(rendererOptions);
     std::unique_ptr<Window> window = Window::open(windowOptions, &error);
     if (!window) {
         std::cerr << "sightline: no window: " << error << "\n\n";
@@ -415,10 +422,12 @@ int runWindow(const Options& o) {
             FramePacer pacer({[origin] { return secondsSince(origin, SDL_GetPerformanceCounter()); },
                               [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }},
                              window->refreshRate());
-            bool pace = !window->vsync();
+            // The browser paces the loop itself (one callback per display frame).
+            bool pace = platform::loopIsPaced() ? false : !window->vsync();
             int framesShown = 0;
+            std::string shownScene;
             SwapWatch swapWatch(pacer.period());
-            while (running) {
+            platform::runFrames([&]() -> bool {
                 events.clear();
                 window->pollEvents(events);
                 for (const PlatformEvent& event : events) {
@@ -433,7 +442,7 @@ int runWindow(const Options& o) {
                         window->toggleFullscreen();
                     feedWorld(world, event);
                 }
-                if (!running) break;
+                if (!running) return false;
 
                 const ScreenSize size = window->drawableSize();
                 if (size.width != screen.width || size.height != screen.height) {
@@ -449,11 +458,15 @@ int runWindow(const Options& o) {
                 last = now;
                 frameMs = frameMs == 0.0 ? elapsed * 1000.0 : frameMs * 0.9 + elapsed * 100.0;
                 world.step(frameStep(elapsed));
+                if (world.activeSceneName() != shownScene) {  // one console line per scene (the browser test reads it)
+                    shownScene = world.activeSceneName();
+                    std::cout << "sightline: scene " << shownScene << std::endl;
+                }
                 stepMs = secondsSince(now, SDL_GetPerformanceCounter()) * 1000.0;
 
                 if (screen.width <= 0 || screen.height <= 0) {  // minimised: nothing to draw into
-                    SDL_Delay(16);
-                    continue;
+                    if (!platform::loopIsPaced()) SDL_Delay(16);
+                    return true;
                 }
                 builder.build(world, frame, screen);
                 if (overlay) appendDeveloperLine(frame, screen, world, stepMs, frameMs);
@@ -475,7 +488,9 @@ int runWindow(const Options& o) {
                 if (o.frames > 0 && framesShown >= o.frames) running = false;
                 if (!pace && swapWatch.swapDoesNotWait(elapsed)) pace = true;
                 if (pace) pacer.waitForNextFrame();
-            }
+                platform::afterFrame();
+                return running;
+            });
         }
         if (sound) sound->stop();  // before the world (and its mixer) goes away
     }

@@ -11,6 +11,7 @@
 // Depends on: engine/core/log.h, preferences.h; POSIX spawn (in the source only).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,10 @@ public:
     // Where opened_addresses.log goes; empty (the default): the preference store's folder, when open.
     static void setRecordDirectory(std::string directory);
     static std::string recordFilePath();
+
+    // How System mode opens an address where no program can be started (the browser: a new tab); unset
+    // (the default), it starts program() with spawn().
+    static void setSystemOpener(std::function<bool(const std::string&)> opener);
 
     // The program started in System mode ("xdg-open"), looked up on PATH.
     static void setProgram(std::string program);
