@@ -107,6 +107,14 @@ def chromium_command(profile):
     return command
 
 
+def tap(browser, session, x, y):
+    """One finger down and up at (x, y), CSS pixels from the top left."""
+    point = [{"x": x, "y": y, "id": 1}]
+    browser.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point}, session=session)
+    time.sleep(0.1)
+    browser.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []}, session=session)
+
+
 def served_size(page, name):
     gz = os.path.join(page, name + ".gz")
     return os.path.getsize(gz if os.path.isfile(gz) else os.path.join(page, name))
@@ -165,7 +173,11 @@ def main():
         if not menu:
             failures.append("the menu never appeared (no 'sightline: scene MenuScene' on the page's console)")
         else:
-            time.sleep(2.0)  # the menu's entrance
+            # The launch's app-open test ad covers the menu: its close button (top right) is tapped away
+            # through the page's touch input, as a player would.
+            time.sleep(1.5)
+            tap(browser, session, WIDTH - 70, 70)
+            time.sleep(1.5)
         shot = browser.send("Page.captureScreenshot", {"format": "png"}, session=session)
         with open(screenshot, "wb") as f:
             f.write(base64.b64decode(shot["data"]))
