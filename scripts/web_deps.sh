@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the browser build needs and builds its two source dependencies once:
-#   emscripten (Debian's, used offline with its frozen system-library cache), node, chromium (tests);
+#   emscripten (Debian's, used offline with its frozen system-library cache), node, chromium (tests), the
+#   font and the header-only libraries;
 #   SDL 2 and Bullet from Debian's source packages, built with emcmake into build/web-deps/prefix.
 # Debian's emscripten cannot fetch its SDL port here, so SDL comes from source like Bullet.
 set -euo pipefail
@@ -14,7 +15,9 @@ jobs=${WEB_JOBS:-4}
 if [ "$(id -u)" -eq 0 ]; then as_root=(); else as_root=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 
-packages=(emscripten nodejs binaryen lld llvm clang chromium dpkg-dev brotli cmake ninja-build python3)
+# The header-only libraries' Debian headers are used as they are (cmake/WebDependencies.cmake).
+packages=(emscripten nodejs binaryen lld llvm clang chromium dpkg-dev cmake ninja-build python3 fonts-dejavu-core
+  nlohmann-json3-dev libglm-dev libcli11-dev libstb-dev libtinygltf-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
