@@ -51,3 +51,14 @@ include_directories(BEFORE SYSTEM "${PROJECT_SOURCE_DIR}/web/shims")
 # The game catches exceptions (document errors, a failing routine): emscripten's JS-based catching.
 add_compile_options(-sDISABLE_EXCEPTION_CATCHING=0)
 add_link_options(-sDISABLE_EXCEPTION_CATCHING=0)
+
+# The tests under node (the web-tests preset): Debian's GoogleTest source built here, without threads;
+# the executables read the real file system and see node's environment.
+if(SIGHTLINE_TESTS)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+  include(GoogleTest)
+  add_link_options(-sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sSTACK_SIZE=8388608
+    "--pre-js=${PROJECT_SOURCE_DIR}/web/test_pre.js")
+endif()

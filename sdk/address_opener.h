@@ -7,7 +7,8 @@
 // memory and appends it, one address per line, to opened_addresses.log in the data folder (the folder of
 // the preference store unless another is set). System (the desktop window) records the same way and also
 // starts the system's opener (xdg-open) with the address as its one argument: posix_spawnp, never a shell,
-// and a small thread reaps the child so no zombie is left behind.
+// and a small thread reaps the child so no zombie is left behind. Where no program can be started (the
+// browser build) the platform sets an opener of its own instead (setSystemOpener: a new tab).
 // Depends on: engine/core/log.h, preferences.h; POSIX spawn (in the source only).
 #pragma once
 
