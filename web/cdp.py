@@ -76,10 +76,11 @@ class Browser:
             raise RuntimeError(f"{method}: {reply['error']}")
         return reply.get("result", {})
 
-    def wait_for(self, predicate, timeout):
-        """The first event (time, message) since the start that `predicate` accepts, or None at the timeout."""
+    def wait_for(self, predicate, timeout, after=0):
+        """The first event (time, message) from the `after`-th on that `predicate` accepts, or None at the
+        timeout."""
         deadline = time.monotonic() + timeout
-        seen = 0
+        seen = after
         with self._lock:
             while True:
                 for event in self.events[seen:]:

@@ -8,6 +8,8 @@ Module.preRun.push(function () {
   addRunDependency('sightline-data');
   FS.syncfs(true, function (err) {
     if (err) console.warn('sightline: the browser storage could not be read: ' + err);
+    var kept = FS.readdir('/data').filter(function (n) { return n !== '.' && n !== '..'; });
+    console.log('sightline: the browser storage holds ' + kept.length + ' files: ' + kept.join(' '));
     removeRunDependency('sightline-data');
   });
 });

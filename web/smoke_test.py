@@ -181,6 +181,14 @@ def main():
         shot = browser.send("Page.captureScreenshot", {"format": "png"}, session=session)
         with open(screenshot, "wb") as f:
             f.write(base64.b64decode(shot["data"]))
+        # Saves: the data folder written on the first visit is in the browser's storage on the next.
+        time.sleep(1.0)
+        seen = len(browser.events)
+        browser.send("Page.reload", session=session)
+        stored = browser.wait_for(console_has("sightline: the browser storage holds"), args.timeout, after=seen)
+        kept = (cdp.console_text(stored[1]) if stored else "").split(": ", 2)[-1].split()
+        if "prefs.json" not in kept:
+            failures.append("the preferences did not survive a reload (the storage held: " + " ".join(kept) + ")")
         console = [cdp.console_text(m) for _, m in browser.events if cdp.console_text(m) is not None]
     finally:
         browser.close()
