@@ -39,10 +39,14 @@ int describe(World& world, int level) {
     auto& cast = out["cast"] = nlohmann::ordered_json::array();
     std::vector<GameObject*> objects;
     castOf(world, objects);
-    for (GameObject* o : objects) {
+    const size_t inPlay = objects.size();
+    laterCastOf(world, objects);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        GameObject* o = objects[i];
         glm::vec3 p = o->transform().position();
         cast.push_back({{"name", o->name()}, {"path", o->path()}, {"role", roleOf(*o)}, {"layer", o->layer()},
-                        {"headshotOnly", isHeadshotOnly(*o)}, {"position", {p.x, p.y, p.z}}});
+                        {"headshotOnly", isHeadshotOnly(*o)}, {"position", {p.x, p.y, p.z}},
+                        {"later", i >= inPlay}});
     }
     std::cout << out.dump(2) << "\n";
     return 0;

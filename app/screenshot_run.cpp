@@ -1,6 +1,7 @@
 // The screenshot run: check the file first (a bad path is bad input, found before any work), then the GL
 // context, then the steps, then one frame drawn and read back.
 #include "app/screenshot_run.h"
+#include "app/quality_setting.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -96,6 +97,7 @@ int renderScreenshot(World& world, const std::string& file, double atSeconds,
     RenderFrameBuilder builder;
     RenderFrame frame;
     builder.build(world, frame, screen);
+    applyQualitySetting(renderer, window->graphics(), false);
     renderer.draw(frame, screen);
     const auto image = readFramebuffer(screen);
     renderer.release();
@@ -105,7 +107,7 @@ int renderScreenshot(World& world, const std::string& file, double atSeconds,
     }
     std::cout << "sightline: wrote " << file << " (" << screen.width << "x" << screen.height << ", "
               << world.activeSceneName() << " at " << world.clock().realtime() << " s, "
-              << window->graphics().renderer << ")\n";
+              << window->graphics().renderer << ", " << qualityName(renderer.quality()) << " quality)\n";
     return 0;
 }
 

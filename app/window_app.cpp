@@ -9,6 +9,7 @@
 
 #include "app/frame_pacer.h"
 #include "app/platform_loop.h"
+#include "app/quality_setting.h"
 #include "app/runner/game_modules.h"
 #include "app/runner/launch.h"
 #include "sdk/address_opener.h"
@@ -466,6 +467,7 @@ bool WindowSession::frame() {
     builder_.build(world, frame_, screen_);
     if (overlay_) appendDeveloperLine(frame_, screen_, world, stepMs_, frameMs_);
     if (!saveWarning_.empty()) appendWarningLine(frame_, screen_, saveWarning_);
+    applyQualitySetting(renderer_, window_->graphics(), true);
     renderer_.draw(frame_, screen_);
     if (shotRequested_) {  // the back buffer holds the frame just drawn
         shotRequested_ = false;

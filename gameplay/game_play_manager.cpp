@@ -6,7 +6,9 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/render_model/camera.h"
+#include "engine/render_model/light.h"
 #include "engine/render_model/render_field_traits.h"
+#include "engine/render_model/render_scene.h"
 #include "engine/render_model/render_settings.h"
 #include "engine/ui/image.h"
 #include "game/constants.h"
@@ -206,6 +208,26 @@ void GamePlayManager::LoadDayNightSettings() {
     } else {
         settings->sky = _nightSkyBox;
         settings->ambientLight = {0.1323529f, 0.1323529f, 0.1323529f, 1.f};
+    }
+    LoadSunOrMoon(*settings, script->isDay);
+}
+
+// By day a warm sun high behind the player's left shoulder and a light haze; by night a cold, dim moon low
+// in front (its disc in view over the rooftops) and a dark fog that swallows the far streets, so the lamps
+// and lit windows carry the scene.
+void GamePlayManager::LoadSunOrMoon(sl::RenderSettings& settings, bool day) {
+    settings.fog = true;
+    settings.fogColor = day ? glm::vec4(0.72f, 0.78f, 0.86f, 1.f) : glm::vec4(0.06f, 0.075f, 0.12f, 1.f);
+    settings.fogStartDistance = day ? 60.f : 30.f;
+    settings.fogEndDistance = day ? 520.f : 280.f;
+    sl::RenderScene* scene = world().findSystem<sl::RenderScene>();
+    if (!scene) return;
+    for (sl::Light* light : scene->lights()) {
+        if (light->lightType != sl::LightType::Directional) continue;
+        light->color = day ? glm::vec4(1.f, 0.95f, 0.86f, 1.f) : glm::vec4(0.55f, 0.65f, 0.9f, 1.f);
+        light->intensity = day ? 1.f : 0.6f;
+        light->transform().setEulerAngles(day ? glm::vec3(48.f, -55.f, 0.f) : glm::vec3(16.f, 200.f, 0.f));
+        break;
     }
 }
 

@@ -23,6 +23,7 @@
 
 namespace sl {
 class Camera;
+class RenderSettings;
 struct RaycastHit;
 }  // namespace sl
 class FPSPlayer;
@@ -95,6 +96,7 @@ public:
     void populateObjectiveScreenData();
     void SetGunAndItsSpecs();
     void LoadDayNightSettings();
+    void LoadSunOrMoon(sl::RenderSettings& settings, bool day);
     void OnUpdateKillCount();
     void WatchVideoToSkipLevel();
 

@@ -9,6 +9,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "render/gl.h"
+
 namespace sl {
 
 struct CameraPassContext {
@@ -24,9 +26,22 @@ struct CameraPassContext {
     // Lighting and fog, already in the form the shaders take.
     glm::vec3 toLight{0.0f, 1.0f, 0.0f};
     glm::vec3 lightColor{0.0f};
-    glm::vec3 ambient{0.0f};
+    glm::vec3 ambient{0.0f};        // from the sky, on faces turned up
+    glm::vec3 groundAmbient{0.0f};  // bounced off the ground, on faces turned down
     glm::vec3 fogColor{0.0f};
     glm::vec3 fog{0.0f};  // start, 1 / (end - start), enabled (0 or 1)
+    float drawDistance = 1e9f;  // scenery beyond this is skipped (people never are)
+
+    // The sun's shadow map (0: no shadows) and the matrix from world space into its texture and depth.
+    GLuint shadowMap = 0;
+    glm::mat4 shadowMatrix{1.0f};
+    float shadowNormalOffset = 0.0f;  // metres along the normal before the look-up, against self-shadowing
+
+    // The point lights for this view: position and 1 / range, colour times intensity.
+    static constexpr int kMaxPointLights = 8;
+    int pointCount = 0;
+    std::array<glm::vec4, kMaxPointLights> pointPositions{};
+    std::array<glm::vec3, kMaxPointLights> pointColors{};
 
     bool visible(uint8_t layer) const { return layer < 32 && (cullingMask & (1u << layer)) != 0; }
     bool sphereInFrustum(const glm::vec3& centre, float radius) const {

@@ -13,14 +13,13 @@
 namespace sl {
 
 bool MeshPass::initialize(bool gles, std::string* error) {
-    if (!program_.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, gles, error)) return false;
+    const std::string vertex = std::string(shaders::kLitVertexCommon) + shaders::kMeshVertex;
+    const std::string fragment = std::string(shaders::kLitFragmentCommon) + shaders::kMeshFragment;
+    if (!program_.build("mesh", vertex, fragment, gles, error)) return false;
+    if (!depthProgram_.build("mesh shadow", shaders::kShadowMeshVertex, shaders::kDepthFragment, gles, error)) return false;
     viewProjection_ = program_.uniform("uViewProjection");
-    toLight_ = program_.uniform("uToLight");
-    lightColor_ = program_.uniform("uLightColor");
-    ambient_ = program_.uniform("uAmbient");
-    cameraPosition_ = program_.uniform("uCameraPosition");
-    fogColor_ = program_.uniform("uFogColor");
-    fog_ = program_.uniform("uFog");
+    lighting_.locate(program_);
+    depthViewProjection_ = depthProgram_.uniform("uViewProjection");
     for (int kind = 0; kind < kPrimitiveKindCount - 1; ++kind) {
         for (int detail = 0; detail < kMeshDetailCount; ++detail) {
             const auto k = static_cast<PrimitiveKind>(kind);
@@ -86,7 +85,8 @@ void MeshPass::drawOpaque(const RenderFrame& frame, const CameraPassContext& cam
             const MeshDetail detail = onScreen > 40.0f ? MeshDetail::High : onScreen > 10.0f ? MeshDetail::Medium : MeshDetail::Low;
             meshKey = primitiveKey(instance.primitive, detail);
         }
-        if (!camera.sphereInFrustum(centre, radius)) {
+        const float distance = glm::length(centre - camera.position);
+        if (distance - radius > camera.drawDistance || !camera.sphereInFrustum(centre, radius)) {
             ++stats.culledInstances;
             continue;
         }
@@ -113,18 +113,48 @@ void MeshPass::drawOpaque(const RenderFrame& frame, const CameraPassContext& cam
 void MeshPass::useProgram(const CameraPassContext& camera) {
     program_.use();
     glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(camera.viewProjection));
-    glUniform3fv(toLight_, 1, glm::value_ptr(camera.toLight));
-    glUniform3fv(lightColor_, 1, glm::value_ptr(camera.lightColor));
-    glUniform3fv(ambient_, 1, glm::value_ptr(camera.ambient));
-    glUniform3fv(cameraPosition_, 1, glm::value_ptr(camera.position));
-    glUniform3fv(fogColor_, 1, glm::value_ptr(camera.fogColor));
-    glUniform3fv(fog_, 1, glm::value_ptr(camera.fog));
+    lighting_.apply(camera, kShadowUnit);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // outward-wound triangles read clockwise on a left-handed screen
     glDepthMask(GL_TRUE);
+}
+
+void MeshPass::drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, RenderStats& stats) {
+    casters_.clear();
+    for (uint32_t i = 0; i < frame.meshes.size(); ++i) {
+        const MeshInstance& instance = frame.meshes[i];
+        if (!instance.lit || instance.color.a < 0.999f || !shadow.visible(instance.layer)) continue;
+        const glm::mat4& m = instance.world;
+        // Ground planes and thin slabs (paving, roads) shade nothing but what lies under them.
+        if (instance.primitive == PrimitiveKind::Plane || instance.primitive == PrimitiveKind::Quad) continue;
+        if (instance.primitive == PrimitiveKind::Cube && glm::length(glm::vec3(m[1])) < 0.35f) continue;
+        const float scale = std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                                                glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
+        uint32_t meshKey = 0;
+        float radius = 0.0f;
+        if (instance.primitive == PrimitiveKind::Mesh) {
+            meshKey = kLibraryKeyBase + instance.meshId;
+            const GpuMesh* mesh = meshFor(meshKey, frame.meshLibrary);
+            if (!mesh || mesh->indexCount == 0) continue;
+            radius = mesh->boundingRadius * scale;
+        } else {
+            radius = primitiveBoundingRadius(instance.primitive) * scale;
+            meshKey = primitiveKey(instance.primitive, MeshDetail::Low);
+        }
+        if (!shadow.reaches(glm::vec3(m[3]), radius)) continue;
+        casters_.push_back({meshKey, i, 0.0f});
+    }
+    if (casters_.empty()) return;
+    std::sort(casters_.begin(), casters_.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.meshKey != b.meshKey ? a.meshKey < b.meshKey : a.instance < b.instance;
+    });
+    depthProgram_.use();
+    glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(shadow.viewProjection));
+    drawItems(casters_, frame, stats);
+    glBindVertexArray(0);
 }
 
 void MeshPass::drawBlended(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats) {

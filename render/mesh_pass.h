@@ -13,6 +13,8 @@
 #include "engine/render_model/render_frame.h"
 #include "render/camera_pass_context.h"
 #include "render/gpu_mesh.h"
+#include "render/lighting_uniforms.h"
+#include "render/shadow_view.h"
 #include "render/render_stats.h"
 #include "render/shader_program.h"
 
@@ -24,6 +26,8 @@ public:
     void release();
     // Culls and sorts the camera's instances, then draws the opaque ones.
     void drawOpaque(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats);
+    // Draws the lit opaque instances into the bound shadow map, seen from the sun.
+    void drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, RenderStats& stats);
     // Draws the blended instances found by the last drawOpaque (after the sky, which they must cover).
     void drawBlended(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats);
 
@@ -47,8 +51,9 @@ private:
     void drawItems(const std::vector<DrawItem>& items, const RenderFrame& frame, RenderStats& stats);
 
     ShaderProgram program_;
-    GLint viewProjection_ = -1, toLight_ = -1, lightColor_ = -1, ambient_ = -1, cameraPosition_ = -1, fogColor_ = -1,
-          fog_ = -1;
+    ShaderProgram depthProgram_;
+    LightingUniforms lighting_;
+    GLint viewProjection_ = -1, depthViewProjection_ = -1;
     std::array<GpuMesh, kLibraryKeyBase> primitives_{};
     std::map<std::pair<const MeshLibrary*, uint32_t>, GpuMesh> libraryMeshes_;
     GLuint instanceBuffer_ = 0;
@@ -56,6 +61,7 @@ private:
     std::vector<InstanceData> instanceData_;
     std::vector<DrawItem> opaque_;
     std::vector<DrawItem> blended_;
+    std::vector<DrawItem> casters_;
 };
 
 }  // namespace sl

@@ -7,12 +7,14 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <stb_image.h>
 
+#include "render/shader_sources.h"
+
 namespace sl {
 namespace {
 
-// Lighting per vertex, as for the primitives: a software rasteriser then only blends texture and fog per
-// pixel. Skinning blends up to four joint matrices per vertex.
-const char* const kModelVertex = R"(
+// Lit like the primitives (see shader_sources.cpp): the sun and the ambient light per vertex, shadow,
+// lamps, texture and fog per pixel. Skinning blends up to four joint matrices per vertex.
+const char* const kSkinning = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -23,20 +25,9 @@ uniform mat4 uViewProjection;
 uniform mat4 uModel;
 uniform mat4 uJoints[48];
 uniform int uSkinned;
-uniform vec4 uTint;
-uniform vec3 uEmission;
-uniform int uLit;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
-out vec3 vFromCamera;
-out vec4 vColor;
-out vec3 vEmission;
-out vec2 vUv;
-void main() {
-    // Skinned: the joint matrices already include the model's world pose. Most vertices follow one joint
-    // fully, and take the one-matrix path.
+// Skinned: the joint matrices already include the model's world pose. Most vertices follow one joint
+// fully, and take the one-matrix path.
+mat4 pose() {
     mat4 model = uModel;
     if (uSkinned != 0) {
         model = uJoints[int(aJoints.x)];
@@ -45,45 +36,58 @@ void main() {
                     aWeights.w * uJoints[int(aJoints.w)];
         }
     }
+    return model;
+}
+)";
+
+const char* const kModelVertex = R"(
+uniform vec4 uTint;
+uniform int uLit;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    mat4 model = pose();
     vec4 world = model * vec4(aPosition, 1.0);
-    vec4 color = aColor * uTint;
-    if (uLit != 0) {
-        vec3 n = normalize(mat3(model) * aNormal);
-        float diffuse = max(dot(n, uToLight), 0.0);
-        vec3 ambient = uAmbient * (0.75 + 0.25 * n.y);
-        color.rgb *= ambient + uLightColor * diffuse;
-    }
-    vFromCamera = world.xyz - uCameraPosition;
-    vColor = color;
-    vEmission = uEmission;
+    light(world.xyz, normalize(mat3(model) * aNormal), uLit != 0);
+    vColor = aColor * uTint;
     vUv = aUv;
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* const kModelFragment = R"(
-in vec3 vFromCamera;
 in vec4 vColor;
-in vec3 vEmission;
 in vec2 vUv;
 uniform int uTextured;
 uniform sampler2D uTexture;
-uniform vec3 uFogColor;
-uniform vec3 uFog;
+uniform vec3 uEmission;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 color = vColor;
     if (uTextured != 0) color *= texture(uTexture, vUv);
-    color.rgb += vEmission;
-    float fog = uFog.z * clamp((length(vFromCamera) - uFog.x) * uFog.y, 0.0, 1.0);
-    fragColor = vec4(mix(color.rgb, uFogColor, fog), color.a);
+    fragColor = vec4(shade(color.rgb, uEmission), color.a);
+}
+)";
+
+const char* const kModelDepthVertex = R"(
+void main() {
+    gl_Position = uViewProjection * (pose() * vec4(aPosition, 1.0));
 }
 )";
 
 }  // namespace
 
 bool ModelPass::initialize(bool gles, std::string* error) {
-    if (!program_.build("model", kModelVertex, kModelFragment, gles, error)) return false;
+    const std::string vertex = std::string(kSkinning) + shaders::kLitVertexCommon + kModelVertex;
+    const std::string fragment = std::string(shaders::kLitFragmentCommon) + kModelFragment;
+    if (!program_.build("model", vertex, fragment, gles, error)) return false;
+    if (!depthProgram_.build("model shadow", std::string(kSkinning) + kModelDepthVertex, shaders::kDepthFragment, gles, error))
+        return false;
+    depthViewProjection_ = depthProgram_.uniform("uViewProjection");
+    depthModel_ = depthProgram_.uniform("uModel");
+    depthJoints_ = depthProgram_.uniform("uJoints");
+    depthSkinned_ = depthProgram_.uniform("uSkinned");
+    lighting_.locate(program_);
     viewProjection_ = program_.uniform("uViewProjection");
     model_ = program_.uniform("uModel");
     joints_ = program_.uniform("uJoints");
@@ -91,12 +95,6 @@ bool ModelPass::initialize(bool gles, std::string* error) {
     tint_ = program_.uniform("uTint");
     emission_ = program_.uniform("uEmission");
     lit_ = program_.uniform("uLit");
-    toLight_ = program_.uniform("uToLight");
-    lightColor_ = program_.uniform("uLightColor");
-    ambient_ = program_.uniform("uAmbient");
-    cameraPosition_ = program_.uniform("uCameraPosition");
-    fogColor_ = program_.uniform("uFogColor");
-    fog_ = program_.uniform("uFog");
     textured_ = program_.uniform("uTextured");
     texture_ = program_.uniform("uTexture");
     return true;
@@ -172,6 +170,11 @@ ModelPass::GpuModelMesh& ModelPass::gpuFor(const ModelMesh& mesh) {
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
     gpu.texture = textureFor(mesh.material.baseColorTexture);
+    if (mesh.joints.empty() && !mesh.positions.empty()) {
+        const auto [low, high] = std::minmax_element(mesh.positions.begin(), mesh.positions.end(),
+                                                     [](const glm::vec3& a, const glm::vec3& b) { return a.y < b.y; });
+        gpu.height = high->y - low->y;
+    }
     return gpu;
 }
 
@@ -182,7 +185,9 @@ void ModelPass::draw(const RenderFrame& frame, const CameraPassContext& camera, 
         if (!d.mesh || !camera.visible(d.layer) || d.mesh->indices.empty()) continue;
         if (d.jointCount > static_cast<uint32_t>(kMaxJoints) || d.firstJoint + d.jointCount > frame.jointMatrices.size()) continue;
         const glm::vec3 centre(d.world * glm::vec4(d.mesh->boundsCentre, 1.0f));
-        if (!camera.sphereInFrustum(centre, d.boundsRadius)) {
+        // Scenery (rigid models) ends at the draw distance; people (skinned) are always drawn.
+        const bool beyond = d.jointCount == 0 && glm::length(centre - camera.position) - d.boundsRadius > camera.drawDistance;
+        if (beyond || !camera.sphereInFrustum(centre, d.boundsRadius)) {
             ++stats.culledInstances;
             continue;
         }
@@ -190,12 +195,7 @@ void ModelPass::draw(const RenderFrame& frame, const CameraPassContext& camera, 
             started = true;
             program_.use();
             glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(camera.viewProjection));
-            glUniform3fv(toLight_, 1, glm::value_ptr(camera.toLight));
-            glUniform3fv(lightColor_, 1, glm::value_ptr(camera.lightColor));
-            glUniform3fv(ambient_, 1, glm::value_ptr(camera.ambient));
-            glUniform3fv(cameraPosition_, 1, glm::value_ptr(camera.position));
-            glUniform3fv(fogColor_, 1, glm::value_ptr(camera.fogColor));
-            glUniform3fv(fog_, 1, glm::value_ptr(camera.fog));
+            lighting_.apply(camera, kShadowUnit);
             glUniform1i(texture_, 0);
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
@@ -224,6 +224,35 @@ void ModelPass::draw(const RenderFrame& frame, const CameraPassContext& camera, 
     if (!started) return;
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
+}
+
+constexpr float kFlatHeight = 0.35f;  // metres
+
+void ModelPass::drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, RenderStats& stats) {
+    bool started = false;
+    for (const ModelDraw& d : frame.models) {
+        if (!d.mesh || !d.lit || d.mesh->material.unlit || !shadow.visible(d.layer) || d.mesh->indices.empty()) continue;
+        if (d.tint.a < 0.999f) continue;
+        if (d.jointCount > static_cast<uint32_t>(kMaxJoints) || d.firstJoint + d.jointCount > frame.jointMatrices.size()) continue;
+        const glm::vec3 centre(d.world * glm::vec4(d.mesh->boundsCentre, 1.0f));
+        if (!shadow.reaches(centre, d.boundsRadius)) continue;
+        if (!started) {
+            started = true;
+            depthProgram_.use();
+            glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(shadow.viewProjection));
+        }
+        GpuModelMesh& gpu = gpuFor(*d.mesh);
+        // Ground, roads and paving (flat slabs) shade nothing but what lies under them.
+        if (gpu.height * glm::length(glm::vec3(d.world[1])) < kFlatHeight) continue;
+        glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(d.world));
+        glUniform1i(depthSkinned_, d.jointCount > 0 ? 1 : 0);
+        if (d.jointCount > 0)
+            glUniformMatrix4fv(depthJoints_, static_cast<GLsizei>(d.jointCount), GL_FALSE, glm::value_ptr(frame.jointMatrices[d.firstJoint]));
+        glBindVertexArray(gpu.vertexArray);
+        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+    }
+    if (started) glBindVertexArray(0);
 }
 
 }  // namespace sl

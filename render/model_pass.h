@@ -1,6 +1,6 @@
 // Draws a frame's loaded models for one camera: layer and frustum culling, then one draw per model mesh
-// with its joint matrices (GPU skinning, up to kMaxJoints joints) or as a rigid mesh, lit per vertex like
-// the primitives, with vertex colours, the material's base colour, texture and emission, and fog.
+// with its joint matrices (GPU skinning, up to kMaxJoints joints) or as a rigid mesh, lit like the primitives
+// (sun, shadow, lamps, hemisphere ambient), with vertex colours, the material's base colour, texture and emission, and fog.
 // GPU copies are made on first sight of a mesh and kept; textures are decoded then, and only then.
 // Internal to render/. Depends on: GL, stb_image, the render model.
 #pragma once
@@ -12,6 +12,8 @@
 #include "engine/render_model/render_frame.h"
 #include "render/camera_pass_context.h"
 #include "render/gl.h"
+#include "render/lighting_uniforms.h"
+#include "render/shadow_view.h"
 #include "render/render_stats.h"
 #include "render/shader_program.h"
 
@@ -24,20 +26,25 @@ public:
     bool initialize(bool gles, std::string* error);
     void release();
     void draw(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats);
+    // Draws the lit opaque models into the bound shadow map, seen from the sun.
+    void drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, RenderStats& stats);
 
 private:
     struct GpuModelMesh {
         GLuint vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
         GLsizei indexCount = 0;
         GLuint texture = 0;
+        float height = 1e9f;  // the rigid mesh's extent along Y (skinned: unbounded)
     };
     GpuModelMesh& gpuFor(const ModelMesh& mesh);
     GLuint textureFor(const ModelTexture* texture);
 
     ShaderProgram program_;
+    ShaderProgram depthProgram_;
+    LightingUniforms lighting_;
     GLint viewProjection_ = -1, model_ = -1, joints_ = -1, skinned_ = -1, tint_ = -1, emission_ = -1, lit_ = -1,
-          toLight_ = -1, lightColor_ = -1, ambient_ = -1, cameraPosition_ = -1, fogColor_ = -1, fog_ = -1,
           textured_ = -1, texture_ = -1;
+    GLint depthViewProjection_ = -1, depthModel_ = -1, depthJoints_ = -1, depthSkinned_ = -1;
     std::unordered_map<uint64_t, GpuModelMesh> meshes_;
     std::unordered_map<const ModelTexture*, GLuint> textures_;
 };

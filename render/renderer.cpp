@@ -18,17 +18,28 @@
 #include "render/line_pass.h"
 #include "render/mesh_pass.h"
 #include "render/model_pass.h"
+#include "render/multisample_target.h"
 #include "render/particle_pass.h"
 #include "render/screen_overlay_pass.h"
+#include "render/shadow_map.h"
+#include "render/shadow_view.h"
 #include "render/sky_pass.h"
 #include "render/text_layout.h"
 #include "render/ui_pass.h"
 
 namespace sl {
+namespace {
+
+constexpr float kSkyAmbientShare = 1.0f;
+constexpr float kGroundAmbientShare = 0.5f;
+constexpr float kDarkSceneBrightness = 0.8f;  // a night's moon and ambient come to about 0.5, a day's to 2
+
+}  // namespace
 
 struct Renderer::Impl {
     bool ready = false;
     bool developerOverlay = false;
+    bool gles = false;
     FontAtlas font;
     std::future<std::string> fontBaking;  // "" when the bake ahead succeeded, else why not
     ImageCache images;
@@ -39,6 +50,12 @@ struct Renderer::Impl {
     ParticlePass particles;
     ScreenOverlayPass overlays;
     UiPass ui;
+    ShadowMap shadowMap;
+    MultisampleTarget multisample;
+    bool multisampling = false;  // this frame's 3D view draws into `multisample`
+    RenderQuality quality = RenderQuality::Low;
+    QualityProfile profile = qualityProfile(RenderQuality::Low);
+    std::vector<std::pair<float, uint32_t>> lightOrder;
     TextLayout measureLayout;
     RenderStats stats;
     std::vector<uint32_t> cameraOrder;
@@ -48,6 +65,12 @@ struct Renderer::Impl {
     std::chrono::steady_clock::time_point lastDraw{};
 
     void drawCamera(const RenderFrame& frame, const CameraView& camera, ScreenSize screen);
+    void bindTarget() const {
+        if (multisampling) multisample.bind();
+        else glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    void drawShadows(const RenderFrame& frame, const CameraView& camera, CameraPassContext& context);
+    void choosePointLights(const RenderFrame& frame, CameraPassContext& context);
     void drawDeveloperOverlay(ScreenSize screen);
 };
 
@@ -70,9 +93,6 @@ void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& came
     const int height = static_cast<int>(std::lround(rect.y + rect.height)) - top;
     if (width <= 0 || height <= 0) return;
     const int y = screen.height - (top + height);  // GL counts rows from the bottom
-    glViewport(x, y, width, height);
-    glScissor(x, y, width, height);
-    glEnable(GL_SCISSOR_TEST);
 
     CameraPassContext context;
     context.view = cameraViewMatrix(camera);
@@ -86,9 +106,23 @@ void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& came
     const float lightLength = glm::length(frame.light.direction);
     context.toLight = lightLength > 0.0f ? -frame.light.direction / lightLength : glm::vec3(0, 1, 0);
     context.lightColor = frame.light.enabled ? frame.light.color * frame.light.intensity : glm::vec3(0.0f);
-    context.ambient = frame.ambient;
+    // The world's ambient colour split into the hemisphere's sky and ground halves: faces turned away from
+    // the sun keep their shape, and the sun's shadows stay visible beside the lit ground.
+    context.ambient = frame.ambient * kSkyAmbientShare;
+    context.groundAmbient = frame.ambient * kGroundAmbientShare;
     context.fogColor = frame.fog.color;
     context.fog = {frame.fog.start, 1.0f / std::max(frame.fog.end - frame.fog.start, 1e-3f), frame.fog.enabled ? 1.0f : 0.0f};
+    context.drawDistance = profile.drawDistance;
+    choosePointLights(frame, context);
+    // Shadows for the views of the world (those clearing to sky or colour), not for overlaid cameras such
+    // as the rifle's.
+    const bool worldView = camera.clear == CameraClear::Sky || camera.clear == CameraClear::SolidColor;
+    if (worldView && frame.light.enabled && profile.shadowMapSize > 0) drawShadows(frame, camera, context);
+
+    bindTarget();
+    glViewport(x, y, width, height);
+    glScissor(x, y, width, height);
+    glEnable(GL_SCISSOR_TEST);
 
     glDepthMask(GL_TRUE);
     switch (camera.clear) {
@@ -108,6 +142,46 @@ void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& came
     particles.draw(frame, context, stats);
     ++stats.cameras;
     glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::Impl::drawShadows(const RenderFrame& frame, const CameraView& camera, CameraPassContext& context) {
+    if (!shadowMap.ensure(profile.shadowMapSize)) return;
+    const ShadowView view = fitShadowView(camera.position, context.forward, camera.verticalFovDegrees, context.toLight,
+                                          profile.shadowRadius, profile.shadowMapSize);
+    ShadowView casters = view;
+    casters.cullingMask = camera.cullingMask;
+    shadowMap.begin();
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    meshes.drawShadowCasters(frame, casters, stats);
+    models.drawShadowCasters(frame, casters, stats);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    context.shadowMap = shadowMap.texture();
+    context.shadowMatrix = view.textureMatrix;
+    context.shadowNormalOffset = 2.0f * profile.shadowRadius / static_cast<float>(profile.shadowMapSize) * 1.5f;
+}
+
+void Renderer::Impl::choosePointLights(const RenderFrame& frame, CameraPassContext& context) {
+    lightOrder.clear();
+    for (uint32_t i = 0; i < frame.pointLights.size(); ++i) {
+        const PointLightView& light = frame.pointLights[i];
+        if (light.range <= 0.0f || !context.visible(light.layer) || !context.sphereInFrustum(light.position, light.range)) continue;
+        lightOrder.emplace_back(glm::length(light.position - context.position) - light.range, i);
+    }
+    const size_t count = std::min<size_t>(lightOrder.size(), static_cast<size_t>(std::min(profile.maxPointLights, CameraPassContext::kMaxPointLights)));
+    std::partial_sort(lightOrder.begin(), lightOrder.begin() + static_cast<std::ptrdiff_t>(count), lightOrder.end());
+    context.pointCount = static_cast<int>(count);
+    for (size_t k = 0; k < count; ++k) {
+        const PointLightView& light = frame.pointLights[lightOrder[k].second];
+        context.pointPositions[k] = glm::vec4(light.position, 1.0f / light.range);
+        context.pointColors[k] = light.color;
+    }
 }
 
 void Renderer::Impl::drawDeveloperOverlay(ScreenSize screen) {
@@ -163,6 +237,7 @@ bool Renderer::initialize(const GraphicsInfo& graphics, const RendererOptions& o
     r.images.setDirectory(options.imageDirectory);
     r.developerOverlay = options.developerOverlay;
     const bool gles = graphics.gles;
+    r.gles = gles;
     if (!r.meshes.initialize(gles, error) || !r.models.initialize(gles, error) || !r.sky.initialize(gles, error) || !r.lines.initialize(gles, error) ||
         !r.particles.initialize(gles, error) || !r.overlays.initialize(gles, error) || !r.ui.initialize(gles, &r.font, error)) {
         release();
@@ -185,6 +260,8 @@ void Renderer::release() {
     r.overlays.release();
     r.ui.release();
     r.images.release();
+    r.shadowMap.release();
+    r.multisample.release();
     r.ready = false;
 }
 
@@ -199,6 +276,8 @@ void Renderer::draw(const RenderFrame& frame, ScreenSize screen) {
     r.lastDraw = start;
     r.stats = {};
 
+    r.multisampling = r.profile.multisamples > 1 && r.multisample.ensure(screen.width, screen.height, r.profile.multisamples, r.gles);
+    r.bindTarget();
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, screen.width, screen.height);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -229,8 +308,15 @@ void Renderer::draw(const RenderFrame& frame, ScreenSize screen) {
     }
     for (uint32_t index : r.cameraOrder) r.drawCamera(frame, frame.cameras[index], screen);
 
+    if (r.multisampling) r.multisample.resolve();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screen.width, screen.height);
-    if (frame.scope.enabled) r.overlays.drawScope(frame.scope, screen, r.stats);
+    if (frame.scope.enabled) {
+        // How brightly the world is lit: the ambient light plus the sun's (or the moon's) light.
+        const auto luma = [](glm::vec3 c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; };
+        const float brightness = luma(frame.ambient) + (frame.light.enabled ? luma(frame.light.color) * frame.light.intensity : 0.0f);
+        r.overlays.drawScope(frame.scope, screen, r.stats, brightness < kDarkSceneBrightness);
+    }
     r.overlays.drawDamageMarks(frame, screen, r.stats);
     r.ui.draw(frame, screen, r.images, r.stats);
     r.stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -248,6 +334,15 @@ void Renderer::registerImage(const std::string& name, int width, int height, con
 glm::vec2 Renderer::measureText(std::string_view text, float pixelSize, float wrapWidth) {
     return impl_->measureLayout.measure(impl_->font, text, pixelSize, wrapWidth);
 }
+
+void Renderer::setQuality(float setting) {
+    const RenderQuality quality = qualityFromSetting(setting);
+    if (quality == impl_->quality) return;
+    impl_->quality = quality;
+    impl_->profile = qualityProfile(quality);
+}
+
+RenderQuality Renderer::quality() const { return impl_->quality; }
 
 void Renderer::setDeveloperOverlay(bool on) { impl_->developerOverlay = on; }
 bool Renderer::developerOverlay() const { return impl_->developerOverlay; }

@@ -16,6 +16,7 @@
 #include "engine/render_model/camera_math.h"
 #include "engine/render_model/render_frame.h"
 #include "render/graphics_info.h"
+#include "render/render_quality.h"
 #include "render/render_stats.h"
 
 namespace sl {
@@ -50,6 +51,11 @@ public:
     void registerImage(const std::string& name, int width, int height, const uint8_t* rgba);
     // The size a text would take, in pixels (the same layout the UI draws with).
     glm::vec2 measureText(std::string_view text, float pixelSize, float wrapWidth = 0.0f);
+
+    // The stored "Quality" setting (0..1): shadows, edge smoothing and draw distance (see render_quality.h).
+    // Until set, the renderer draws at low quality: no shadows, no smoothing.
+    void setQuality(float setting);
+    RenderQuality quality() const;
 
     void setDeveloperOverlay(bool on);
     bool developerOverlay() const;

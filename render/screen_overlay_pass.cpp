@@ -76,7 +76,7 @@ void ScreenOverlayPass::addRect(float x0, float y0, float x1, float y1, glm::vec
     vertices_.insert(vertices_.end(), {a, b, e, a, e, d});
 }
 
-void ScreenOverlayPass::drawScope(const ScopeOverlay& scope, ScreenSize screen, RenderStats& stats) {
+void ScreenOverlayPass::drawScope(const ScopeOverlay& scope, ScreenSize screen, RenderStats& stats, bool darkScene) {
     vertices_.clear();
     const glm::vec2 centre{static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.5f};
     const float radius = std::max(scope.radiusFraction * static_cast<float>(screen.height), 4.0f);
@@ -100,15 +100,27 @@ void ScreenOverlayPass::drawScope(const ScopeOverlay& scope, ScreenSize screen, 
     // Reticle: thin lines through the centre, thicker posts in the outer part.
     const float thin = std::max(scope.reticleWidthPixels, 0.0f) * 0.5f, thick = thin * 3.0f;
     const float inner = radius * 0.62f;
-    const glm::vec4 reticle = scope.reticleColor;
+    glm::vec4 reticle = scope.reticleColor;
+    const float reticleLuma = 0.3f * reticle.r + 0.59f * reticle.g + 0.11f * reticle.b;
+    // A dark reticle over a night street would vanish: it turns light there, keeping its opacity.
+    if (darkScene && reticleLuma < 0.5f) reticle = glm::vec4(0.92f, 0.94f, 0.86f, reticle.a);
     if (thin > 0.0f && reticle.a > 0.0f) {
-        addRect(centre.x - inner, centre.y - thin, centre.x + inner, centre.y + thin, reticle);
-        addRect(centre.x - thin, centre.y - inner, centre.x + thin, centre.y - thin, reticle);
-        addRect(centre.x - thin, centre.y + thin, centre.x + thin, centre.y + inner, reticle);
-        addRect(centre.x - radius, centre.y - thick, centre.x - inner, centre.y + thick, reticle);
-        addRect(centre.x + inner, centre.y - thick, centre.x + radius, centre.y + thick, reticle);
-        addRect(centre.x - thick, centre.y - radius, centre.x + thick, centre.y - inner, reticle);
-        addRect(centre.x - thick, centre.y + inner, centre.x + thick, centre.y + radius, reticle);
+        const auto cross = [&](float t, float w, glm::vec4 c) {
+            addRect(centre.x - inner - t, centre.y - w, centre.x + inner + t, centre.y + w, c);
+            addRect(centre.x - w, centre.y - inner - t, centre.x + w, centre.y - w, c);
+            addRect(centre.x - w, centre.y + w, centre.x + w, centre.y + inner + t, c);
+            const float post = w + (thick - thin);
+            addRect(centre.x - radius, centre.y - post, centre.x - inner, centre.y + post, c);
+            addRect(centre.x + inner, centre.y - post, centre.x + radius, centre.y + post, c);
+            addRect(centre.x - post, centre.y - radius, centre.x + post, centre.y - inner, c);
+            addRect(centre.x - post, centre.y + inner, centre.x + post, centre.y + radius, c);
+        };
+        // A faint outline of the opposite brightness keeps the lines readable on a bright day wall and on a
+        // dark night street alike.
+        const float luma = 0.3f * reticle.r + 0.59f * reticle.g + 0.11f * reticle.b;
+        const glm::vec4 halo = luma < 0.5f ? glm::vec4(1.0f, 1.0f, 0.92f, 0.7f * reticle.a) : glm::vec4(0.0f, 0.0f, 0.0f, 0.7f * reticle.a);
+        cross(1.0f, thin + 1.0f, halo);
+        cross(0.0f, thin, reticle);
     }
 
     drawFlat(screen, stats);

@@ -17,7 +17,8 @@ class ScreenOverlayPass {
 public:
     bool initialize(bool gles, std::string* error);
     void release();
-    void drawScope(const ScopeOverlay& scope, ScreenSize screen, RenderStats& stats);
+    // `darkScene`: the view is lit like a night (the reticle is drawn light, outlined dark, to stay readable).
+    void drawScope(const ScopeOverlay& scope, ScreenSize screen, RenderStats& stats, bool darkScene = false);
     void drawDamageMarks(const RenderFrame& frame, ScreenSize screen, RenderStats& stats);
 
 private:

@@ -1,6 +1,8 @@
 // ShaderProgram: compile, link and report errors with the program's name.
 #include "render/shader_program.h"
 
+#include <SDL2/SDL_video.h>
+
 #include <vector>
 
 namespace sl {
@@ -33,7 +35,8 @@ static GLuint compileStage(GLenum stage, const std::string& source, std::string_
 }
 
 ShaderProgram::~ShaderProgram() {
-    if (program_ != 0) glDeleteProgram(program_);
+    // A program outliving its context went with it: there is nothing left to delete, and no GL to call.
+    if (program_ != 0 && SDL_GL_GetCurrentContext() != nullptr) glDeleteProgram(program_);
 }
 
 bool ShaderProgram::build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,

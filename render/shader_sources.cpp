@@ -6,8 +6,71 @@ namespace sl::shaders {
 
 // ---- lit and unlit instanced meshes ---------------------------------------------------------------------
 
-// Lighting is worked out per vertex: exact for the flat faces of boxes and quads, and close enough on the
-// round shapes, while a software rasteriser shades each pixel with only the fog left to do.
+// The sun and the ambient light are worked out per vertex (exact for flat faces, close enough on round
+// shapes), so a software rasteriser shades each pixel with only the shadow look-up, the lamps near by and
+// the fog. The world position and normal go on to the pixels for those.
+const char* const kLitVertexCommon = R"(
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uGroundAmbient;
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vAmbientLight;
+out vec3 vSunLight;
+out vec3 vShadowCoord;
+// Sets every lighting output for a vertex at `world` with the unit normal `n`; unlit vertices take their
+// colour as it is.
+void light(vec3 world, vec3 n, bool lit) {
+    vWorld = world;
+    vNormal = lit ? n : vec3(0.0);
+    // Hemisphere light: the sky's colour from above, the ground's bounce from below.
+    vAmbientLight = lit ? mix(uGroundAmbient, uAmbient, 0.5 + 0.5 * n.y) : vec3(1.0);
+    vSunLight = lit ? uLightColor * max(dot(n, uToLight), 0.0) : vec3(0.0);
+    vShadowCoord = (uShadowMatrix * vec4(world + n * uShadowNormalOffset, 1.0)).xyz;
+}
+)";
+
+const char* const kLitFragmentCommon = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vAmbientLight;
+in vec3 vSunLight;
+in vec3 vShadowCoord;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, 1 / (end - start), enabled
+uniform int uShadowed;
+uniform highp sampler2DShadow uShadowMap;
+uniform int uPointCount;
+uniform vec4 uPointPosition[8];  // xyz, 1 / range
+uniform vec3 uPointColor[8];
+float sunVisibility() {
+    if (uShadowed == 0) return 1.0;
+    vec3 c = vShadowCoord;
+    if (c.x <= 0.0 || c.y <= 0.0 || c.x >= 1.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    return texture(uShadowMap, c);  // linear filtering compares four texels: soft-edged shadows
+}
+// The light falling on this pixel, times its surface colour, fogged by its distance.
+vec3 shade(vec3 albedo, vec3 emission) {
+    vec3 light = vAmbientLight;
+    if (dot(vSunLight, vSunLight) > 0.0) light += vSunLight * sunVisibility();
+    for (int i = 0; i < 8; ++i) {
+        if (i >= uPointCount || dot(vNormal, vNormal) == 0.0) break;
+        vec3 d = uPointPosition[i].xyz - vWorld;
+        float distance = length(d);
+        float falloff = clamp(1.0 - distance * uPointPosition[i].w, 0.0, 1.0);
+        float facing = 0.3 + 0.7 * max(dot(vNormal, d) / max(distance, 1e-3), 0.0);
+        light += uPointColor[i] * (falloff * falloff * facing);
+    }
+    vec3 color = albedo * light + emission;
+    float fog = uFog.z * clamp((length(vWorld - uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0);
+    return mix(color, uFogColor, fog);
+}
+)";
+
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -18,42 +81,44 @@ layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in float aLit;
 uniform mat4 uViewProjection;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
-out vec3 vFromCamera;
 out vec4 vColor;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
-    vec3 color = aColor.rgb;
-    if (aLit > 0.5) {
-        // For rotation times scale (no shear) the normal matrix is the model's 3x3 over the squared scales.
-        mat3 m = mat3(model);
-        vec3 scale2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-        vec3 n = normalize(m * (aNormal / max(scale2, vec3(1e-12))));
-        float diffuse = max(dot(n, uToLight), 0.0);
-        // A little sky-over-ground shape in the ambient term keeps faces apart in the shade.
-        vec3 ambient = uAmbient * (0.75 + 0.25 * n.y);
-        color *= ambient + uLightColor * diffuse;
-    }
-    vFromCamera = world.xyz - uCameraPosition;
-    vColor = vec4(color, aColor.a);
+    // For rotation times scale (no shear) the normal matrix is the model's 3x3 over the squared scales.
+    mat3 m = mat3(model);
+    vec3 scale2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vec3 n = normalize(m * (aNormal / max(scale2, vec3(1e-12))));
+    light(world.xyz, n, aLit > 0.5);
+    vColor = aColor;
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* const kMeshFragment = R"(
-in vec3 vFromCamera;
 in vec4 vColor;
-uniform vec3 uFogColor;
-uniform vec3 uFog;  // start, 1 / (end - start), enabled
 layout(location = 0) out vec4 fragColor;
 void main() {
-    float fog = uFog.z * clamp((length(vFromCamera) - uFog.x) * uFog.y, 0.0, 1.0);
-    fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
+    fragColor = vec4(shade(vColor.rgb, vec3(0.0)), vColor.a);
 }
+)";
+
+// ---- depth only, for the sun's shadow map ---------------------------------------------------------------
+
+const char* const kShadowMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+uniform mat4 uViewProjection;
+void main() {
+    gl_Position = uViewProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const kDepthFragment = R"(
+void main() {}
 )";
 
 // ---- sky gradient: one full-screen triangle -----------------------------------------------------------
@@ -76,10 +141,24 @@ in vec3 vDirection;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
+uniform vec3 uToLight;
+uniform vec3 uDisc;
+uniform float uDiscCos;  // cosine of the disc's angular radius; above 1: no disc
+uniform vec4 uHaze;      // the fog's colour, and how much of it lies on the horizon
 layout(location = 0) out vec4 fragColor;
 void main() {
-    float y = normalize(vDirection).y;
+    vec3 d = normalize(vDirection);
+    float y = d.y;
     vec3 color = y >= 0.0 ? mix(uHorizon, uTop, sqrt(y)) : mix(uHorizon, uBottom, sqrt(-y));
+    color = mix(color, uHaze.rgb, uHaze.a * (1.0 - smoothstep(0.0, 0.3, abs(y))));
+    if (uDiscCos <= 1.0) {
+        float c = dot(d, uToLight);
+        float edge = (1.0 - uDiscCos) * 0.08;
+        color = mix(color, uDisc, smoothstep(uDiscCos - edge, uDiscCos + edge, c));
+        // A glow around the disc, wider than it.
+        float glow = max((c - 0.9) / 0.1, 0.0);
+        color += uDisc * (glow * glow * 0.25);
+    }
     fragColor = vec4(color, 1.0);
 }
 )";

@@ -4,8 +4,14 @@
 
 namespace sl::shaders {
 
+// Prepended to a lit vertex body: light(world, normal, lit) fills the lighting outputs.
+extern const char* const kLitVertexCommon;
+// Prepended to a lit fragment body: shade(albedo, emission) gives the lit, shadowed, fogged colour.
+extern const char* const kLitFragmentCommon;
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+extern const char* const kShadowMeshVertex;
+extern const char* const kDepthFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kLineVertex;

@@ -1,7 +1,11 @@
 // SkyPass: a full-screen triangle at the far plane; each pixel's view direction picks its gradient colour.
 #include "render/sky_pass.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/type_ptr.hpp>
+#include <glm/trigonometric.hpp>
 #include <glm/matrix.hpp>
 
 #include "render/shader_sources.h"
@@ -14,6 +18,10 @@ bool SkyPass::initialize(bool gles, std::string* error) {
     top_ = program_.uniform("uTop");
     horizon_ = program_.uniform("uHorizon");
     bottom_ = program_.uniform("uBottom");
+    toLight_ = program_.uniform("uToLight");
+    disc_ = program_.uniform("uDisc");
+    discCos_ = program_.uniform("uDiscCos");
+    haze_ = program_.uniform("uHaze");
     glGenVertexArrays(1, &emptyVertexArray_);
     return true;
 }
@@ -32,6 +40,12 @@ void SkyPass::draw(const SkyGradient& sky, const CameraPassContext& camera, Rend
     glUniform3fv(top_, 1, glm::value_ptr(sky.top));
     glUniform3fv(horizon_, 1, glm::value_ptr(sky.horizon));
     glUniform3fv(bottom_, 1, glm::value_ptr(sky.bottom));
+    glUniform3fv(toLight_, 1, glm::value_ptr(camera.toLight));
+    glUniform3fv(disc_, 1, glm::value_ptr(sky.disc));
+    const bool disc = sky.discDegrees > 0.0f && camera.lightColor != glm::vec3(0.0f);
+    glUniform1f(discCos_, disc ? std::cos(glm::radians(std::min(sky.discDegrees, 30.0f))) : 2.0f);
+    // Fog thick enough to matter lies on the horizon as haze, so distant buildings melt into the sky.
+    glUniform4f(haze_, camera.fogColor.r, camera.fogColor.g, camera.fogColor.b, camera.fog.z > 0.0f ? 0.7f : 0.0f);
     // At the far plane behind whatever the opaque meshes drew: only the uncovered pixels pass.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -21,7 +21,8 @@ public:
 private:
     ShaderProgram program_;
     GLuint emptyVertexArray_ = 0;
-    GLint inverseViewProjection_ = -1, top_ = -1, horizon_ = -1, bottom_ = -1;
+    GLint inverseViewProjection_ = -1, top_ = -1, horizon_ = -1, bottom_ = -1, toLight_ = -1, disc_ = -1, discCos_ = -1,
+          haze_ = -1;
 };
 
 }  // namespace sl

@@ -44,6 +44,11 @@ void CSOpenAds::startWatchdog(double realtimeNow) {
     if (watchdogFrom_ < 0) watchdogFrom_ = realtimeNow;
 }
 
+void CSOpenAds::holdWatchdog(bool hold) {
+    if (watchdogHeld_ && !hold && watchdogFrom_ >= 0) watchdogFrom_ = world().clock().realtime();
+    watchdogHeld_ = hold;
+}
+
 bool CSOpenAds::inSplash() const {
     CSUtility* hub = CSUtility::Instance();
     return hub && world().activeSceneName() == hub->SplashSceneName;

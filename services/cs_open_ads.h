@@ -43,8 +43,9 @@ public:
 
     // Called by the hub when it starts: the watchdog counts from here.
     void startWatchdog(double realtimeNow);
-    // The watchdog holds while a dialog the player must answer is on screen.
-    void holdWatchdog(bool hold) { watchdogHeld_ = hold; }
+    // The watchdog holds while a dialog the player must answer is on screen, and counts afresh from the
+    // answer.
+    void holdWatchdog(bool hold);
     void checkForOpenAdsOnStateChanged(bool focus);
     bool IsOpenAdAvailable();
     bool shouldShowOpenAdOnAppStateChanged();

@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "characters/character_behaviour.h"
 #include "engine/core/world.h"
+#include "engine/motion/path_mover.h"
 #include "engine/physics/physics.h"
 #include "engine/render_model/camera.h"
 #include "engine/ui/button.h"
@@ -45,6 +46,15 @@ bool isNeeded(const GameObject& o) {
 bool guardCounts(const GameObject& guard, const LevelScript* script) {
     constexpr int kLayerUncountedNpc = 23;
     return guard.layer() != kLayerUncountedNpc && !(script && script->isHostageLevel);
+}
+
+// Someone riding a car that still drives (a driver, a passenger) is left for its tyres to stop: the
+// mission is the car.
+bool ridesAMovingCar(const GameObject& o) {
+    const auto* rider = o.getComponent<CharacterBehaviour>();
+    if (!rider || !rider->isOnVehicle) return false;
+    const PathMover* car = rider->vehicleSM.get();
+    return car && car->isMoving() && !car->isPaused();
 }
 
 bool inSubtree(const GameObject* object, const GameObject& root) {
@@ -95,6 +105,8 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
     Camera* camera = Camera::main(world_);
     if (!camera) return false;
     const glm::vec3 eye = camera->transform().position();
+    // A decided level (a crash that was the win, a failure) is not shot at any more.
+    if (const GamePlayManager* decided = GamePlayManager::GPM.get(); decided && decided->isLevelEnd()) return false;
     std::vector<GameObject*> cast;
     castOf(world_, cast);
     // The hostage taker before anything else.
@@ -110,7 +122,8 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
     const LevelScript* script = gpm ? gpm->_currentLevelScript.get() : nullptr;
     for (GameObject* o : cast) {
         const std::string role = roleOf(*o);
-        if (o != first && isQuarry(role) && (role != "GUARD" || guardCounts(*o, script)) && isNeeded(*o))
+        if (o != first && isQuarry(role) && (role != "GUARD" || guardCounts(*o, script)) && isNeeded(*o) &&
+            !ridesAMovingCar(*o))
             quarry.push_back(o);
     }
     if (!first)
@@ -120,6 +133,9 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
             if (b == current_.get()) return false;
             return glm::length(a->transform().position() - eye) < glm::length(b->transform().position() - eye);
         });
+    // The first in that order that a shot can reach; when a wall hides every one, the first (it may come
+    // out from behind it).
+    bool found = false;
     for (GameObject* o : quarry) {
         TargetSelector s;
         s.name = o->name();
@@ -132,10 +148,14 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
             p = direct;
             if (auto* c = o->getComponentInChildren<Collider>()) p->point = c->bounds().center;
         }
-        out = *p;
-        return true;
+        if (!found) out = *p;
+        found = true;
+        if (first || clearLineOfFire(*p)) {
+            out = *p;
+            return true;
+        }
     }
-    return false;
+    return found;
 }
 
 void AutoPlayer::beforeFrame() {

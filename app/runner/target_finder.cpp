@@ -160,6 +160,18 @@ void castOf(World& world, std::vector<GameObject*>& out) {
         if (GameObject* o = member.get(); o && o->activeInHierarchy() && isLive(*o)) out.push_back(o);
 }
 
+void laterCastOf(World& world, std::vector<GameObject*>& out) {
+    for (const ObjectRef& member : castCandidates(world)) {
+        GameObject* o = member.get();
+        if (!o || o->isDestroyed() || o->activeInHierarchy()) continue;
+        // Some ancestor is in play: the level holding this one is being played.
+        bool underActiveLevel = false;
+        for (const Transform* t = o->transform().parent(); t && !underActiveLevel; t = t->parent())
+            underActiveLevel = t->gameObject().activeInHierarchy() && t->parent();
+        if (underActiveLevel) out.push_back(o);
+    }
+}
+
 std::optional<AimPoint> findTarget(World& world, const TargetSelector& s, const glm::vec3& eye) {
     if (s.role == "SCENERY") return sceneryPoint(world, eye);
     std::vector<GameObject*> candidates;

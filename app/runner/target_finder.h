@@ -31,6 +31,10 @@ std::string roleOf(const GameObject& object);
 bool isHeadshotOnly(const GameObject& object);
 // Live objects with a role, in creation order.
 void castOf(World& world, std::vector<GameObject*>& out);
+// Objects with a role that are not in play yet but join it later, in the same order: inactive templates
+// (prisoners copied at run time), passengers who get out of a car, a bomb that is set off. Only those
+// below an active object of the scene are taken (the level being played, not an empty level slot).
+void laterCastOf(World& world, std::vector<GameObject*>& out);
 
 // The point for a selector as seen from `eye`; none when nothing live matches.
 std::optional<AimPoint> findTarget(World& world, const TargetSelector& selector, const glm::vec3& eye);

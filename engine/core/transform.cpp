@@ -58,6 +58,7 @@ void Transform::updateWorld() const {
         worldScale_ = localScale_;
     }
     worldDirty_ = false;
+    inverseStale_ = true;
 }
 
 glm::mat4 Transform::localToWorld() const {
@@ -65,7 +66,14 @@ glm::mat4 Transform::localToWorld() const {
     return worldMatrix_;
 }
 
-glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+glm::mat4 Transform::worldToLocal() const {
+    if (worldDirty_) updateWorld();
+    if (inverseStale_) {
+        inverseWorld_ = glm::inverse(worldMatrix_);
+        inverseStale_ = false;
+    }
+    return inverseWorld_;
+}
 
 glm::vec3 Transform::position() const {
     if (!parent_) return localPosition_;

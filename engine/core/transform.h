@@ -101,6 +101,10 @@ private:
     mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
     mutable glm::vec3 worldScale_{1.f};
     mutable bool worldDirty_ = true;
+    // Its inverse, made on the first read after the world pose is rebuilt: a parent that stands still
+    // (a level's root, a crowd's) serves every child's setPosition without inverting a matrix each time.
+    mutable glm::mat4 inverseWorld_{1.f};
+    mutable bool inverseStale_ = true;
 };
 
 // Euler (degrees, Z then X then Y) to quaternion and back.

@@ -47,24 +47,34 @@ void bracket(const std::vector<float>& times, float time, size_t& a, size_t& b, 
     f = span > 0.0f ? (time - times[a]) / span : 0.0f;
 }
 
+// One channel's value at `time` into the node's pose.
+void sampleChannel(const ModelChannel& c, float time, NodePose& p) {
+    size_t a, b;
+    float f;
+    bracket(c.times, time, a, b, f);
+    if (c.step) f = 0.0f;
+    const glm::vec4 &va = c.values[a], &vb = c.values[b];
+    switch (c.path) {
+        case ModelChannel::Path::Translation: p.translation = glm::mix(glm::vec3(va), glm::vec3(vb), f); break;
+        case ModelChannel::Path::Scale: p.scale = glm::mix(glm::vec3(va), glm::vec3(vb), f); break;
+        case ModelChannel::Path::Rotation:
+            p.rotation = glm::normalize(glm::slerp(glm::quat(va.w, va.x, va.y, va.z), glm::quat(vb.w, vb.x, vb.y, vb.z), f));
+            break;
+    }
+}
+
+void blendInto(NodePose& into, const NodePose& sample, float t) {
+    into.translation = glm::mix(into.translation, sample.translation, t);
+    into.scale = glm::mix(into.scale, sample.scale, t);
+    into.rotation = glm::normalize(glm::slerp(into.rotation, sample.rotation, t));
+}
+
 }  // namespace
 
 void sampleClip(const ModelClip& clip, float time, const std::vector<uint8_t>* needed, std::vector<NodePose>& pose) {
     for (const ModelChannel& c : clip.channels) {
         if (c.node >= static_cast<int>(pose.size()) || (needed && !(*needed)[c.node])) continue;
-        size_t a, b;
-        float f;
-        bracket(c.times, time, a, b, f);
-        if (c.step) f = 0.0f;
-        const glm::vec4 &va = c.values[a], &vb = c.values[b];
-        NodePose& p = pose[c.node];
-        switch (c.path) {
-            case ModelChannel::Path::Translation: p.translation = glm::mix(glm::vec3(va), glm::vec3(vb), f); break;
-            case ModelChannel::Path::Scale: p.scale = glm::mix(glm::vec3(va), glm::vec3(vb), f); break;
-            case ModelChannel::Path::Rotation:
-                p.rotation = glm::normalize(glm::slerp(glm::quat(va.w, va.x, va.y, va.z), glm::quat(vb.w, vb.x, vb.y, vb.z), f));
-                break;
-        }
+        sampleChannel(c, time, pose[c.node]);
     }
 }
 
@@ -93,14 +103,46 @@ void ModelPose::evaluate(const ModelAsset& model, const ClipSample* samples, siz
         const float t = sample.weight / (total + sample.weight);
         for (size_t i = 0; i < n; ++i) {
             if (needed && !(*needed)[i]) continue;
-            local_[i].translation = glm::mix(local_[i].translation, sample_[i].translation, t);
-            local_[i].scale = glm::mix(local_[i].scale, sample_[i].scale, t);
-            local_[i].rotation = glm::normalize(glm::slerp(local_[i].rotation, sample_[i].rotation, t));
+            blendInto(local_[i], sample_[i], t);
         }
         total += sample.weight;
     }
     for (size_t i = 0; i < n; ++i) {
         if (needed && !(*needed)[i]) continue;
+        const int parent = model.nodes[i].parent;
+        global_[i] = parent >= 0 ? global_[parent] * local_[i].matrix() : local_[i].matrix();
+    }
+}
+
+void ModelPose::evaluate(const ModelAsset& model, const ClipSample* samples, size_t count, PoseChains& chains) {
+    const size_t n = model.nodes.size();
+    local_.resize(n);
+    global_.resize(n, glm::mat4(1.0f));
+    const std::vector<int>& nodes = chains.nodes();
+    for (int i : nodes) local_[i] = model.nodes[i].rest;
+    float total = 0.0f;
+    for (size_t s = 0; s < count; ++s) {
+        const ClipSample& sample = samples[s];
+        if (sample.clip < 0 || sample.clip >= static_cast<int>(model.clips.size()) || sample.weight <= 0.0f) continue;
+        const ModelClip& clip = model.clips[sample.clip];
+        const float time = std::clamp(sample.time, 0.0f, clip.length);
+        const std::vector<uint32_t>& channels = chains.channels(model, sample.clip);
+        std::vector<NodePose>& into = total == 0.0f ? local_ : sample_;
+        if (total != 0.0f) {
+            sample_.resize(n);
+            for (int i : nodes) sample_[i] = model.nodes[i].rest;
+        }
+        for (uint32_t c : channels) sampleChannel(clip.channels[c], time, into[clip.channels[c].node]);
+        if (total == 0.0f) {
+            total = sample.weight;
+            continue;
+        }
+        // A later sample blends in by its share of the weight so far (a cross-fade).
+        const float t = sample.weight / (total + sample.weight);
+        for (int i : nodes) blendInto(local_[i], sample_[i], t);
+        total += sample.weight;
+    }
+    for (int i : nodes) {
         const int parent = model.nodes[i].parent;
         global_[i] = parent >= 0 ? global_[parent] * local_[i].matrix() : local_[i].matrix();
     }

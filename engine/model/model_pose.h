@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/model/model_asset.h"
+#include "engine/model/pose_chains.h"
 
 namespace sl {
 
@@ -26,6 +27,8 @@ public:
     // Works out the nodes marked in `needed` (all when null): rest pose, then the samples blended by weight
     // in order, then the model-space matrices.
     void evaluate(const ModelAsset& model, const ClipSample* samples, size_t count, const std::vector<uint8_t>* needed);
+    // The same for the nodes of `chains` only, walking just their nodes and channels (same results).
+    void evaluate(const ModelAsset& model, const ClipSample* samples, size_t count, PoseChains& chains);
     const glm::mat4& global(int node) const { return global_[node]; }
     size_t nodeCount() const { return global_.size(); }
     // Joint matrices of a skin into `out` (appended): each takes a rest-pose vertex to model space.

@@ -39,18 +39,26 @@ uint64_t pathHash(const Transform& t) {
 constexpr float kMovingSpeed = 0.05f;
 }  // namespace
 
+void ModelRenderer::load() {
+    if (loadTried_ && loadedName_ == model) return;  // a model that cannot be read is tried once per enabling
+    loadTried_ = true;
+    asset_ = ModelLibrary::get(model);
+    loadedName_ = model;
+    clipNames_.clear();
+    stateClips_.clear();
+    for (const Ref<BoneFollower>& f : followers_)
+        if (BoneFollower* follower = f.get()) follower->bind();
+    rebuildNeeded();
+}
+
 void ModelRenderer::onEnabled() {
-    if (!variants.empty() && loadedName_.empty()) model = variants[pathHash(transform()) % variants.size()];
-    if (!asset_ || loadedName_ != model) {
-        asset_ = ModelLibrary::get(model);
-        loadedName_ = model;
-        clipNames_.clear();
-        stateClips_.clear();
-        for (const Ref<BoneFollower>& f : followers_)
-            if (BoneFollower* follower = f.get()) follower->bind();
-        rebuildNeeded();
-    }
+    if (!variants.empty() && !asset_) model = variants[pathHash(transform()) % variants.size()];
+    if (!asset_) loadTried_ = false;
     animation_ = getComponentInParent<Animation>();
+    stateClips_.clear();  // indices of this Animation's states, looked up again
+    // Something that moves (clips to play, colliders on its bones) reads its model now; still scenery waits
+    // until it is first drawn or asked for.
+    if (animation_ || !clip.empty() || !followers_.empty() || asset_) load();
     hasLastPosition_ = false;
     world().system<ModelScene>().add(*this);
 }
@@ -67,16 +75,15 @@ int ModelRenderer::clipIndex(const std::string& name) {
     return index;
 }
 
-int ModelRenderer::stateClip(const Animation& anim, size_t state) {
-    // The model clip of each Animation state, by index, worked out once (the states are built once).
-    if (stateClips_.size() != anim.stateCount()) {
+int ModelRenderer::stateClip(const Animation& anim, size_t state, const AnimationState& s) {
+    // The model clip of each Animation state, by index, worked out once per build of the states (a clip
+    // added or removed rebuilds them, and the names are looked up again).
+    if (stateClips_.size() != anim.stateCount() || stateClipsBuild_ != anim.statesBuild()) {
         stateClips_.assign(anim.stateCount(), -2);
+        stateClipsBuild_ = anim.statesBuild();
     }
     int& index = stateClips_[state];
-    const AnimationState* s = const_cast<Animation&>(anim).stateAt(state);
-    if (!s) return -1;
-    // A clip added or removed since rebuilds the states: a name that no longer matches is looked up again.
-    if (index == -2 || (index >= 0 && asset_->clips[index].name != s->name())) index = clipIndex(s->name());
+    if (index == -2) index = clipIndex(s.name());
     return index;
 }
 
@@ -97,14 +104,14 @@ void ModelRenderer::gatherSamples() {
     Animation* anim = animation_.get();
     float stride = 0.0f;
     if (anim) {
-        const size_t count = anim->stateCount();
-        for (size_t i = 0; i < count; ++i) {
-            const AnimationState* s = anim->stateAt(i);
-            if (!s->enabled() || s->weight() <= 0.0f) continue;
-            const int index = stateClip(*anim, i);
+        const std::vector<AnimationState>& states = anim->states();
+        for (size_t i = 0; i < states.size(); ++i) {
+            const AnimationState& s = states[i];
+            if (!s.enabled() || s.weight() <= 0.0f) continue;
+            const int index = stateClip(*anim, i, s);
             if (index < 0) continue;
             stride = std::max(stride, a->clips[index].stride);
-            samples_.push_back({index, static_cast<float>(s->time()), s->weight()});
+            samples_.push_back({index, static_cast<float>(s.time()), s.weight()});
         }
     } else if (!clip.empty()) {
         ownClock_ += dt * clipSpeed;
@@ -123,9 +130,10 @@ void ModelRenderer::gatherSamples() {
 }
 
 void ModelRenderer::onLateUpdate() {
+    if (!animation_ && clip.empty() && followers_.empty()) return;  // still scenery: no pose to keep
     gatherSamples();
     if (followers_.empty() || !asset_) return;
-    pose_.evaluate(*asset_, samples_.data(), samples_.size(), &needed_);
+    pose_.evaluate(*asset_, samples_.data(), samples_.size(), chains_);
     moveFollowers();
 }
 
@@ -166,6 +174,7 @@ void ModelRenderer::addFollower(BoneFollower& follower) {
     followers_.erase(std::remove_if(followers_.begin(), followers_.end(), [](const Ref<BoneFollower>& f) { return !f; }),
                      followers_.end());
     followers_.push_back(&follower);
+    load();
     rebuildNeeded();
 }
 
@@ -178,12 +187,17 @@ void ModelRenderer::removeFollower(BoneFollower& follower) {
 
 void ModelRenderer::rebuildNeeded() {
     needed_.assign(asset_ ? asset_->nodes.size() : 0, 0);
-    if (!asset_) return;
+    if (!asset_) {
+        chains_.clear();
+        return;
+    }
     for (const Ref<BoneFollower>& f : followers_)
         if (const BoneFollower* follower = f.get(); follower && follower->node() >= 0) markChain(*asset_, follower->node(), needed_);
+    chains_.build(*asset_, needed_);
 }
 
 void ModelRenderer::addToFrame(RenderFrame& frame) {
+    load();
     const ModelAsset* a = asset_.get();
     if (!a) return;
     drawPose_.evaluate(*a, samples_.data(), samples_.size(), nullptr);

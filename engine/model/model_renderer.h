@@ -28,6 +28,7 @@
 namespace sl {
 
 class Animation;
+class AnimationState;
 class BoneFollower;
 class RenderFrame;
 
@@ -41,7 +42,13 @@ public:
     std::string clip;
     float clipSpeed = 1.0f;
 
-    const ModelAsset* asset() const { return asset_.get(); }
+    // The model, read on first need: scenery (no clips, no bones followed) is read only when first drawn, so
+    // a headless run never reads it.
+    const ModelAsset* asset() {
+        load();
+        return asset_.get();
+    }
+    const ModelAsset* asset() const { return asset_.get(); }  // as read so far
     // The samples of the last late update (what the pose is made of).
     const std::vector<ClipSample>& samples() const { return samples_; }
     // A node's pose in world space as of the last late update; false for an unknown or unfollowed bone.
@@ -57,20 +64,24 @@ protected:
     void onLateUpdate() override;
 
 private:
+    void load();
     void gatherSamples();
     void moveFollowers();
     void rebuildNeeded();
     int clipIndex(const std::string& name);
-    int stateClip(const Animation& anim, size_t state);
+    int stateClip(const Animation& anim, size_t state, const AnimationState& s);
 
     std::shared_ptr<const ModelAsset> asset_;
     std::string loadedName_;
+    bool loadTried_ = false;
     Ref<Animation> animation_;
     std::vector<ClipSample> samples_;
     std::vector<std::pair<std::string, int>> clipNames_;  // clip name to model clip, looked up once
     std::vector<int> stateClips_;                          // Animation state index to model clip (-2: not yet)
+    uint32_t stateClipsBuild_ = 0;                         // the Animation's states build stateClips_ is of
     std::vector<Ref<BoneFollower>> followers_;
     std::vector<uint8_t> needed_;
+    PoseChains chains_;   // the followed chains' nodes and channels, kept with needed_
     ModelPose pose_;      // the followed chains, each late update
     ModelPose drawPose_;  // the whole pose, when a frame is built
     double ownClock_ = 0.0;

@@ -49,6 +49,7 @@ void Animation::ensureBuilt() const {
         s.length_ = clips_[i].duration();
     }
     states_ = std::move(built);
+    ++statesBuild_;
     blender_.bind(clips_);
     inputs_.clear();
     inputs_.reserve(clips_.size());
@@ -365,18 +366,21 @@ void Animation::onLateUpdate() {
     if (states_.empty()) return;
     const float dt = static_cast<float>(world().clock().deltaTime());
     bool any = false;
+    bool finishing = false;  // only advance() starts a finish, so without one there is nothing to rewind
     for (size_t i = 0; i < states_.size(); ++i) {
         if (!states_[i].enabled_) continue;
         any = true;
         advance(i, dt);
+        finishing = finishing || states_[i].finishing_;
         if (!isActiveAndEnabled()) break;  // an event switched it off: it does nothing more
     }
     if (any && isActiveAndEnabled()) blend();
-    for (auto& s : states_)
-        if (s.finishing_) {
-            s.finishing_ = false;
-            s.weight_ = 0.f;
-        }
+    if (finishing)
+        for (auto& s : states_)
+            if (s.finishing_) {
+                s.finishing_ = false;
+                s.weight_ = 0.f;
+            }
     if (!pending_.empty()) applyPendingClipChanges();
 }
 

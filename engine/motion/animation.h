@@ -78,6 +78,17 @@ public:
         ensureBuilt();
         return index < states_.size() ? &states_[index] : nullptr;
     }
+    // Every state in clip order, for a reader that goes through them all each frame.
+    const std::vector<AnimationState>& states() const {
+        ensureBuilt();
+        return states_;
+    }
+    // Bumped whenever the states are rebuilt (a clip added or removed): indices kept by a reader refer to
+    // the states of one build only.
+    uint32_t statesBuild() const {
+        ensureBuilt();
+        return statesBuild_;
+    }
     // Shorthands on one state; a missing clip reads 0 and ignores the write.
     float length(std::string_view name) const;
     float normalizedTime(std::string_view name) const;
@@ -115,6 +126,7 @@ private:
     mutable std::vector<AnimationState> states_;
     mutable PoseBlender blender_;
     mutable bool dirty_ = true;
+    mutable uint32_t statesBuild_ = 0;
     mutable std::vector<PoseBlender::Input> inputs_;
 
     bool dispatching_ = false;

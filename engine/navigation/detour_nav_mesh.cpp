@@ -84,6 +84,16 @@ bool DetourNavMesh::bake(const NavGeometry& geometry, const NavBakeSettings& s, 
     cfg.detailSampleDist = cfg.cs * 6.f;
     cfg.detailSampleMaxError = cfg.ch * 1.f;
     rcCalcBounds(verts, nverts, cfg.bmin, cfg.bmax);
+    if (s.clipToArea) {
+        cfg.bmin[0] = std::max(cfg.bmin[0], s.areaMin.x);
+        cfg.bmin[2] = std::max(cfg.bmin[2], s.areaMin.y);
+        cfg.bmax[0] = std::min(cfg.bmax[0], s.areaMax.x);
+        cfg.bmax[2] = std::min(cfg.bmax[2], s.areaMax.y);
+        if (cfg.bmin[0] >= cfg.bmax[0] || cfg.bmin[2] >= cfg.bmax[2]) {
+            error = "no static geometry near the agents";
+            return false;
+        }
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     rcContext ctx(false);

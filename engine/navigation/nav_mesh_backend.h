@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 namespace sl {
@@ -31,6 +32,11 @@ struct NavBakeSettings {
     float agentRadius = 0.35f;
     float agentMaxClimb = 0.45f;
     float agentMaxSlope = 45.f;  // degrees
+    // When set, only the ground inside this horizontal box is baked (heights are left alone): the region
+    // the level's agents can use, not the whole city around it.
+    bool clipToArea = false;
+    glm::vec2 areaMin{0.f};  // x, z
+    glm::vec2 areaMax{0.f};
 };
 
 class NavMeshBackend {

@@ -98,9 +98,30 @@ bool NavigationSystem::bake() {
     dirty_ = false;
     ++bakes_;
     std::string error;
-    if (backend_->bake(collectGeometry(), settings, error)) return true;
+    if (backend_->bake(collectGeometry(), settingsAroundAgents(), error)) return true;
     Log::warning(std::string(kNoGeometryLine) + error);
     return false;
+}
+
+NavBakeSettings NavigationSystem::settingsAroundAgents() const {
+    NavBakeSettings s = settings;
+    if (bakeMargin <= 0.f) return s;
+    bool any = false;
+    glm::vec2 lo(0.f), hi(0.f);
+    for (const Ref<NavMeshAgent>& ref : agents_) {
+        const NavMeshAgent* a = ref.get();
+        if (!a) continue;
+        const glm::vec3 p = a->transform().position();
+        const glm::vec2 xz(p.x, p.z);
+        lo = any ? glm::min(lo, xz) : xz;
+        hi = any ? glm::max(hi, xz) : xz;
+        any = true;
+    }
+    if (!any) return s;  // nobody to walk yet: the whole scene
+    s.clipToArea = true;
+    s.areaMin = lo - glm::vec2(bakeMargin);
+    s.areaMax = hi + glm::vec2(bakeMargin);
+    return s;
 }
 
 void NavigationSystem::add(NavMeshAgent& agent) {

@@ -29,6 +29,9 @@ public:
     // Layers whose static colliders make the walkable ground and the obstacles (default: layer 0).
     LayerMask walkableLayers = layerBit(0);
     NavBakeSettings settings;
+    // The bake covers the ground within this many metres (horizontally) of the registered agents, so a
+    // level's wide scenery costs nothing; 0 bakes everything.
+    float bakeMargin = 40.f;
 
     // The mesh, baked first if a bake is due. Never null.
     const NavMeshBackend& mesh();
@@ -46,6 +49,8 @@ public:
     void physicsStep(World&, double dt) override;
 
 private:
+    NavBakeSettings settingsAroundAgents() const;
+
     World& world_;
     std::unique_ptr<NavMeshBackend> backend_;
     std::vector<Ref<NavMeshAgent>> agents_;

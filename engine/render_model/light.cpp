@@ -30,6 +30,12 @@ void Light::addGlowToFrame(RenderFrame& frame) const {
     glow.color = glm::vec4(glm::vec3(color), std::min(1.0f, intensity / kFullGlowIntensity) * color.a);
     glow.layer = static_cast<uint8_t>(gameObject().layer());
     frame.particles.push_back(glow);
+    PointLightView lit;
+    lit.position = glow.position;
+    lit.color = glm::vec3(color) * intensity;
+    lit.range = range;
+    lit.layer = glow.layer;
+    frame.pointLights.push_back(lit);
 }
 
 void Light::onEnabled() { world().system<RenderScene>().add(*this); }

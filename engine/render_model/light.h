@@ -1,7 +1,7 @@
 // A light on an object. The renderer draws one directional light, the sun: the first enabled directional
-// light, shining along its object's +Z axis. A point light (a muzzle flash's) does not light the meshes
-// around it; it shows as a soft glow where it stands, kGlowPerRange of its range across and as opaque as
-// its intensity over kFullGlowIntensity (none at 0).
+// light, shining along its object's +Z axis. A point light (a street lamp, a lit window, a muzzle flash's)
+// lights the meshes within its range, and shows as a soft glow where it stands, kGlowPerRange of its
+// range across and as opaque as its intensity over kFullGlowIntensity (none at 0).
 // Depends on: engine/core component.
 //
 // Document fields: "lightType" ("directional", "point"), "color", "intensity", "range" (point lights).
@@ -29,7 +29,8 @@ public:
 
     static constexpr float kGlowPerRange = 0.03f;
     static constexpr float kFullGlowIntensity = 8.0f;
-    // A point light's glow as a frame's particle (none for a directional light or an intensity of 0).
+    // A point light's glow as a frame's particle and its light as a frame's point light (neither for a
+    // directional light or an intensity of 0).
     void addGlowToFrame(RenderFrame& frame) const;
 
 protected:

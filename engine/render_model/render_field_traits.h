@@ -38,6 +38,8 @@ struct FieldTraits<SkyGradient> {
         if (r.has("top")) v.top = glm::vec3(r.member("top").asVec4());
         if (r.has("horizon")) v.horizon = glm::vec3(r.member("horizon").asVec4());
         if (r.has("bottom")) v.bottom = glm::vec3(r.member("bottom").asVec4());
+        if (r.has("disc")) v.disc = glm::vec3(r.member("disc").asVec4());
+        if (r.has("discDegrees")) v.discDegrees = r.member("discDegrees").asFloat();
     }
     static void remap(SkyGradient&, const RemapTable&) {}
 };

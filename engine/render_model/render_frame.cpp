@@ -11,6 +11,7 @@ void RenderFrame::clear() {
     lines.clear();
     linePoints.clear();
     particles.clear();
+    pointLights.clear();
     damageMarks.clear();
     uiRects.clear();
     uiTexts.clear();

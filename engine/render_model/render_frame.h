@@ -83,6 +83,19 @@ struct SkyGradient {
     glm::vec3 top{0.25f, 0.45f, 0.80f};
     glm::vec3 horizon{0.75f, 0.82f, 0.90f};
     glm::vec3 bottom{0.35f, 0.33f, 0.30f};
+    // The sun or the moon, drawn where the directional light comes from: its colour and its angular radius
+    // in degrees (0: none). Its glow around it takes the same colour.
+    glm::vec3 disc{1.0f, 0.95f, 0.85f};
+    float discDegrees = 0.0f;
+};
+
+// A light that shines on the meshes around it (a street lamp, a lit window, a muzzle flash), fading to
+// nothing at its range. The renderer lights each view with the few nearest the place looked at.
+struct PointLightView {
+    glm::vec3 position{0.0f};
+    glm::vec3 color{1.0f};  // colour times intensity
+    float range = 10.0f;
+    uint8_t layer = 0;
 };
 
 struct Fog {
@@ -199,6 +212,7 @@ public:
     std::vector<LineStrip> lines;
     std::vector<glm::vec3> linePoints;
     std::vector<Particle> particles;
+    std::vector<PointLightView> pointLights;
     std::vector<DamageMark> damageMarks;
     std::vector<UiRect> uiRects;
     std::vector<UiText> uiTexts;

@@ -31,8 +31,8 @@ Canvas::Canvas(const Canvas& other)
       expand(other.expand),
       overrideSorting(other.overrideSorting),
       modal(other.modal),
-      dimColor(other.dimColor),
-      safeArea(other.safeArea) {}
+      safeArea(other.safeArea),
+      dimColor(other.dimColor) {}
 
 float Canvas::scaleFor(glm::vec2 screen) const {
     if (!scaleWithScreen) return scaleFactor > 0.f ? scaleFactor : 1.f;

@@ -125,13 +125,14 @@ TEST_F(Levels, AStoredValuePastTheLastLevelOrDamagedIsClamped) {
 // A level whose document is still a placeholder can never end: its card says so and opens nothing, even
 // when the store says it is unlocked.
 TEST_F(Levels, APlaceholderLevelsCardIsComingSoonAndOpensNothing) {
+    levelsDir = SIGHTLINE_PLACEHOLDER_LEVELS;
     int placeholder = -1;
     {
-        World probe;
+        World probe(WorldConfig{"", levelsDir, 1});
         for (int i = 0; i < 15 && placeholder < 0; ++i)
             if (LevelDocuments::isPlaceholder(probe, i)) placeholder = i;
     }
-    ASSERT_GT(placeholder, 0) << "the assets have no placeholder level left";
+    ASSERT_GT(placeholder, 0) << "the test levels hold no placeholder";
     Preferences::store().setInt(Constants::levelsUnlocked, placeholder);
     openLevels();
     EXPECT_TRUE(locked(placeholder));

@@ -50,12 +50,13 @@ protected:
     // Builds a world with the hub and loads the menu scene; `frames` frames then run (the first starts the
     // screen manager).
     void openMenu(int frames = 2) {
-        world = std::make_unique<World>();
+        world = std::make_unique<World>(WorldConfig{"", levelsDir, 1});
         world->system<AudioSystem>();
         hub = world->createObject("CSUtility").addComponent<CSUtility>();
         ASSERT_TRUE(world->loadSceneNow("MenuScene"));
         run(frames);
     }
+    std::string levelsDir;  // level documents that replace the stock ones (test levels)
     void run(int frames) {
         for (int i = 0; i < frames; ++i) world->step(1.0 / 60);
     }

@@ -102,12 +102,12 @@ TEST_F(Gameplay, NextAfterTheFourthLevelGoesToTheMenuAndAfterTheLastWrapsToZero)
 
 // Next into a level that has no content yet goes to level selection instead, where its card says so.
 TEST_F(Gameplay, NextIntoAPlaceholderLevelGoesToLevelSelection) {
-    build(0);
+    build(0, SIGHTLINE_PLACEHOLDER_LEVELS);
     int placeholder = -1;
     for (int i = 1; i < 15 && placeholder < 0; ++i)
         if (LevelDocuments::isPlaceholder(*world, i)) placeholder = i;
-    ASSERT_GT(placeholder, 0) << "the assets have no placeholder level left";
-    build(placeholder - 1);
+    ASSERT_GT(placeholder, 0) << "the test levels hold no placeholder";
+    build(placeholder - 1, SIGHTLINE_PLACEHOLDER_LEVELS);
     frames(1);
     SessionManager::LEVEL_END = true;
     LevelCompleteFail::OnLevelEndBtnEvent.raise(endNext);

@@ -58,10 +58,11 @@ protected:
     }
 
     // Builds the scene for level `level` (the shared state's current level).
-    void build(int level) {
+    // `levelsDir`: level documents that replace the stock ones (test levels).
+    void build(int level, const std::string& levelsDir = "") {
         SessionManager::currentLevelNumber = level;
         SessionManager::LEVEL_END = false;  // as every way out of a level leaves it
-        world = std::make_unique<World>();
+        world = std::make_unique<World>(WorldConfig{"", levelsDir, 1});
         world->system<AudioSystem>();
         // The services hub lives on its own persistent object, as the start-up makes it.
         hub = world->createObject("Hub").addComponent<CSUtility>();

@@ -15,7 +15,7 @@ TEST(AutoplayLevels, WinsEveryAuthoredLevelFromAFreshInstall) {
     std::filesystem::remove_all(data);
     ProcessResult r = runSightline("--headless --autoplay --data-dir '" + data.string() + "'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    for (int level = 0; level <= 5; ++level)
+    for (int level = 0; level <= 14; ++level)
         EXPECT_NE(r.output.find("level " + std::to_string(level) + ": complete"), std::string::npos) << r.output;
     std::filesystem::remove_all(data);
 }

@@ -139,9 +139,23 @@ TEST(LevelRuns, AMissInTheHostageCourtyardEndsOnItsScenery) {
     EXPECT_TRUE(scenery.count(met[0])) << met[0];
 }
 
-// The cast as the describe run lists it: stable names, roles, the traitor's head-shot-only flag.
+// The cast as the describe run lists it: stable names, roles, the head-shot-only flag, and those who join
+// the level later (prisoner templates, a gang in its car, a bomb) marked as such.
 TEST(LevelRuns, DescribeListsEachLevelsCastByName) {
-    const std::vector<std::vector<std::pair<std::string, std::string>>> expected = {
+    struct Member {
+        std::string name, role;
+        bool later = false;
+        bool operator==(const Member& o) const { return name == o.name && role == o.role && later == o.later; }
+    };
+    const std::vector<Member> tyres = {{"TyreFrontLeft", "TYRE"}, {"TyreFrontRight", "TYRE"},
+                                       {"TyreRearLeft", "TYRE"}, {"TyreRearRight", "TYRE"}};
+    auto car = [&](const std::string& name, std::vector<Member> rest) {
+        std::vector<Member> out = {{name, "VEHICLE"}};
+        out.insert(out.end(), tyres.begin(), tyres.end());
+        out.insert(out.end(), rest.begin(), rest.end());
+        return out;
+    };
+    const std::vector<std::vector<Member>> expected = {
         {{"Target", "ENEMY"}, {"Civilian1", "CIVILIANFEMALE"}, {"Civilian2", "CIVILIANMALE"},
          {"Civilian3", "CIVILIANMALE"}},
         {{"Target", "ENEMY"}, {"Target2", "ENEMY"}, {"Police1", "POLICE"}, {"Civilian1", "CIVILIANFEMALE"},
@@ -150,20 +164,41 @@ TEST(LevelRuns, DescribeListsEachLevelsCastByName) {
         {{"Target", "ENEMY"}, {"Civilian1", "CIVILIANMALE"}, {"Civilian2", "CIVILIANFEMALE"},
          {"Civilian3", "CIVILIANFEMALE"}},
         {{"Courier", "ENEMY"}, {"Buyer", "ENEMY"}},
-        {{"Police1", "POLICE"}},  // the prisoners are templates until the breakout starts
-        {{"Hostage", "HOSTAGE"}, {"HostageTaker", "ENEMY"}},
+        // The prisoners are templates until the breakout starts.
+        {{"Police1", "POLICE"}, {"PrisonerA", "ENEMY", true}, {"PrisonerB", "ENEMY", true}},
+        {{"Hostage", "HOSTAGE"}, {"HostageTaker", "ENEMY"}, {"Guard1", "GUARD"}, {"Guard2", "GUARD"}},
+        car("GetawayCar", {{"Civilian1", "CIVILIANFEMALE"}, {"Civilian2", "CIVILIANMALE"}}),
+        {{"Guard1", "GUARD"}, {"Guard2", "GUARD"}, {"Guard3", "GUARD"}},
+        {{"Drone1", "DRONE"}, {"Drone2", "DRONE"}, {"Drone3", "DRONE"}},
+        {{"Barrel1", "EXPLOSIVE"}, {"Barrel2", "EXPLOSIVE"}, {"GasTank", "EXPLOSIVE"}, {"Jeep1", "EXPLOSIVE"},
+         {"Jeep2", "EXPLOSIVE"}, {"Jeep3", "EXPLOSIVE"}},
+        {{"Sniper1", "SNIPER"}, {"Sniper2", "SNIPER"}},
+        car("TargetCar", {{"FuelTank", "EXPLOSIVE"}, {"Target", "ENEMY"}, {"Civilian1", "CIVILIANFEMALE"},
+                          {"Civilian2", "CIVILIANMALE"}}),
+        car("GetawayCar", {{"Runner", "ENEMY"}, {"Police1", "POLICE"}, {"Civilian1", "CIVILIANMALE"},
+                           {"Civilian2", "CIVILIANFEMALE"}}),
+        // The gang shows when the car stops.
+        car("GangCar", {{"Police1", "POLICE"}, {"Police2", "POLICE"}, {"Gang1", "ENEMY", true},
+                        {"Gang2", "ENEMY", true}, {"Gang3", "ENEMY", true}}),
+        // The bomber's bomb appears when a body shot sets it off.
+        {{"Bomber", "ENEMY"}, {"Sniper1", "SNIPER"}, {"Guard1", "GUARD"}, {"Guard2", "GUARD"},
+         {"Bomb", "EXPLOSIVE", true}},
     };
     for (int level = 0; level < static_cast<int>(expected.size()); ++level) {
         const ProcessResult r = runSightline("--headless --describe " + std::to_string(level), false);
         ASSERT_EQ(r.exitCode, 0) << level;
         const nlohmann::json d = nlohmann::json::parse(r.output.substr(r.output.find('{')), nullptr, false);
         ASSERT_TRUE(d.is_object()) << level << "\n" << r.output;
-        std::vector<std::pair<std::string, std::string>> cast;
+        std::vector<Member> cast;
         for (const auto& c : d["cast"]) {
-            cast.emplace_back(c["name"], c["role"]);
-            EXPECT_EQ(c["headshotOnly"].get<bool>(), level == 2 && c["name"] == "Target") << level;
+            cast.push_back({c["name"], c["role"], c["later"]});
+            const bool headshotOnly = (level == 2 && c["name"] == "Target") || (level == 14 && c["name"] == "Bomber");
+            EXPECT_EQ(c["headshotOnly"].get<bool>(), headshotOnly) << level << " " << c["name"];
         }
-        EXPECT_EQ(cast, expected[static_cast<size_t>(level)]) << level;
+        ASSERT_EQ(cast.size(), expected[static_cast<size_t>(level)].size()) << level << "\n" << r.output;
+        for (size_t i = 0; i < cast.size(); ++i)
+            EXPECT_TRUE(cast[i] == expected[static_cast<size_t>(level)][i])
+                << level << ": " << cast[i].name << " " << cast[i].role << " later " << cast[i].later;
     }
 }
 

@@ -7,9 +7,9 @@
 namespace sl::test {
 namespace {
 
-class Firebase : public ServicesFixture {};
+class RemoteConfiguration : public ServicesFixture {};
 
-TEST_F(Firebase, WithNoNetworkTheFetchFaultsTheDefaultsApplyAndStartUpRunsOn) {
+TEST_F(RemoteConfiguration, WithNoNetworkTheFetchFaultsTheDefaultsApplyAndStartUpRunsOn) {
     settings.remoteConfig.fetch.fails = true;
     settings.remoteConfig.fetch.message = "network unreachable";
     setServerValue("SDK_adTimerInter", "45");  // never reached
@@ -26,7 +26,7 @@ TEST_F(Firebase, WithNoNetworkTheFetchFaultsTheDefaultsApplyAndStartUpRunsOn) {
     EXPECT_EQ(sdk::RemoteConfig::serverFetches(), 1);
 }
 
-TEST_F(Firebase, ARemoteTimerOfZeroLetsEveryInterstitialPassTheTimer) {
+TEST_F(RemoteConfiguration, ARemoteTimerOfZeroLetsEveryInterstitialPassTheTimer) {
     setServerValue("SDK_adTimerInter", "0");
     makeHub();
     runUntil([&] { return hub->startUpFinished(); });
@@ -37,7 +37,7 @@ TEST_F(Firebase, ARemoteTimerOfZeroLetsEveryInterstitialPassTheTimer) {
     EXPECT_TRUE(hub->canShowInterBecauseOfTimeCheck());
 }
 
-TEST_F(Firebase, AfterTheFetchTheFirstInterstitialPassesTheTimerAtOnce) {
+TEST_F(RemoteConfiguration, AfterTheFetchTheFirstInterstitialPassesTheTimerAtOnce) {
     setServerValue("SDK_adTimerInter", "40");
     makeHub();
     runUntil([&] { return hub->startUpFinished(); });
@@ -50,7 +50,7 @@ TEST_F(Firebase, AfterTheFetchTheFirstInterstitialPassesTheTimerAtOnce) {
     EXPECT_TRUE(hub->canShowInterBecauseOfTimeCheck());
 }
 
-TEST_F(Firebase, AReviewLevelAbsentOnTheServerReadsFiveNotTheEditorValue) {
+TEST_F(RemoteConfiguration, AReviewLevelAbsentOnTheServerReadsFiveNotTheEditorValue) {
     settings.remoteConfig.values.erase("UserReviewLevelNo");
     makeHub();
     hub->UserReviewLevelNo = 8;
@@ -58,7 +58,7 @@ TEST_F(Firebase, AReviewLevelAbsentOnTheServerReadsFiveNotTheEditorValue) {
     EXPECT_EQ(hub->UserReviewLevelNo, 5);
 }
 
-TEST_F(Firebase, EventsBeforeReadinessAreDroppedNotDelayed) {
+TEST_F(RemoteConfiguration, EventsBeforeReadinessAreDroppedNotDelayed) {
     makeHub();
     hub->logSimpleEvent("Early");
     EXPECT_TRUE(log->contains("CustomUtilitiesSettings: Firebase is not Ready to use for Analytics."));
@@ -67,7 +67,7 @@ TEST_F(Firebase, EventsBeforeReadinessAreDroppedNotDelayed) {
     EXPECT_EQ(AnalyticsLog::events(), (std::vector<std::string>{"Late"}));
 }
 
-TEST_F(Firebase, ParameterisedEventsWithAnEmptyValueOrNameAreSentPlain) {
+TEST_F(RemoteConfiguration, ParameterisedEventsWithAnEmptyValueOrNameAreSentPlain) {
     makeHub();
     runUntil([&] { return CSFirebase::Instance().canUseFirebase(); });
     hub->logParameterizedEvent("Plain", "level", "");
@@ -78,7 +78,7 @@ TEST_F(Firebase, ParameterisedEventsWithAnEmptyValueOrNameAreSentPlain) {
     EXPECT_TRUE(log->contains("CustomUtilitiesSettings: FBEvent Loged Parameterized: WithOne level 3"));
 }
 
-TEST_F(Firebase, WithTheEventSwitchOffNothingIsSent) {
+TEST_F(RemoteConfiguration, WithTheEventSwitchOffNothingIsSent) {
     setServerValue("SDKEnableFirebaseLogs", "false");
     makeHub();
     runUntil([&] { return hub->startUpFinished(); });
@@ -87,7 +87,7 @@ TEST_F(Firebase, WithTheEventSwitchOffNothingIsSent) {
     EXPECT_TRUE(log->contains("Firebase Custom Logs are Disabled. No Custom event will be logged."));
 }
 
-TEST_F(Firebase, AGetterBeforeReadinessReturnsTheCallersDefault) {
+TEST_F(RemoteConfiguration, AGetterBeforeReadinessReturnsTheCallersDefault) {
     setServerValue("Custom", "99");
     makeHub();
     EXPECT_EQ(hub->getRemoteLong("SDK_adTimerInter", 12), 12);
@@ -101,7 +101,7 @@ TEST_F(Firebase, AGetterBeforeReadinessReturnsTheCallersDefault) {
 }
 
 // Remote numbers outside sensible ranges keep the key's default.
-TEST_F(Firebase, RemoteNumbersOutOfRangeFallBackToTheirDefaults) {
+TEST_F(RemoteConfiguration, RemoteNumbersOutOfRangeFallBackToTheirDefaults) {
     struct Case {
         const char* key;
         const char* value;
@@ -126,7 +126,7 @@ TEST_F(Firebase, RemoteNumbersOutOfRangeFallBackToTheirDefaults) {
     }
 }
 
-TEST_F(Firebase, NoIdentifierIsWrittenToTheLog) {
+TEST_F(RemoteConfiguration, NoIdentifierIsWrittenToTheLog) {
     makeHub();
     hub->EnableTestMode = true;
     runUntil([&] { return hub->startUpFinished(); });
@@ -136,7 +136,7 @@ TEST_F(Firebase, NoIdentifierIsWrittenToTheLog) {
     for (const std::string& line : log->lines()) EXPECT_EQ(line.find("ca-app-pub-"), std::string::npos) << line;
 }
 
-TEST_F(Firebase, CustomDefaultsAddedAfterTheHandOverTakeEffect) {
+TEST_F(RemoteConfiguration, CustomDefaultsAddedAfterTheHandOverTakeEffect) {
     makeHub();
     hub->setCustomRemoteValues([](CSUtility::RemoteDefaults& d) { d.emplace_back("LevelBonus", int32_t{25}); });
     runUntil([&] { return hub->startUpFinished(); });
@@ -146,14 +146,14 @@ TEST_F(Firebase, CustomDefaultsAddedAfterTheHandOverTakeEffect) {
     EXPECT_EQ(hub->getRemoteLong("LevelBonus", 0), 25);
 }
 
-TEST_F(Firebase, CustomDefaultsBeforeReadinessAreRefusedWithTheirLine) {
+TEST_F(RemoteConfiguration, CustomDefaultsBeforeReadinessAreRefusedWithTheirLine) {
     makeHub();
     hub->setCustomRemoteValues([](CSUtility::RemoteDefaults& d) { d.emplace_back("LevelBonus", int32_t{25}); });
     hub->initCSUtility(CSUtility::BannerSize::Banner, CSUtility::BannerPosition::Top, false);
     EXPECT_TRUE(log->contains("CustomUtilitiesSettings: CustomRemote Funtion is Null, is this intentional?"));
 }
 
-TEST_F(Firebase, TheDefaultsHoldTheSeventeenKeysInOrderWithTheFixedLastTwo) {
+TEST_F(RemoteConfiguration, TheDefaultsHoldTheSeventeenKeysInOrderWithTheFixedLastTwo) {
     makeHub();
     hub->UserReviewLevelNo = 9;
     hub->adTimerInter = 12;
@@ -169,7 +169,7 @@ TEST_F(Firebase, TheDefaultsHoldTheSeventeenKeysInOrderWithTheFixedLastTwo) {
     EXPECT_EQ(std::get<std::string>(d[9].second), "");
 }
 
-TEST_F(Firebase, AFailedDependencyCheckWritesItsErrorLineWhateverTheLogSwitchAndStartUpRunsOn) {
+TEST_F(RemoteConfiguration, AFailedDependencyCheckWritesItsErrorLineWhateverTheLogSwitchAndStartUpRunsOn) {
     settings.remoteConfig.dependencies.fails = true;
     settings.remoteConfig.dependencyStatus = "UnavailableMissing";
     makeHub(false);
@@ -180,7 +180,7 @@ TEST_F(Firebase, AFailedDependencyCheckWritesItsErrorLineWhateverTheLogSwitchAnd
     EXPECT_TRUE(openAds().startUpStepRan());
 }
 
-TEST_F(Firebase, TheFetchWithinTwelveHoursIsAnsweredFromTheCache) {
+TEST_F(RemoteConfiguration, TheFetchWithinTwelveHoursIsAnsweredFromTheCache) {
     makeHub();
     runUntil([&] { return hub->startUpFinished(); });
     EXPECT_EQ(sdk::RemoteConfig::serverFetches(), 1);
@@ -195,7 +195,7 @@ TEST_F(Firebase, TheFetchWithinTwelveHoursIsAnsweredFromTheCache) {
     EXPECT_EQ(hub->adTimerInter, 30);  // the cached value, not the server's new one
 }
 
-TEST_F(Firebase, AfterTwelveHoursTheFetchGoesToTheServerAgain) {
+TEST_F(RemoteConfiguration, AfterTwelveHoursTheFetchGoesToTheServerAgain) {
     makeHub();
     runUntil([&] { return hub->startUpFinished(); });
     // The cached fetch is 12 hours and a second old.

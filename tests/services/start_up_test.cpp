@@ -3,6 +3,8 @@
 #include "services_fixture.h"
 
 #include "sdk/service_dispatcher.h"
+#include "sdk/consent.h"
+#include "sdk/service_dialog.h"
 #include "sdk/service_journal.h"
 
 namespace sl::test {
@@ -133,6 +135,34 @@ TEST_F(ServicesFixture, FinishingTheStartUpBeforeALevelMakesEventsCount) {
     EXPECT_EQ(world->activeSceneName(), "");  // nothing was loaded: there was no splash to leave
     hub->logSimpleEvent("User_Started_1");
     EXPECT_EQ(AnalyticsLog::events(), (std::vector<std::string>{"User_Started_1"}));
+}
+
+}  // namespace
+}  // namespace sl::test
+
+namespace sl::test {
+namespace {
+
+// In the window the consent form is a dialog the player answers: the watchdog waits for the answer.
+TEST_F(ServicesFixture, InTheWindowTheConsentDialogHoldsTheSplashUntilAnswered) {
+    settings.consent.required = true;
+    sdk::ServicesSettings::use(settings);
+    sdk::ServiceDialogs::setInteractive(true);
+    world = std::make_unique<World>();
+    ASSERT_TRUE(world->loadSceneNow("SplashScene"));
+    hub = CSUtility::Instance();
+    run(CSOpenAds::kStartUpWatchdogSeconds + 5);
+    EXPECT_EQ(world->activeSceneName(), "SplashScene");
+    auto* dialog = world->findObjectOfType<sdk::ServiceDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->choose(1);  // "Do not consent"
+    runUntil([&] { return world->activeSceneName() != "SplashScene"; });
+    sdk::ServiceDialogs::setInteractive(false);
+    EXPECT_EQ(world->activeSceneName(), "LoadingScene");
+    bool declined = false;
+    for (const auto& e : sdk::ServiceJournal::entries()) declined = declined || e.what == "consentForm decline";
+    EXPECT_TRUE(declined);
+    EXPECT_TRUE(CSFirebase::Instance().canUseFirebase());
 }
 
 }  // namespace

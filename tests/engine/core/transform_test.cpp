@@ -47,6 +47,24 @@ TEST_F(TransformCache, AChangeAboveReachesEveryDescendantAlreadyRead) {
     expectNear(leaf.transform().transformPoint({0, 1, 0}), {2, 7, -2});
 }
 
+TEST_F(TransformCache, TheInverseFollowsAMoveHereOrAboveAndPlacesChildrenRight) {
+    // Read once, so there is an inverse to go stale.
+    expectNear(mid.transform().inverseTransformPoint({0, 0, 1}), {0, 0, 0});
+    root.transform().setLocalPosition({0, 2, 0});
+    expectNear(mid.transform().inverseTransformPoint({0, 2, 1}), {0, 0, 0});
+    mid.transform().setLocalEulerAngles({0, 90, 0});
+    expectNear(mid.transform().inverseTransformPoint({0, 2, 0}), {1, 0, 0});  // -Z of the turned parent is its +X
+    // A child placed in world space through its parent's inverse, after each kind of change above.
+    leaf.transform().setPosition({3, 2, 1});
+    expectNear(leaf.transform().position(), {3, 2, 1});
+    root.transform().setLocalScale(glm::vec3(2.f));
+    leaf.transform().setPosition({3, 2, 1});
+    expectNear(leaf.transform().position(), {3, 2, 1});
+    mid.transform().setLocalPosition({0, 0, 5});
+    leaf.transform().setPosition({-1, 0, 4});
+    expectNear(leaf.transform().position(), {-1, 0, 4});
+}
+
 TEST_F(TransformCache, ReparentingKeepsOrDropsTheWorldPoseAndFollowsTheNewParent) {
     GameObject& other = world.createObject("other");
     other.transform().setPosition({0, 3, 0});

@@ -127,6 +127,24 @@ TEST_F(ModelledPerson, ACrossFadeIsMirroredWithBothClipsWeights) {
     EXPECT_EQ(renderer->samples().size(), 1u);
 }
 
+TEST_F(ModelledPerson, AClipSwappedInTheAnimationStillMirrorsTheRightClip) {
+    build();
+    animation->play("unarmed_idle_01");
+    frames(2);
+    animation->play("walking_inPlace");
+    frames(3);
+    const int walk = renderer->asset()->findClip("walking_inPlace");
+    ASSERT_EQ(renderer->samples().size(), 1u);
+    EXPECT_EQ(renderer->samples()[0].clip, walk);
+    // As many states as before, rebuilt: the walk's now stands where the idle's stood, and the model
+    // finds its clip by name again rather than by the old place.
+    ASSERT_TRUE(animation->removeClip("unarmed_idle_01"));
+    animation->addClip(AnimationClip("Alert_02", WrapMode::Loop).eulerKey("Body", 0, {0, 0, 0}).eulerKey("Body", 1.0f, {0, 0, 0}));
+    frames(2);
+    ASSERT_EQ(renderer->samples().size(), 1u);
+    EXPECT_EQ(renderer->samples()[0].clip, walk);
+}
+
 TEST_F(ModelledPerson, HeadlessOnlyTheFollowedChainsArePosedAndAFrameGetsTheWholeSkin) {
     build();
     animation->play("walking_inPlace");
@@ -169,6 +187,29 @@ TEST_F(ModelledPerson, AFollowerElsewhereInTheSceneGoesWhereTheOneBesideTheModel
     EXPECT_LT(glm::length(far->transform().position() - head->transform().position()), 1e-4f);
     const glm::quat a = far->transform().rotation(), b = head->transform().rotation();
     EXPECT_GT(std::abs(glm::dot(a, b)), 0.9999f);
+}
+
+// Still scenery (no Animation, no clip, no bone followed) is read only when a frame first draws it: a
+// headless run never reads the file. Asked for, it is read at once.
+TEST(StillModel, IsReadWhenFirstDrawnOrAskedFor) {
+    World world;
+    GameObject& object = world.createObject("Bench");
+    auto* renderer = object.addComponent<ModelRenderer>();
+    renderer->model = "scenery/bench";
+    for (int i = 0; i < 3; ++i) world.step(1.0 / 60);
+    EXPECT_EQ(static_cast<const ModelRenderer*>(renderer)->asset(), nullptr);
+    RenderFrame frame;
+    RenderFrameBuilder().build(world, frame, {320, 180});
+    ASSERT_NE(static_cast<const ModelRenderer*>(renderer)->asset(), nullptr);
+    EXPECT_FALSE(frame.models.empty());
+
+    GameObject& other = world.createObject("Lamp");
+    auto* lamp = other.addComponent<ModelRenderer>();
+    lamp->model = "scenery/lamp";
+    EXPECT_NE(lamp->asset(), nullptr);
+    // A name that does not read stays empty, and draws nothing.
+    lamp->model = "scenery/no_such_model";
+    EXPECT_EQ(lamp->asset(), nullptr);
 }
 
 }  // namespace

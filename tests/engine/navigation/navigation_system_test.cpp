@@ -154,5 +154,25 @@ TEST_F(Navigation, TheSameSceneGivesTheSameWalk) {
     EXPECT_EQ(walk(), walk());
 }
 
+// A level's wide scenery costs the bake nothing: only ground near the agents is baked, unless the margin is
+// switched off.
+TEST_F(Navigation, OnlyTheGroundNearTheAgentsIsBaked) {
+    floor();
+    box("FarFloor", {500, -0.5f, 0}, {20, 1, 20});
+    NavMeshAgent& a = agent({0, 0, 0});
+    NavigationSystem& nav = world.system<NavigationSystem>();
+    auto onMesh = [&](glm::vec3 p) {
+        glm::vec3 out;
+        return nav.mesh().nearestPoint(p, {1, 2, 1}, out);
+    };
+    ASSERT_TRUE(a.isOnNavMesh());
+    EXPECT_TRUE(onMesh({5, 0, 5}));
+    EXPECT_FALSE(onMesh({500, 0, 0}));
+    nav.bakeMargin = 0.f;
+    nav.markDirty();
+    EXPECT_TRUE(onMesh({5, 0, 5}));
+    EXPECT_TRUE(onMesh({500, 0, 0}));
+}
+
 }  // namespace
 }  // namespace sl

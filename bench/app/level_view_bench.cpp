@@ -1,0 +1,114 @@
+// The market street (level 1, the busiest of the first levels: eight people, stalls, five buildings) in
+// the gameplay view at 1280x720, offscreen, at each quality: the dressed level against the same level in
+// the flat boxes it had before (bench/app/box_levels), in the same run. Each frame steps the world, builds
+// the frame and draws it to the end (glFinish); median and 99th-percentile frame times are reported as
+// counters (milliseconds).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/runner/game_modules.h"
+#include "app/runner/launch.h"
+#include "app/runner/scenario_runner.h"
+#include "app/runner/script.h"
+#include "engine/core/resources.h"
+#include "engine/core/world.h"
+#include "engine/render_model/render_frame.h"
+#include "engine/render_model/render_frame_builder.h"
+#include "engine/render_model/render_scene.h"
+#include "engine/ui/ui_draw.h"
+#include "engine/ui/ui_system.h"
+#include "render/renderer.h"
+#include "render/window.h"
+
+namespace {
+
+constexpr sl::ScreenSize kScreen{1280, 720};
+constexpr int kLevel = 1;
+
+struct Offscreen {
+    std::unique_ptr<sl::Window> window;
+    std::unique_ptr<sl::Renderer> renderer;
+    std::string error;
+    static Offscreen& get() {
+        static Offscreen target = [] {
+            Offscreen t;
+            sl::WindowOptions options;
+            options.offscreen = true;
+            options.width = kScreen.width;
+            options.height = kScreen.height;
+            t.window = sl::Window::open(options, &t.error);
+            if (t.window) {
+                t.renderer = std::make_unique<sl::Renderer>();
+                sl::RendererOptions rendererOptions;
+                rendererOptions.imageDirectory = sl::Resources::assetsDir() + "/images";
+                if (!t.renderer->initialize(t.window->graphics(), rendererOptions, &t.error)) t.renderer.reset();
+            }
+            return t;
+        }();
+        return target;
+    }
+};
+
+double percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5))];
+}
+
+void BM_LevelView(benchmark::State& state) {
+    Offscreen& target = Offscreen::get();
+    if (!target.renderer) {
+        state.SkipWithError(("no offscreen GL context: " + target.error).c_str());
+        return;
+    }
+    const bool dressed = state.range(0) != 0;
+    const float quality = static_cast<float>(state.range(1)) / 2.0f;
+    sl::app::registerGameModules();
+    const std::string boxLevels = std::string(SIGHTLINE_SOURCE_DIR) + "/bench/app/box_levels";
+    sl::World world(sl::WorldConfig{"", dressed ? "" : boxLevels, 1});
+    world.system<sl::UiSystem>().setScreenSize({static_cast<float>(kScreen.width), static_cast<float>(kScreen.height)});
+    world.system<sl::RenderScene>().setScreenSize(kScreen);
+    sl::UiDrawing uiDrawing(world);
+    sl::app::startUp(world, "/tmp");
+    if (!sl::app::openLevel(world, kLevel)) {
+        state.SkipWithError("the level did not open");
+        return;
+    }
+    sl::app::ScriptParse script = sl::app::parseScript(R"({"steps": [{"at": 0.5, "do": "start"}], "until": 600})", "bench");
+    sl::app::ScenarioRunner runner(world, *script.script, kLevel);
+    target.renderer->setQuality(quality);
+    sl::RenderFrame frame;
+    sl::RenderFrameBuilder builder;
+    auto step = [&](bool draw) {
+        runner.beforeFrame();
+        world.step(1.0 / 60);
+        runner.afterFrame();
+        if (!draw) return;
+        builder.build(world, frame, kScreen);
+        target.renderer->draw(frame, kScreen);
+        target.renderer->finish();
+    };
+    for (int i = 0; i < 90; ++i) step(false);  // past the objective screen, into the play
+    for (int warmUp = 0; warmUp < 10; ++warmUp) step(true);  // uploads happen here
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        step(true);
+        milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetLabel(std::string(dressed ? "dressed" : "boxes") + ", " + sl::qualityName(target.renderer->quality()));
+    state.counters["median_ms"] = percentile(milliseconds, 0.5);
+    state.counters["p99_ms"] = percentile(milliseconds, 0.99);
+    state.counters["draw_calls"] = target.renderer->stats().drawCalls;
+}
+
+}  // namespace
+
+BENCHMARK(BM_LevelView)->ArgsProduct({{0, 1}, {0, 1, 2}})->Iterations(200)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

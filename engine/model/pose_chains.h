@@ -1,0 +1,31 @@
+// The part of a model's skeleton a partial pose works out: the followed bones and their ancestors, parents
+// first, and per clip the channels that move those nodes. A character's colliders follow a handful of its
+// bones, so a headless frame walks these short lists instead of every node and channel of the model.
+// Depends on: model_asset.h.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/model/model_asset.h"
+
+namespace sl {
+
+class PoseChains {
+public:
+    // `needed` marks the nodes to work out (sized to the model's nodes, as markChain leaves it).
+    void build(const ModelAsset& model, const std::vector<uint8_t>& needed);
+    void clear();
+    // The marked nodes in index order (so parents come before their children).
+    const std::vector<int>& nodes() const { return nodes_; }
+    // The indices of `clip`'s channels on marked nodes, in the clip's order; worked out on first use.
+    const std::vector<uint32_t>& channels(const ModelAsset& model, int clip);
+
+private:
+    std::vector<uint8_t> needed_;
+    std::vector<int> nodes_;
+    std::vector<std::vector<uint32_t>> channels_;  // per clip
+    std::vector<uint8_t> channelsKnown_;           // per clip: channels_ worked out
+};
+
+}  // namespace sl

@@ -1,0 +1,45 @@
+// RenderQuality: the setting's thresholds and what each level draws.
+#include "render/render_quality.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+namespace sl {
+
+RenderQuality qualityFromSetting(float setting) {
+    if (!std::isfinite(setting)) return RenderQuality::High;
+    if (setting < 1.0f / 3.0f) return RenderQuality::Low;
+    if (setting < 2.0f / 3.0f) return RenderQuality::Medium;
+    return RenderQuality::High;
+}
+
+QualityProfile qualityProfile(RenderQuality quality) {
+    switch (quality) {
+        case RenderQuality::Low: return {0, 0.0f, 0, 260.0f, 4};
+        case RenderQuality::Medium: return {1024, 45.0f, 0, 500.0f, 8};
+        case RenderQuality::High: return {2048, 70.0f, 4, 100000.0f, 8};
+    }
+    return {};
+}
+
+float defaultQualitySetting(const GraphicsInfo& graphics) {
+    std::string name = graphics.renderer;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                          name.find("swrast") != std::string::npos || name.find("swiftshader") != std::string::npos ||
+                          name.find("software") != std::string::npos;
+    return software || graphics.gles ? 0.5f : 1.0f;
+}
+
+const char* qualityName(RenderQuality quality) {
+    switch (quality) {
+        case RenderQuality::Low: return "low";
+        case RenderQuality::Medium: return "medium";
+        case RenderQuality::High: return "high";
+    }
+    return "high";
+}
+
+}  // namespace sl

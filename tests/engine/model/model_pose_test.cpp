@@ -1,0 +1,48 @@
+// A partial pose (the chains colliders follow) against the whole one: on the chains' nodes the two are the
+// same to the bit, one clip or a cross-fade of two, so a headless run poses its colliders exactly as a drawn
+// frame would.
+#include "engine/model/model_pose.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/model/model_library.h"
+
+namespace sl {
+namespace {
+
+TEST(ModelPose, TheFollowedChainsAloneArePosedExactlyAsInTheWholePose) {
+    const auto model = ModelLibrary::get("people/man_a");
+    ASSERT_TRUE(model);
+    std::vector<uint8_t> needed;
+    for (const char* bone : {"Head", "FootL"}) {
+        const int node = model->findNode(bone);
+        ASSERT_GE(node, 0) << bone;
+        markChain(*model, node, needed);
+    }
+    PoseChains chains;
+    chains.build(*model, needed);
+    ASSERT_FALSE(chains.nodes().empty());
+    ASSERT_LT(chains.nodes().size(), model->nodes.size());
+
+    const int walk = model->findClip("walking_inPlace"), idle = model->findClip("unarmed_idle_01");
+    ASSERT_GE(walk, 0);
+    ASSERT_GE(idle, 0);
+    const std::vector<std::vector<ClipSample>> cases = {
+        {{walk, 0.3f, 1.0f}},
+        {{idle, 1.1f, 0.7f}, {walk, 0.45f, 0.3f}},
+        {{walk, 0.9f, 1.0f}},  // the same chains, another clip time: nothing kept from before
+    };
+    ModelPose whole, partial;
+    for (const std::vector<ClipSample>& samples : cases) {
+        whole.evaluate(*model, samples.data(), samples.size(), nullptr);
+        partial.evaluate(*model, samples.data(), samples.size(), chains);
+        for (int node : chains.nodes()) {
+            const glm::mat4 &a = whole.global(node), &b = partial.global(node);
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r) ASSERT_EQ(a[c][r], b[c][r]) << model->nodes[node].name << " in case of " << samples.size();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sl

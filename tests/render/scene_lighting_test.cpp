@@ -1,0 +1,145 @@
+// The renderer's light at each quality: the sun's shadows, lamps that light the ground around them, and
+// smoothed edges; pictures drawn offscreen and checked by their pixels, on desktop GL and on GLES.
+#include "render/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "offscreen_fixture.h"
+#include "render/samples/demo_scenes.h"
+
+namespace sl::testing {
+namespace {
+
+using samples::placement;
+
+constexpr float kLow = 0.0f, kMedium = 0.5f, kHigh = 1.0f;
+
+class SceneLighting : public OffscreenRender {
+protected:
+    // A grey floor 2 m below the camera, lit from straight above, ambient 0.4.
+    void floorFrame() {
+        basicFrame(frame_);
+        frame_.ambient = glm::vec3(0.4f);
+        frame_.light.enabled = true;
+        frame_.light.direction = {0, -1, 0};
+        frame_.light.color = glm::vec3(1.0f);
+        frame_.light.intensity = 1.0f;
+        MeshInstance floor;
+        floor.primitive = PrimitiveKind::Plane;
+        floor.world = placement({0, -2, 15}, glm::quat(1, 0, 0, 0), glm::vec3(4, 1, 4));
+        floor.color = {0.5f, 0.5f, 0.5f, 1};
+        frame_.meshes.push_back(floor);
+    }
+    glm::vec2 pixelOf(glm::vec3 world) {
+        const auto point = worldToScreen(frame_.cameras[0], kScreen, world);
+        EXPECT_TRUE(point.has_value());
+        return point ? point->pixel : glm::vec2(0.0f);
+    }
+    int red(const PixelImage& image, glm::vec3 world) {
+        const glm::vec2 p = pixelOf(world);
+        return image.at(static_cast<int>(p.x), static_cast<int>(p.y)).r;
+    }
+    RenderFrame frame_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialects, SceneLighting, ::testing::Values(Dialect::DesktopGl, Dialect::Gles), dialectName);
+
+TEST_P(SceneLighting, ABoxCastsTheSunsShadowFromMediumQualityUp) {
+    floorFrame();
+    MeshInstance box;
+    box.primitive = PrimitiveKind::Cube;
+    box.world = placement({0, 2, 15}, glm::quat(1, 0, 0, 0), glm::vec3(3));
+    box.color = {0.8f, 0.2f, 0.2f, 1};
+    frame_.meshes.push_back(box);
+    const glm::vec3 underBox{0, -2, 15}, open{8, -2, 15};
+    struct Case {
+        float quality;
+        bool shadowed;
+    };
+    for (const Case& c : {Case{kLow, false}, Case{kMedium, true}, Case{kHigh, true}}) {
+        SCOPED_TRACE(c.quality);
+        renderer_->setQuality(c.quality);
+        const PixelImage image = render(frame_);
+        // In the sun: 0.5 * (0.4 + 1) = 0.7; in the shade, the ambient alone: 0.5 * 0.4 = 0.2.
+        EXPECT_NEAR(red(image, open), 0.7 * 255, 6);
+        EXPECT_NEAR(red(image, underBox), (c.shadowed ? 0.2 : 0.7) * 255, 6);
+    }
+}
+
+TEST_P(SceneLighting, ALampLightsTheGroundWithinItsRangeOnly) {
+    floorFrame();
+    frame_.light.enabled = false;
+    frame_.ambient = glm::vec3(0.1f);
+    PointLightView lamp;
+    lamp.position = {0, -1, 15};
+    lamp.color = glm::vec3(1.0f, 0.8f, 0.5f);
+    lamp.range = 4.0f;
+    frame_.pointLights.push_back(lamp);
+    for (const float quality : {kLow, kHigh}) {
+        SCOPED_TRACE(quality);
+        renderer_->setQuality(quality);
+        const PixelImage image = render(frame_);
+        const int below = red(image, {0, -2, 15}), edge = red(image, {0, -2, 17.5f}), beyond = red(image, {8, -2, 15});
+        EXPECT_NEAR(beyond, 0.05 * 255, 4);  // the ambient alone
+        EXPECT_GT(below, edge);
+        EXPECT_GT(edge, beyond);
+        EXPECT_GT(below, 0.3 * 255);
+    }
+    // A lamp on a layer the camera does not draw lights nothing.
+    frame_.pointLights[0].layer = 5;
+    frame_.cameras[0].cullingMask = ~(1u << 5);
+    EXPECT_NEAR(red(render(frame_), {0, -2, 15}), 0.05 * 255, 4);
+}
+
+TEST_P(SceneLighting, HighQualitySmoothsTheEdgesOfTheView) {
+    basicFrame(frame_);
+    MeshInstance quad;
+    quad.primitive = PrimitiveKind::Quad;
+    quad.world = placement({0, 0, 5}, glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 0, 1)), glm::vec3(2));
+    quad.color = {1, 1, 1, 1};
+    quad.lit = false;
+    frame_.meshes.push_back(quad);
+    const auto partlyCovered = [&](const PixelImage& image) {
+        int count = 0;
+        for (int y = 0; y < kScreen.height; ++y)
+            for (int x = 0; x < kScreen.width; ++x)
+                if (image.at(x, y).r > 30 && image.at(x, y).r < 225) ++count;
+        return count;
+    };
+    renderer_->setQuality(kLow);
+    EXPECT_EQ(partlyCovered(render(frame_)), 0);
+    renderer_->setQuality(kHigh);
+    EXPECT_GT(partlyCovered(render(frame_)), 100);  // the quad's four slanted edges, a pixel wide each
+}
+
+}  // namespace
+}  // namespace sl
+
+namespace sl::testing {
+namespace {
+
+// The scope's dark reticle is drawn light over a night scene (dim ambient, a dim moon) and stays dark by day.
+TEST_P(SceneLighting, TheReticleTurnsLightOverANightScene) {
+    struct Case {
+        const char* what;
+        glm::vec3 ambient;
+        float sun;
+        bool light;
+    };
+    for (const Case& c : {Case{"day", glm::vec3(1.0f), 1.0f, false}, Case{"night", glm::vec3(0.13f), 0.6f, true}}) {
+        SCOPED_TRACE(c.what);
+        basicFrame(frame_, {0.3f, 0.3f, 0.3f, 1});
+        frame_.ambient = c.ambient;
+        frame_.light.intensity = c.sun;
+        frame_.scope.enabled = true;
+        frame_.scope.reticleColor = {0, 0, 0, 0.9f};
+        const PixelImage image = render(frame_);
+        if (c.light) EXPECT_GT(image.at(160, 90).r, 180);
+        else EXPECT_LT(image.at(160, 90).r, 60);
+    }
+}
+
+}  // namespace
+}  // namespace sl::testing
