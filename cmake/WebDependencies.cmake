@@ -59,6 +59,6 @@ if(SIGHTLINE_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
   include(GoogleTest)
-  add_link_options(-sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sSTACK_SIZE=8388608
+  add_link_options(-sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=8388608
     "--pre-js=${PROJECT_SOURCE_DIR}/web/test_pre.js")
 endif()

@@ -12,8 +12,13 @@ target_link_options(sightline PRIVATE
   # SDL's audio and timers call these; a file, since a '$' does not survive the build tool and the shell.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/library_functions.json"
   -sMINIFY_HTML=0
-  "--pre-js=${PROJECT_SOURCE_DIR}/web/pre.js"
-  "--preload-file=${PROJECT_SOURCE_DIR}/assets@/assets"
-  "--preload-file=${font}@${font}")
+)
+# The page's files; the web-tests build runs everything under node on the real file system instead.
+if(NOT SIGHTLINE_TESTS)
+  target_link_options(sightline PRIVATE
+    "--pre-js=${PROJECT_SOURCE_DIR}/web/pre.js"
+    "--preload-file=${PROJECT_SOURCE_DIR}/assets@/assets"
+    "--preload-file=${font}@${font}")
+endif()
 set_property(TARGET sightline APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/web/pre.js")
 configure_file("${PROJECT_SOURCE_DIR}/web/index.html" "${page_dir}/index.html" COPYONLY)
