@@ -8,12 +8,14 @@
 #include "app/window_app.h"
 
 #include "app/frame_pacer.h"
+#include "app/platform_loop.h"
 #include "app/quality_setting.h"
 #include "app/runner/game_modules.h"
 #include "app/runner/launch.h"
 #include "sdk/address_opener.h"
 #include "sdk/ad_formats.h"
 #include "sdk/consent.h"
+#include "sdk/service_dispatcher.h"
 
 #include <SDL2/SDL.h>
 
@@ -324,6 +326,181 @@ double secondsSince(uint64_t start, uint64_t now) {
 
 // ---- the loop -----------------------------------------------------------------------------------------
 
+namespace {
+
+// The window, the renderer, the world and the loop's own state, from the first frame to the last.
+class WindowSession {
+public:
+    WindowSession(const Options& options, std::string saveWarning, std::chrono::steady_clock::time_point launched)
+        : o_(options), saveWarning_(std::move(saveWarning)), launched_(launched) {}
+
+    // Opens the window and the renderer, makes the world and loads the start scene; 0, or the exit code.
+    int start();
+    // One frame; false once the game is to quit.
+    bool frame();
+    // After the last frame: the sound, the world and the renderer go, the preferences close.
+    void finish();
+
+private:
+    const Options o_;
+    const std::string saveWarning_;
+    const std::chrono::steady_clock::time_point launched_;
+    Renderer renderer_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<UiDrawing> uiDrawing_;
+    // The sound card opens after the first frame is on screen: opening it can take a tenth of a second.
+    std::unique_ptr<WorldSound> sound_;
+    ScreenSize screen_{};
+    RenderFrameBuilder builder_;
+    RenderFrame frame_;
+    std::vector<PlatformEvent> events_;
+    bool running_ = true;
+    bool overlay_ = false;
+    bool shotRequested_ = false;
+    int shotsTaken_ = 0;
+    double stepMs_ = 0.0, frameMs_ = 0.0;
+    uint64_t last_ = 0;
+    std::unique_ptr<FramePacer> pacer_;
+    std::unique_ptr<SwapWatch> swapWatch_;
+    bool pace_ = false;
+    int framesShown_ = 0;
+    std::string shownScene_;
+};
+
+int WindowSession::start() {
+    std::string error;
+    WindowOptions windowOptions;  // landscape, resizable, high-DPI, vsync
+    windowOptions.width = o_.width;
+    windowOptions.height = o_.height;
+    if (!saveWarning_.empty()) windowOptions.title += " (progress is not being saved)";
+    // The font bakes on its own thread while the window and its GL context are made.
+    RendererOptions rendererOptions;
+    rendererOptions.imageDirectory = Resources::assetsDir() + "/images";
+    if (platform::threadsAvailable()) renderer_.bakeFontAhead(rendererOptions);
+    window_ = Window::open(windowOptions, &error);
+    if (!window_) {
+        std::cerr << "sightline: no window: " << error << "\n\n";
+        printNoDisplayHelp(std::cerr);
+        return 1;
+    }
+    if (!renderer_.initialize(window_->graphics(), rendererOptions, &error)) {
+        std::cerr << "sightline: the renderer did not start: " << error << "\n";
+        return 1;
+    }
+
+    world_ = std::make_unique<World>(WorldConfig{o_.assetsDir, o_.levelsDir, o_.seed});
+    World& world = *world_;
+    // The date-time the game reads (ad timers) starts at the real now and advances with real time.
+    world.clock().setUtcStart(
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+    world.system<Input>();
+    screen_ = window_->drawableSize();
+    world.system<UiSystem>().setScreenSize({static_cast<float>(screen_.width), static_cast<float>(screen_.height)});
+    world.system<RenderScene>().setScreenSize(screen_);
+    uiDrawing_ = std::make_unique<UiDrawing>(world);
+    startUp(world, o_.dataDir);
+
+    const std::string scene = startSceneName(o_.scene, world);
+    if (!world.loadSceneNow(scene)) {
+        std::cerr << "sightline: the scene \"" << scene << "\" could not be loaded\n";
+        return 2;
+    }
+    std::cout << "sightline: " << window_->graphics().renderer << ", scene \"" << scene
+              << "\" (F3: developer overlay, F12: screenshot into " << o_.dataDir << ")" << std::endl;
+    last_ = SDL_GetPerformanceCounter();
+    // Without vsync (refused, or a virtual display whose swap does not wait) the loop would spin as fast
+    // as it can: it sleeps to the display's refresh instead.
+    const uint64_t origin = SDL_GetPerformanceCounter();
+    pacer_ = std::make_unique<FramePacer>(
+        PacerClock{[origin] { return secondsSince(origin, SDL_GetPerformanceCounter()); },
+                   [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }},
+        window_->refreshRate());
+    // The browser paces the loop itself (one callback per display frame).
+    pace_ = platform::loopIsPaced() ? false : !window_->vsync();
+    swapWatch_ = std::make_unique<SwapWatch>(pacer_->period());
+    return 0;
+}
+
+bool WindowSession::frame() {
+    World& world = *world_;
+    UiSystem& ui = world.system<UiSystem>();
+    events_.clear();
+    window_->pollEvents(events_);
+    for (const PlatformEvent& event : events_) {
+        if (event.type == PlatformEventType::Quit) running_ = false;
+        if (event.type == PlatformEventType::KeyDown && event.name == "F3" && !event.repeat) {
+            overlay_ = !overlay_;
+            renderer_.setDeveloperOverlay(overlay_);
+        }
+        if (event.type == PlatformEventType::KeyDown && event.name == "F12" && !event.repeat) shotRequested_ = true;
+        if (event.type == PlatformEventType::KeyDown && event.name == "F11" && !event.repeat)
+            window_->toggleFullscreen();
+        feedWorld(world, event);
+    }
+    if (!running_) return false;
+
+    const ScreenSize size = window_->drawableSize();
+    if (size.width != screen_.width || size.height != screen_.height) {
+        screen_ = size;
+        if (size.width > 0 && size.height > 0) {
+            ui.setScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
+            world.system<RenderScene>().setScreenSize(size);
+        }
+    }
+
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const double elapsed = secondsSince(last_, now);
+    last_ = now;
+    frameMs_ = frameMs_ == 0.0 ? elapsed * 1000.0 : frameMs_ * 0.9 + elapsed * 100.0;
+    world.step(frameStep(elapsed));
+    if (world.activeSceneName() != shownScene_) {  // one console line per scene (the browser test reads it)
+        shownScene_ = world.activeSceneName();
+        std::cout << "sightline: scene " << shownScene_ << std::endl;
+    }
+    stepMs_ = secondsSince(now, SDL_GetPerformanceCounter()) * 1000.0;
+
+    if (screen_.width <= 0 || screen_.height <= 0) {  // minimised: nothing to draw into
+        if (!platform::loopIsPaced()) SDL_Delay(16);
+        return true;
+    }
+    builder_.build(world, frame_, screen_);
+    if (overlay_) appendDeveloperLine(frame_, screen_, world, stepMs_, frameMs_);
+    if (!saveWarning_.empty()) appendWarningLine(frame_, screen_, saveWarning_);
+    applyQualitySetting(renderer_, window_->graphics(), true);
+    renderer_.draw(frame_, screen_);
+    if (shotRequested_) {  // the back buffer holds the frame just drawn
+        shotRequested_ = false;
+        const std::string path = o_.dataDir + "/screenshot-" + std::to_string(++shotsTaken_) + ".png";
+        if (saveScreenshot(path, screen_)) std::cout << "sightline: wrote " << path << std::endl;
+        else std::cerr << "sightline: could not write " << path << "\n";
+    }
+    window_->swapBuffers();
+    if (++framesShown_ == 1) {
+        std::cout << "sightline: first frame "
+                  << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched_).count()
+                  << " ms after start" << std::endl;
+        sound_ = std::make_unique<WorldSound>(world);
+    }
+    if (o_.frames > 0 && framesShown_ >= o_.frames) running_ = false;
+    if (!pace_ && swapWatch_->swapDoesNotWait(elapsed)) pace_ = true;
+    if (pace_) pacer_->waitForNextFrame();
+    platform::afterFrame();
+    return running_;
+}
+
+void WindowSession::finish() {
+    if (sound_) sound_->stop();  // before the world (and its mixer) goes away
+    sound_.reset();
+    uiDrawing_.reset();
+    world_.reset();
+    if (window_) renderer_.release();  // while the context is still there
+    window_.reset();
+    Preferences::store().close();
+}
+
+}  // namespace
+
 int runWindow(const Options& o) {
     const auto launched = std::chrono::steady_clock::now();
     if (!displayAvailable()) {
@@ -354,135 +531,19 @@ int runWindow(const Options& o) {
     registerGameModules();
     // In the window a pressed link opens in the system's browser or store.
     AddressOpener::setMode(AddressOpener::Mode::System);
-
-    std::string error;
-    WindowOptions windowOptions;  // landscape, resizable, high-DPI, vsync
-    windowOptions.width = o.width;
-    windowOptions.height = o.height;
-    if (!saveWarning.empty()) windowOptions.title += " (progress is not being saved)";
-    // The font bakes on its own thread while the window and its GL context are made.
-    Renderer renderer;
-    RendererOptions rendererOptions;
-    rendererOptions.imageDirectory = Resources::assetsDir() + "/images";
-    renderer.bakeFontAhead(rendererOptions);
-    std::unique_ptr<Window> window = Window::open(windowOptions, &error);
-    if (!window) {
-        std::cerr << "sightline: no window: " << error << "\n\n";
-        printNoDisplayHelp(std::cerr);
-        Preferences::store().close();
-        return 1;
+    if (!platform::threadsAvailable()) {
+        // No threads (the browser): the services answer on the main thread; links open in a new tab.
+        sdk::ServiceDispatcher::setThreadsAvailable(false);
     }
-    if (!renderer.initialize(window->graphics(), rendererOptions, &error)) {
-        std::cerr << "sightline: the renderer did not start: " << error << "\n";
-        Preferences::store().close();
-        return 1;
-    }
+    platform::useSystemOpener();
 
-    int exitCode = 0;
-    {
-        World world(WorldConfig{o.assetsDir, o.levelsDir, o.seed});
-        // The date-time the game reads (ad timers) starts at the real now and advances with real time.
-        world.clock().setUtcStart(
-            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
-        UiSystem& ui = world.system<UiSystem>();
-        world.system<Input>();
-        ScreenSize screen = window->drawableSize();
-        ui.setScreenSize({static_cast<float>(screen.width), static_cast<float>(screen.height)});
-        world.system<RenderScene>().setScreenSize(screen);
-        UiDrawing uiDrawing(world);
-        // The sound card opens after the first frame is on screen: opening it can take a tenth of a second.
-        std::unique_ptr<WorldSound> sound;
-        startUp(world, o.dataDir);
-
-        const std::string scene = startSceneName(o.scene, world);
-        if (!world.loadSceneNow(scene)) {
-            std::cerr << "sightline: the scene \"" << scene << "\" could not be loaded\n";
-            exitCode = 2;
-        } else {
-            std::cout << "sightline: " << window->graphics().renderer << ", scene \"" << scene
-                      << "\" (F3: developer overlay, F12: screenshot into " << o.dataDir << ")" << std::endl;
-            RenderFrameBuilder builder;
-            RenderFrame frame;
-            std::vector<PlatformEvent> events;
-            bool running = true;
-            bool overlay = false;
-            bool shotRequested = false;
-            int shotsTaken = 0;
-            double stepMs = 0.0, frameMs = 0.0;
-            uint64_t last = SDL_GetPerformanceCounter();
-            // Without vsync (refused, or a virtual display whose swap does not wait) the loop would spin
-            // as fast as it can: it sleeps to the display's refresh instead.
-            const uint64_t origin = SDL_GetPerformanceCounter();
-            FramePacer pacer({[origin] { return secondsSince(origin, SDL_GetPerformanceCounter()); },
-                              [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }},
-                             window->refreshRate());
-            bool pace = !window->vsync();
-            int framesShown = 0;
-            SwapWatch swapWatch(pacer.period());
-            while (running) {
-                events.clear();
-                window->pollEvents(events);
-                for (const PlatformEvent& event : events) {
-                    if (event.type == PlatformEventType::Quit) running = false;
-                    if (event.type == PlatformEventType::KeyDown && event.name == "F3" && !event.repeat) {
-                        overlay = !overlay;
-                        renderer.setDeveloperOverlay(overlay);
-                    }
-                    if (event.type == PlatformEventType::KeyDown && event.name == "F12" && !event.repeat)
-                        shotRequested = true;
-                    if (event.type == PlatformEventType::KeyDown && event.name == "F11" && !event.repeat)
-                        window->toggleFullscreen();
-                    feedWorld(world, event);
-                }
-                if (!running) break;
-
-                const ScreenSize size = window->drawableSize();
-                if (size.width != screen.width || size.height != screen.height) {
-                    screen = size;
-                    if (size.width > 0 && size.height > 0) {
-                        ui.setScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
-                        world.system<RenderScene>().setScreenSize(size);
-                    }
-                }
-
-                const uint64_t now = SDL_GetPerformanceCounter();
-                const double elapsed = secondsSince(last, now);
-                last = now;
-                frameMs = frameMs == 0.0 ? elapsed * 1000.0 : frameMs * 0.9 + elapsed * 100.0;
-                world.step(frameStep(elapsed));
-                stepMs = secondsSince(now, SDL_GetPerformanceCounter()) * 1000.0;
-
-                if (screen.width <= 0 || screen.height <= 0) {  // minimised: nothing to draw into
-                    SDL_Delay(16);
-                    continue;
-                }
-                builder.build(world, frame, screen);
-                if (overlay) appendDeveloperLine(frame, screen, world, stepMs, frameMs);
-                if (!saveWarning.empty()) appendWarningLine(frame, screen, saveWarning);
-                applyQualitySetting(renderer, window->graphics(), true);
-                renderer.draw(frame, screen);
-                if (shotRequested) {  // the back buffer holds the frame just drawn
-                    shotRequested = false;
-                    const std::string path = o.dataDir + "/screenshot-" + std::to_string(++shotsTaken) + ".png";
-                    if (saveScreenshot(path, screen)) std::cout << "sightline: wrote " << path << std::endl;
-                    else std::cerr << "sightline: could not write " << path << "\n";
-                }
-                window->swapBuffers();
-                if (++framesShown == 1) {
-                    std::cout << "sightline: first frame "
-                              << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count()
-                              << " ms after start" << std::endl;
-                    sound = std::make_unique<WorldSound>(world);
-                }
-                if (o.frames > 0 && framesShown >= o.frames) running = false;
-                if (!pace && swapWatch.swapDoesNotWait(elapsed)) pace = true;
-                if (pace) pacer.waitForNextFrame();
-            }
-        }
-        if (sound) sound->stop();  // before the world (and its mixer) goes away
-    }
-    renderer.release();  // while the context is still there
-    Preferences::store().close();
+    // Everything the frames use lives in the session, on the heap: in the browser the page's main loop
+    // runs the frames after this call's stack is gone, and the session stays for the page's life.
+    auto* session = new WindowSession(o, saveWarning, launched);
+    const int exitCode = session->start();
+    if (exitCode == 0) platform::runFrames([session] { return session->frame(); });
+    session->finish();
+    delete session;
     return exitCode;
 }
 

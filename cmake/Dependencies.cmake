@@ -1,4 +1,7 @@
-# Every library is a Debian package; scripts/deps.sh installs them.
+# Every library is a Debian package; scripts/deps.sh installs them. The browser build has its own list.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+else()
 find_package(PkgConfig REQUIRED)
 find_package(nlohmann_json 3 CONFIG REQUIRED)
 find_package(glm CONFIG REQUIRED)
@@ -25,6 +28,7 @@ if(RECAST_INCLUDE_DIR AND RECAST_LIBRARY AND DETOUR_LIBRARY)
   add_library(sightline_recast INTERFACE)
   target_include_directories(sightline_recast INTERFACE ${RECAST_INCLUDE_DIR})
   target_link_libraries(sightline_recast INTERFACE ${DETOURCROWD_LIBRARY} ${DETOUR_LIBRARY} ${RECAST_LIBRARY})
+endif()
 endif()
 
 # Tests: one executable per source folder, discovered into CTest.

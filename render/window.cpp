@@ -57,7 +57,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     std::unique_ptr<Window> window(new Window());
     window->offscreen_ = options.offscreen;
     std::vector<ContextAttempt> attempts;
+#if !defined(__EMSCRIPTEN__)  // the browser has WebGL 2 (GLES 3.0) only
     if (!options.preferGles && !envFlag("SIGHTLINE_GLES")) attempts.push_back({false, 3, 3});
+#endif
     attempts.push_back({true, 3, 0});
 
     Uint32 flags = SDL_WINDOW_OPENGL;

@@ -21,6 +21,7 @@ struct OpenerState {
     std::vector<std::string> requests;
     std::string recordDirectory;
     std::string program = "xdg-open";
+    std::function<bool(const std::string&)> systemOpener;
 };
 
 OpenerState& state() {
@@ -70,6 +71,7 @@ bool AddressOpener::open(std::string_view address) {
     }
     Log::info("address opener: " + std::string(address));
     if (s.mode == Mode::Record) return true;
+    if (s.systemOpener) return s.systemOpener(std::string(address));
     const int pid = spawn(s.program, std::string(address));
     if (pid < 0) {
         Log::warning("address opener: could not start " + s.program);
@@ -80,12 +82,17 @@ bool AddressOpener::open(std::string_view address) {
 }
 
 int AddressOpener::spawn(const std::string& program, const std::string& address) {
+#if defined(__EMSCRIPTEN__)
+    (void)program, (void)address;
+    return -1;  // the browser starts no programs: setSystemOpener opens a tab there instead
+#else
     std::string programArg = program;
     std::string addressArg = address;
     char* argv[] = {programArg.data(), addressArg.data(), nullptr};
     pid_t pid = -1;
     if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
     return static_cast<int>(pid);
+#endif
 }
 
 const std::vector<std::string>& AddressOpener::requests() { return state().requests; }
@@ -101,6 +108,10 @@ std::string AddressOpener::recordFilePath() {
         directory = std::filesystem::path(store).parent_path().string();
     }
     return (std::filesystem::path(directory) / "opened_addresses.log").string();
+}
+
+void AddressOpener::setSystemOpener(std::function<bool(const std::string&)> opener) {
+    state().systemOpener = std::move(opener);
 }
 
 void AddressOpener::setProgram(std::string program) { state().program = std::move(program); }

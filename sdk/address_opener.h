@@ -7,10 +7,12 @@
 // memory and appends it, one address per line, to opened_addresses.log in the data folder (the folder of
 // the preference store unless another is set). System (the desktop window) records the same way and also
 // starts the system's opener (xdg-open) with the address as its one argument: posix_spawnp, never a shell,
-// and a small thread reaps the child so no zombie is left behind.
+// and a small thread reaps the child so no zombie is left behind. Where no program can be started (the
+// browser build) the platform sets an opener of its own instead (setSystemOpener: a new tab).
 // Depends on: engine/core/log.h, preferences.h; POSIX spawn (in the source only).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +38,10 @@ public:
     // Where opened_addresses.log goes; empty (the default): the preference store's folder, when open.
     static void setRecordDirectory(std::string directory);
     static std::string recordFilePath();
+
+    // How System mode opens an address where no program can be started (the browser: a new tab); unset
+    // (the default), it starts program() with spawn().
+    static void setSystemOpener(std::function<bool(const std::string&)> opener);
 
     // The program started in System mode ("xdg-open"), looked up on PATH.
     static void setProgram(std::string program);

@@ -79,6 +79,18 @@ private:
 class GameObject;
 class Component;
 
+#if defined(__EMSCRIPTEN__) && defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 15000
+// The browser build's libc++ has no constexpr std::vector, so no constant initialisation: the tables are
+// made on first use instead (before any handle can read them). The page never exits, so none outlives them.
+inline SlotTable<GameObject>& objectSlots() {
+    static SlotTable<GameObject> table;
+    return table;
+}
+inline SlotTable<Component>& componentSlots() {
+    static SlotTable<Component> table;
+    return table;
+}
+#else
 namespace detail {
 // Constant-initialised, so they exist before any static handle and outlive every one of them.
 inline constinit SlotTable<GameObject> objectSlotTable;
@@ -88,5 +100,6 @@ inline constinit SlotTable<Component> componentSlotTable;
 // The process-wide tables; inline, since every handle read goes through them.
 inline SlotTable<GameObject>& objectSlots() { return detail::objectSlotTable; }
 inline SlotTable<Component>& componentSlots() { return detail::componentSlotTable; }
+#endif
 
 }  // namespace sl

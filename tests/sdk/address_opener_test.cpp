@@ -28,6 +28,7 @@ protected:
     void TearDown() override {
         AddressOpener::setMode(AddressOpener::Mode::Record);
         AddressOpener::setProgram("xdg-open");
+        AddressOpener::setSystemOpener({});
         AddressOpener::setRecordDirectory({});
         AddressOpener::clear();
         fs::remove_all(dir);
@@ -118,6 +119,30 @@ TEST_F(Opener, AMissingOpenerIsReportedAndChangesNothingElse) {
     LogCapture log;
     EXPECT_FALSE(AddressOpener::open("https://x.example/"));
     EXPECT_TRUE(log.contains("could not start"));
+}
+
+// A platform without programs (the browser) opens through its own opener: it gets each accepted address,
+// never a refused one, the request is recorded as usual, and no program is started.
+TEST_F(Opener, APlatformOpenerReplacesTheProgram) {
+    AddressOpener::setMode(AddressOpener::Mode::System);
+    AddressOpener::setProgram(stubOpener());
+    std::vector<std::string> opened;
+    bool answer = true;
+    AddressOpener::setSystemOpener([&](const std::string& address) {
+        opened.push_back(address);
+        return answer;
+    });
+    EXPECT_TRUE(AddressOpener::open("https://x.example/page"));
+    EXPECT_FALSE(AddressOpener::open("javascript:alert(1)"));
+    answer = false;
+    EXPECT_FALSE(AddressOpener::open("market://details?id=x"));  // the platform's refusal is passed on
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://x.example/page", "market://details?id=x"}));
+    EXPECT_EQ(AddressOpener::requests(), opened);
+    EXPECT_FALSE(fs::exists(dir / "args.txt"));
+    // Record mode still opens nothing, platform opener or not.
+    AddressOpener::setMode(AddressOpener::Mode::Record);
+    EXPECT_TRUE(AddressOpener::open("https://x.example/other"));
+    EXPECT_EQ(opened.size(), 2u);
 }
 
 TEST_F(Opener, WithoutAFolderTheRequestsStayInMemory) {

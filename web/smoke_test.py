@@ -1,0 +1,223 @@
+#!/usr/bin/env python3
+"""The browser smoke test: python3 web/smoke_test.py PAGE_DIR [--out DIR].
+
+Serves PAGE_DIR on 127.0.0.1 (a free port), opens it in headless Chromium drawing WebGL 2 on SwiftShader
+(driven through its DevTools pipe, web/cdp.py),
+and checks that the game reached its menu (the page's console line "sightline: scene MenuScene") and that
+the screenshot is a real picture (a PNG of the window's size with many colours, not one flat fill). Also
+prints what it measured: the first frame's real time from opening the page (its console line) and the
+download (what the server sends for the page, gzip as served). Exit 0 when every check passes.
+"""
+import argparse
+import base64
+import os
+import shutil
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+import serve  # noqa: E402
+
+WIDTH, HEIGHT = 1280, 720
+
+
+def read_png(path):
+    """(width, height, rows of RGB(A) bytes) for an 8-bit, non-interlaced RGB or RGBA PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG")
+    pos, idat, width, height, channels = 8, b"", 0, 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        chunk = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", chunk)
+            if depth != 8 or colour not in (2, 6) or interlace:
+                raise ValueError(f"unexpected PNG format (depth {depth}, colour {colour})")
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += chunk
+        elif kind == b"IEND":
+            break
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = previous[i]
+            c = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + ((a + b) >> 1)) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        previous = line
+    return width, height, channels, rows
+
+
+def picture_problems(path):
+    """What makes the screenshot not a real picture of the game (empty: it is one)."""
+    if not os.path.isfile(path) or os.path.getsize(path) == 0:
+        return ["no screenshot was written"]
+    width, height, channels, rows = read_png(path)
+    problems = []
+    if (width, height) != (WIDTH, HEIGHT):
+        problems.append(f"the screenshot is {width}x{height}, not {WIDTH}x{HEIGHT}")
+    colours, lit, samples = set(), 0, 0
+    for y in range(0, height, 4):
+        row = rows[y]
+        for x in range(0, width, 4):
+            r, g, b = row[x * channels:x * channels + 3]
+            colours.add((r >> 3, g >> 3, b >> 3))
+            lit += (r + g + b) > 60
+            samples += 1
+    if len(colours) < 64:
+        problems.append(f"only {len(colours)} colours: a flat or empty frame")
+    if lit < samples // 10:
+        problems.append(f"only {100 * lit // samples}% of the frame is lit: a black page")
+    return problems
+
+
+def chromium_command(profile):
+    command = ["chromium"]
+    if os.geteuid() == 0:
+        command.append("--no-sandbox")  # Chromium refuses to run its sandbox as root
+    command += ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                "--use-angle=swiftshader", "--enable-unsafe-swiftshader", f"--user-data-dir={profile}",
+                f"--window-size={WIDTH},{HEIGHT}", "--hide-scrollbars", "about:blank"]
+    return command
+
+
+def tap(browser, session, x, y):
+    """One finger down and up at (x, y), CSS pixels from the top left."""
+    point = [{"x": x, "y": y, "id": 1}]
+    browser.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point}, session=session)
+    time.sleep(0.1)
+    browser.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []}, session=session)
+
+
+def served_size(page, name):
+    gz = os.path.join(page, name + ".gz")
+    return os.path.getsize(gz if os.path.isfile(gz) else os.path.join(page, name))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("page")
+    parser.add_argument("--out", default="build/web/smoke")
+    parser.add_argument("--timeout", type=float, default=90, help="seconds to wait for the menu")
+    args = parser.parse_args()
+    page = os.path.abspath(args.page)
+    os.makedirs(args.out, exist_ok=True)
+    screenshot = os.path.abspath(os.path.join(args.out, "menu.png"))
+    if os.path.exists(screenshot):
+        os.remove(screenshot)
+
+    times = {}
+
+    def on_request(path, method):
+        now = time.monotonic()
+        if path in ("/", "/index.html") and "page" not in times:
+            times["page"] = now
+        if path.startswith("/first-frame") and "first" not in times:
+            times["first"] = now
+
+    sock = socket.socket()
+    sock.bind(("127.0.0.1", 0))
+    port = sock.getsockname()[1]
+    sock.close()
+    server = serve.http.server.ThreadingHTTPServer(("127.0.0.1", port), serve.handler_for(page, on_request))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    url = f"http://127.0.0.1:{port}/index.html"
+
+    profile = tempfile.mkdtemp(prefix="sightline-chromium-")
+    browser = cdp.Browser(chromium_command(profile))
+    failures, console = [], []
+    try:
+        targets = browser.send("Target.getTargets")["targetInfos"]
+        page_target = next(t["targetId"] for t in targets if t["type"] == "page")
+        session = browser.send("Target.attachToTarget", {"targetId": page_target, "flatten": True})["sessionId"]
+        browser.send("Runtime.enable", session=session)
+        browser.send("Page.enable", session=session)
+        browser.send("Emulation.setDeviceMetricsOverride",
+                     {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": 1, "mobile": False}, session=session)
+        opened = time.monotonic()
+        browser.send("Page.navigate", {"url": url}, session=session)
+
+        def console_has(prefix):
+            return lambda m: (cdp.console_text(m) or "").startswith(prefix)
+
+        first = browser.wait_for(console_has("sightline: first frame"), args.timeout)
+        menu = browser.wait_for(console_has("sightline: scene MenuScene"), args.timeout)
+        if first:
+            times["first_real"] = first[0] - opened
+        if not menu:
+            failures.append("the menu never appeared (no 'sightline: scene MenuScene' on the page's console)")
+        else:
+            # The launch's app-open test ad covers the menu: its close button (top right) is tapped away
+            # through the page's touch input, as a player would.
+            time.sleep(1.5)
+            tap(browser, session, WIDTH - 70, 70)
+            time.sleep(1.5)
+        shot = browser.send("Page.captureScreenshot", {"format": "png"}, session=session)
+        with open(screenshot, "wb") as f:
+            f.write(base64.b64decode(shot["data"]))
+        # Saves: the data folder written on the first visit is in the browser's storage on the next.
+        time.sleep(1.0)
+        seen = len(browser.events)
+        browser.send("Page.reload", session=session)
+        stored = browser.wait_for(console_has("sightline: the browser storage holds"), args.timeout, after=seen)
+        kept = (cdp.console_text(stored[1]) if stored else "").split(": ", 2)[-1].split()
+        if "prefs.json" not in kept:
+            failures.append("the preferences did not survive a reload (the storage held: " + " ".join(kept) + ")")
+        console = [cdp.console_text(m) for _, m in browser.events if cdp.console_text(m) is not None]
+    finally:
+        browser.close()
+        shutil.rmtree(profile, ignore_errors=True)
+        server.shutdown()
+    with open(os.path.join(args.out, "chromium.log"), "w") as f:
+        f.write("".join(browser.log))
+    with open(os.path.join(args.out, "console.log"), "w") as f:
+        f.write("\n".join(console) + "\n")
+    failures += picture_problems(screenshot)
+
+    sizes = {name: served_size(page, name) for name in ("sightline.wasm", "sightline.data", "sightline.js",
+                                                          "index.html")}
+    total = sum(sizes.values())
+    print("download as served (gzip): " + ", ".join(f"{n} {s / 1e6:.2f} MB" for n, s in sizes.items()) +
+          f"; total {total / 1e6:.2f} MB")
+    if "first_real" in times:
+        print(f"first frame: {1000 * times['first_real']:.0f} ms of real time after the page was opened")
+    else:
+        print("first frame: not reported by the page")
+    print(f"screenshot: {screenshot}")
+    if failures:
+        for failure in failures:
+            print("FAIL: " + failure)
+        print(f"(Chromium's log: {os.path.join(args.out, 'chromium.log')})")
+        return 1
+    print("browser smoke test passed: the menu is on screen")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
