@@ -37,7 +37,14 @@ World::~World() {
     for (GameObject* r : roots) markDestroyed(*r);
     for (GameObject* r : roots) tearDown(*r);
     routines_.clear();
-    systems_.clear();
+    // Systems go in the reverse order of their making: a later system may have registered with an earlier
+    // one (the model scene with the render scene) and unregisters from it as it goes.
+    while (!systems_.empty()) {
+        std::unique_ptr<WorldSystem> last = std::move(systems_.back());
+        systems_.pop_back();
+        systemTypes_.pop_back();
+        last.reset();
+    }
     if (g_current == this) g_current = nullptr;
 }
 

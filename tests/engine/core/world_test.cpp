@@ -2,6 +2,11 @@
 // overrides, in creation order, also when hooks enable, disable, add and destroy components mid-frame.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 #include "recorder.h"
 
 namespace sl::test {
@@ -121,6 +126,33 @@ TEST_F(HookLists, EachHookReachesTheClassesThatOverrideIt) {
     GameObject* copy = world.instantiate(go);
     frames(world, 1);
     EXPECT_EQ(copy->getComponent<LateOnly>()->lates, 4);
+}
+
+// A system that another system registers with must outlive it: the world lets systems go in the reverse
+// order of their making, so the later one can still unregister from the earlier one.
+std::vector<std::string> systemsGone;
+struct Registry : WorldSystem {
+    explicit Registry(World&) {}
+    ~Registry() override { systemsGone.push_back("registry"); }
+    int members = 0;
+};
+struct Member : WorldSystem {
+    explicit Member(World& world) : world_(world) { ++world.system<Registry>().members; }
+    ~Member() override {
+        systemsGone.push_back("member");
+        if (Registry* registry = world_.findSystem<Registry>()) --registry->members;
+    }
+    World& world_;
+};
+
+TEST(WorldSystems, GoInTheReverseOrderOfTheirMaking) {
+    systemsGone.clear();
+    {
+        World world;
+        world.system<Member>();  // makes the registry first, inside its own making
+        ASSERT_EQ(world.findSystem<Registry>()->members, 1);
+    }
+    EXPECT_EQ(systemsGone, (std::vector<std::string>{"member", "registry"}));
 }
 
 }  // namespace
