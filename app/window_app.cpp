@@ -279,6 +279,23 @@ namespace {
 
 // ---- overlay ------------------------------------------------------------------------------------------
 
+// One line of text on a rounded strip, drawn over the game: the developer line and the save warning.
+void appendBannerLine(RenderFrame& frame, PixelRect rect, glm::vec4 background, glm::vec4 textColor,
+                      const std::string& line) {
+    UiRect strip;
+    strip.rect = rect;
+    strip.color = background;
+    strip.shape = UiShape::RoundedRect;
+    strip.shapeParam = 6.0f;
+    frame.addUiRect(strip);
+    UiText text;
+    text.rect = {rect.x + 10.0f, rect.y, rect.width - 20.0f, rect.height};
+    text.pixelSize = 18.0f;
+    text.color = textColor;
+    text.alignV = TextAlignV::Middle;
+    frame.addUiText(line, text);
+}
+
 // What the renderer's overlay cannot know: the world's side of the frame.
 void appendDeveloperLine(RenderFrame& frame, ScreenSize screen, const World& world, double stepMs, double frameMs) {
     char line[200];
@@ -287,35 +304,15 @@ void appendDeveloperLine(RenderFrame& frame, ScreenSize screen, const World& wor
                   world.clock().realtime());
     // Right under the renderer's line (which sits at 12 % of the height, 30 px tall).
     const float top = std::round(static_cast<float>(screen.height) * 0.12f) + 34.0f;
-    UiRect background;
-    background.rect = {8.0f, top, std::min(760.0f, static_cast<float>(screen.width) - 16.0f), 30.0f};
-    background.color = {0.0f, 0.0f, 0.0f, 0.6f};
-    background.shape = UiShape::RoundedRect;
-    background.shapeParam = 6.0f;
-    frame.addUiRect(background);
-    UiText text;
-    text.rect = {18.0f, top, background.rect.width - 20.0f, 30.0f};
-    text.pixelSize = 18.0f;
-    text.color = {1.0f, 0.9f, 0.5f, 1.0f};
-    text.alignV = TextAlignV::Middle;
-    frame.addUiText(line, text);
+    appendBannerLine(frame, {8.0f, top, std::min(760.0f, static_cast<float>(screen.width) - 16.0f), 30.0f},
+                     {0.0f, 0.0f, 0.0f, 0.6f}, {1.0f, 0.9f, 0.5f, 1.0f}, line);
 }
 
 // A warning the player must see for the whole run (progress that cannot be saved), along the bottom.
 void appendWarningLine(RenderFrame& frame, ScreenSize screen, const std::string& warning) {
     const float top = static_cast<float>(screen.height) - 40.0f;
-    UiRect background;
-    background.rect = {8.0f, top, static_cast<float>(screen.width) - 16.0f, 32.0f};
-    background.color = {0.5f, 0.0f, 0.0f, 0.8f};
-    background.shape = UiShape::RoundedRect;
-    background.shapeParam = 6.0f;
-    frame.addUiRect(background);
-    UiText text;
-    text.rect = {18.0f, top, background.rect.width - 20.0f, 32.0f};
-    text.pixelSize = 18.0f;
-    text.color = {1.0f, 1.0f, 1.0f, 1.0f};
-    text.alignV = TextAlignV::Middle;
-    frame.addUiText(warning, text);
+    appendBannerLine(frame, {8.0f, top, static_cast<float>(screen.width) - 16.0f, 32.0f}, {0.5f, 0.0f, 0.0f, 0.8f},
+                     {1.0f, 1.0f, 1.0f, 1.0f}, warning);
 }
 
 double secondsSince(uint64_t start, uint64_t now) {
