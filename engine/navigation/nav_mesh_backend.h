@@ -1,7 +1,7 @@
 // The navigation mesh behind its own small interface: bake a mesh from triangles, find the nearest point on
 // it, find a path of corners between two points. The desktop build answers with Recast and Detour
-// (detour_nav_mesh.cpp, the only file that sees them); a build without them gets a backend that never has a
-// mesh, so NPCs report "no navigation mesh" and idle.
+// (detour_nav_mesh.cpp, the only file that sees them); a build without them (the browser build) gets our
+// own grid backend (grid_nav_mesh.cpp), which walks the same way for what the game asks of it.
 // Depends on: glm, the standard library.
 #pragma once
 
@@ -55,5 +55,9 @@ public:
 
 // The backend of this build.
 std::unique_ptr<NavMeshBackend> makeNavMeshBackend();
+// The grid backend, in every build.
+std::unique_ptr<NavMeshBackend> makeGridNavMesh();
+// The Recast and Detour backend: defined only in builds that have them (SIGHTLINE_HAS_DETOUR).
+std::unique_ptr<NavMeshBackend> makeDetourNavMesh();
 
 }  // namespace sl

@@ -82,6 +82,12 @@ const NavMeshBackend& NavigationSystem::mesh() {
     return *backend_;
 }
 
+void NavigationSystem::useBackend(std::unique_ptr<NavMeshBackend> backend) {
+    if (!backend) return;
+    backend_ = std::move(backend);
+    dirty_ = true;
+}
+
 NavGeometry NavigationSystem::collectGeometry() const {
     NavGeometry geometry;
     std::vector<Collider*> colliders;

@@ -39,6 +39,8 @@ public:
     // Bakes now from the world's static colliders; false (and one log line) when nothing walkable came out.
     bool bake();
     void markDirty() { dirty_ = true; }
+    // Walks on another backend from now on (the next query bakes it); null keeps the current one.
+    void useBackend(std::unique_ptr<NavMeshBackend> backend);
     int bakeCount() const { return bakes_; }
     // The static colliders' triangles as the bake sees them.
     NavGeometry collectGeometry() const;

@@ -11,12 +11,15 @@
 #include "engine/navigation/navigation_system.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "tests/engine/navigation/nav_backends.h"
 
 namespace sl {
 namespace {
 
-class Navigation : public ::testing::Test {
+class Navigation : public ::testing::TestWithParam<NamedBackend> {
 protected:
+    Navigation() { world.system<NavigationSystem>().useBackend(GetParam().make()); }
+
     World world;
 
     BoxCollider& box(const char* name, glm::vec3 position, glm::vec3 size, int layer = 0) {
@@ -40,7 +43,7 @@ protected:
     void seconds(double s) { world.run(s); }
 };
 
-TEST_F(Navigation, AnAgentOnTheFloorWalksToItsDestinationAndStops) {
+TEST_P(Navigation, AnAgentOnTheFloorWalksToItsDestinationAndStops) {
     floor();
     NavMeshAgent& a = agent({-5, 0, -5});
     ASSERT_TRUE(a.isOnNavMesh());
@@ -60,7 +63,7 @@ TEST_F(Navigation, AnAgentOnTheFloorWalksToItsDestinationAndStops) {
     EXPECT_GT(f.z, 0.5f);
 }
 
-TEST_F(Navigation, AWallIsWalkedAroundAndAgentsOffTheGroundAreOffTheMesh) {
+TEST_P(Navigation, AWallIsWalkedAroundAndAgentsOffTheGroundAreOffTheMesh) {
     floor();
     box("Wall", {0, 1, 0}, {1, 2, 12});
     NavMeshAgent& a = agent({-4, 0, 0});
@@ -82,7 +85,7 @@ TEST_F(Navigation, AWallIsWalkedAroundAndAgentsOffTheGroundAreOffTheMesh) {
     for (glm::vec3 off : {glm::vec3(-4, 5, 0), glm::vec3(30, 0, 0)}) EXPECT_FALSE(agent(off).isOnNavMesh()) << off.x;
 }
 
-TEST_F(Navigation, OnlyStaticSolidCollidersOnTheWalkableLayersMakeGround) {
+TEST_P(Navigation, OnlyStaticSolidCollidersOnTheWalkableLayersMakeGround) {
     // A platform that is a trigger, one on a body, one on an NPC layer: none is ground.
     box("Trigger", {0, -0.5f, 0}, {6, 1, 6}).isTrigger = true;
     BoxCollider& crate = box("Crate", {10, -0.5f, 0}, {6, 1, 6});
@@ -96,7 +99,7 @@ TEST_F(Navigation, OnlyStaticSolidCollidersOnTheWalkableLayersMakeGround) {
     EXPECT_TRUE(agent({20, 0, 0}).isOnNavMesh());
 }
 
-TEST_F(Navigation, NoGroundLogsOneLineAndEveryCallAnswersNo) {
+TEST_P(Navigation, NoGroundLogsOneLineAndEveryCallAnswersNo) {
     std::vector<std::string> lines;
     auto old = Log::setSink([&](LogLevel, std::string_view l) { lines.emplace_back(l); });
     NavMeshAgent& a = agent({0, 0, 0});
@@ -111,7 +114,7 @@ TEST_F(Navigation, NoGroundLogsOneLineAndEveryCallAnswersNo) {
     EXPECT_EQ(world.system<NavigationSystem>().bakeCount(), 1);
 }
 
-TEST_F(Navigation, StoppingBrakesAndKeepsThePathAndPausedTimeHoldsEveryone) {
+TEST_P(Navigation, StoppingBrakesAndKeepsThePathAndPausedTimeHoldsEveryone) {
     floor();
     NavMeshAgent& a = agent({-5, 0, 0});
     a.SetDestination({5, 0, 0});
@@ -131,9 +134,10 @@ TEST_F(Navigation, StoppingBrakesAndKeepsThePathAndPausedTimeHoldsEveryone) {
     EXPECT_LT(glm::distance(a.transform().position(), glm::vec3(5, 0, 0)), 0.3f);
 }
 
-TEST_F(Navigation, TheSameSceneGivesTheSameWalk) {
-    auto walk = [] {
+TEST_P(Navigation, TheSameSceneGivesTheSameWalk) {
+    auto walk = [make = GetParam().make] {
         World w;
+        w.system<NavigationSystem>().useBackend(make());
         GameObject& f = w.createObject("Floor");
         f.transform().setPosition({0, -0.5f, 0});
         f.addComponent<BoxCollider>()->size = {20, 1, 20};
@@ -156,7 +160,7 @@ TEST_F(Navigation, TheSameSceneGivesTheSameWalk) {
 
 // A level's wide scenery costs the bake nothing: only ground near the agents is baked, unless the margin is
 // switched off.
-TEST_F(Navigation, OnlyTheGroundNearTheAgentsIsBaked) {
+TEST_P(Navigation, OnlyTheGroundNearTheAgentsIsBaked) {
     floor();
     box("FarFloor", {500, -0.5f, 0}, {20, 1, 20});
     NavMeshAgent& a = agent({0, 0, 0});
@@ -173,6 +177,8 @@ TEST_F(Navigation, OnlyTheGroundNearTheAgentsIsBaked) {
     EXPECT_TRUE(onMesh({5, 0, 5}));
     EXPECT_TRUE(onMesh({500, 0, 0}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Navigation, ::testing::ValuesIn(navBackends()), BackendName());
 
 }  // namespace
 }  // namespace sl
