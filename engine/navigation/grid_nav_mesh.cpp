@@ -58,6 +58,8 @@ struct Grid {
     bool inside(int x, int z) const { return x >= 0 && z >= 0 && x < width && z < depth; }
 };
 
+bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 // Cuts the convex polygon `in` by the plane axis = value, keeping the side below (keepBelow) or above.
 void clipPolygon(const std::vector<glm::vec3>& in, int axis, float value, bool keepBelow, std::vector<glm::vec3>& out) {
     out.clear();
@@ -246,8 +248,17 @@ bool GridNavMesh::bake(const NavGeometry& geometry, const NavBakeSettings& s, st
         error = "the cell size and cell height must be positive";
         return false;
     }
-    g.bmin = g.bmax = geometry.vertices.front();
-    for (const glm::vec3& v : geometry.vertices) g.bmin = glm::min(g.bmin, v), g.bmax = glm::max(g.bmax, v);
+    bool any = false;
+    for (const glm::vec3& v : geometry.vertices) {
+        if (!finite(v)) continue;
+        g.bmin = any ? glm::min(g.bmin, v) : v;
+        g.bmax = any ? glm::max(g.bmax, v) : v;
+        any = true;
+    }
+    if (!any) {
+        error = "no static geometry to walk on";
+        return false;
+    }
     if (s.clipToArea) {
         g.bmin.x = std::max(g.bmin.x, s.areaMin.x);
         g.bmin.z = std::max(g.bmin.z, s.areaMin.y);
@@ -259,7 +270,8 @@ bool GridNavMesh::bake(const NavGeometry& geometry, const NavBakeSettings& s, st
         }
     }
     const double columns = std::ceil(double(g.bmax.x - g.bmin.x) / g.cs) * std::ceil(double(g.bmax.z - g.bmin.z) / g.cs);
-    if (!std::isfinite(columns) || columns > double(kMaxColumns)) {
+    if (!std::isfinite(columns) || columns > double(kMaxColumns) ||
+        double(g.bmax.y - g.bmin.y) / g.ch >= double(kOpenTop)) {
         error = "the area to bake is too large for the navigation grid";
         return false;
     }
@@ -276,6 +288,7 @@ bool GridNavMesh::bake(const NavGeometry& geometry, const NavBakeSettings& s, st
         const uint32_t ia = geometry.indices[i], ib = geometry.indices[i + 1], ic = geometry.indices[i + 2];
         if (ia >= nverts || ib >= nverts || ic >= nverts) continue;
         const glm::vec3 a = geometry.vertices[ia], b = geometry.vertices[ib], c = geometry.vertices[ic];
+        if (!finite(a) || !finite(b) || !finite(c)) continue;  // a broken collider is left out, not baked in
         const glm::vec3 n = glm::cross(b - a, c - a);
         const float len = glm::length(n);
         raster.triangle(a, b, c, len > 0.f && n.y / len > minUp);
