@@ -235,6 +235,5 @@ bool DetourNavMesh::findPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3
 }  // namespace
 
 std::unique_ptr<NavMeshBackend> makeDetourNavMesh() { return std::make_unique<DetourNavMesh>(); }
-std::unique_ptr<NavMeshBackend> makeNavMeshBackend() { return makeDetourNavMesh(); }
 
 }  // namespace sl
