@@ -61,6 +61,14 @@ struct Grid {
     bool inside(int x, int z) const { return x >= 0 && z >= 0 && x < width && z < depth; }
 };
 
+// The cell index of a coordinate `offset` metres past the grid's edge, kept within [-1, n] before it becomes
+// an int (a point far off the grid, or not a number, must not overflow the cast).
+int cellOf(float offset, float cellSize, int n) {
+    const float f = std::floor(offset / cellSize);
+    if (!(f >= 0.f)) return -1;
+    return f >= static_cast<float>(n) ? n : static_cast<int>(f);
+}
+
 bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Cuts the convex polygon `in` by the plane axis = value, keeping the side below (keepBelow) or above.
@@ -86,8 +94,8 @@ public:
         const glm::vec3 hi = glm::max(a, glm::max(b, c));
         if (hi.x < g_.bmin.x || hi.z < g_.bmin.z || lo.x > g_.bmax.x || lo.z > g_.bmax.z) return;
         if (hi.y < g_.bmin.y || lo.y > g_.bmax.y) return;
-        const int z0 = std::clamp(static_cast<int>(std::floor((lo.z - g_.bmin.z) / g_.cs)), 0, g_.depth - 1);
-        const int z1 = std::clamp(static_cast<int>(std::floor((hi.z - g_.bmin.z) / g_.cs)), 0, g_.depth - 1);
+        const int z0 = std::clamp(cellOf(lo.z - g_.bmin.z, g_.cs, g_.depth), 0, g_.depth - 1);
+        const int z1 = std::clamp(cellOf(hi.z - g_.bmin.z, g_.cs, g_.depth), 0, g_.depth - 1);
         tri_ = {a, b, c};
         for (int z = z0; z <= z1; ++z) {
             const float zLo = g_.bmin.z + z * g_.cs;
@@ -96,8 +104,8 @@ public:
             if (row_.size() < 3) continue;
             float rowLo = row_[0].x, rowHi = row_[0].x;
             for (const glm::vec3& v : row_) rowLo = std::min(rowLo, v.x), rowHi = std::max(rowHi, v.x);
-            const int x0 = std::clamp(static_cast<int>(std::floor((rowLo - g_.bmin.x) / g_.cs)), 0, g_.width - 1);
-            const int x1 = std::clamp(static_cast<int>(std::floor((rowHi - g_.bmin.x) / g_.cs)), 0, g_.width - 1);
+            const int x0 = std::clamp(cellOf(rowLo - g_.bmin.x, g_.cs, g_.width), 0, g_.width - 1);
+            const int x1 = std::clamp(cellOf(rowHi - g_.bmin.x, g_.cs, g_.width), 0, g_.width - 1);
             for (int x = x0; x <= x1; ++x) {
                 const float xLo = g_.bmin.x + x * g_.cs;
                 clipPolygon(row_, 0, xLo, false, tmp_);
@@ -470,10 +478,11 @@ int GridNavMesh::diagonal(int cell, int d) const {
 int GridNavMesh::nearestCell(glm::vec3 p, glm::vec3 he, glm::vec3& on) const {
     if (cells_.empty()) return kNone;
     const Grid& g = grid_;
-    const int x0 = std::max(0, static_cast<int>(std::floor((p.x - he.x - g.bmin.x) / g.cs)));
-    const int x1 = std::min(g.width - 1, static_cast<int>(std::floor((p.x + he.x - g.bmin.x) / g.cs)));
-    const int z0 = std::max(0, static_cast<int>(std::floor((p.z - he.z - g.bmin.z) / g.cs)));
-    const int z1 = std::min(g.depth - 1, static_cast<int>(std::floor((p.z + he.z - g.bmin.z) / g.cs)));
+    if (!finite(p) || !finite(he)) return kNone;
+    const int x0 = std::max(0, cellOf(p.x - he.x - g.bmin.x, g.cs, g.width));
+    const int x1 = std::min(g.width - 1, cellOf(p.x + he.x - g.bmin.x, g.cs, g.width));
+    const int z0 = std::max(0, cellOf(p.z - he.z - g.bmin.z, g.cs, g.depth));
+    const int z1 = std::min(g.depth - 1, cellOf(p.z + he.z - g.bmin.z, g.cs, g.depth));
     int best = kNone;
     float bestDist = std::numeric_limits<float>::max();
     const float climb = g.climb * g.ch;

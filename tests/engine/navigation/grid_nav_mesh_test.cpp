@@ -59,5 +59,23 @@ TEST(GridNavMesh, ABakeItCannotDoSaysWhyAndLeavesNoMesh) {
     }
 }
 
+TEST(GridNavMesh, QueriesFarOffOrNotANumberAnswerNo) {
+    auto mesh = makeGridNavMesh();
+    std::string error;
+    ASSERT_TRUE(mesh->bake(floorTop(), NavBakeSettings{}, error)) << error;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const glm::vec3 ground(0, 0, 0);
+    for (glm::vec3 p : {glm::vec3(nan, 0, 0), glm::vec3(0, nan, 0), glm::vec3(1e30f, 0, -1e30f), glm::vec3(0, 0, 3e9f)}) {
+        glm::vec3 on;
+        EXPECT_FALSE(mesh->nearestPoint(p, {0.3f, 0.5f, 0.3f}, on)) << p.x << ", " << p.y << ", " << p.z;
+        std::vector<glm::vec3> corners;
+        EXPECT_FALSE(mesh->findPath(ground, p, corners));
+        EXPECT_FALSE(mesh->findPath(p, ground, corners));
+    }
+    glm::vec3 on;
+    EXPECT_FALSE(mesh->nearestPoint(ground, {nan, 1, 1}, on));
+    EXPECT_TRUE(mesh->nearestPoint(ground, {1e30f, 1, 1e30f}, on)) << "a huge box still finds the floor";
+}
+
 }  // namespace
 }  // namespace sl
