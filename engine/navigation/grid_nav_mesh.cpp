@@ -554,8 +554,7 @@ bool GridNavMesh::findPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>&
     const int startCell = nearestCell(from, search, start);
     int endCell = startCell == kNone ? kNone : nearestCell(to, search, end);
     if (endCell == kNone) return false;
-    const bool reachable = cells_[endCell].island == cells_[startCell].island;
-    if (!reachable) {
+    if (cells_[endCell].island != cells_[startCell].island) {
         // Out of reach: the path goes to the cell of the start's island nearest to the goal instead.
         const int island = cells_[startCell].island;
         float nearest = std::numeric_limits<float>::max();
@@ -609,7 +608,7 @@ bool GridNavMesh::findPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>&
         closed_[cell] = stamp_;
         const glm::vec3 q = clampInto(cell, end, 0.f);
         const float d = glm::dot(q - end, q - end);
-        if (d < bestDist) bestDist = d, best = cell;
+        if (d < bestDist || cell == endCell) bestDist = d, best = cell;
         if (cell == endCell || ++searched >= kMaxSearchCells) break;
         const glm::vec3 here = centre(cell);
         for (int dir = 0; dir < 4; ++dir) {
