@@ -458,6 +458,12 @@ void World::setApplicationFocus(bool focused) {
         if (c && c->enabledCalled_) c->onApplicationFocus(focused);
     }
     if (focusChanged.hasSubscribers()) focusChanged.raise(focused);
+    // Losing focus may be the last moment the process gets (a phone ends paused apps): what the game
+    // stored, also on hearing of the pause, is on disk before this returns.
+    if (!focused) {
+        Preferences::store().saveIfChanged();
+        Preferences::store().flush();
+    }
 }
 
 // --- scenes ----------------------------------------------------------------------------------------

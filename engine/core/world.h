@@ -121,7 +121,8 @@ public:
     template <class T> T& system();
     template <class T> T* findSystem() const;
 
-    // Tells every active component of the focus change (and raises focusChanged).
+    // Tells every active component of the focus change (and raises focusChanged); on a loss, then waits
+    // until the stored preferences are on disk.
     void setApplicationFocus(bool focused);
     Event<bool> focusChanged;
 
