@@ -537,6 +537,7 @@ bool World::loadSceneInternal(const std::string& name) {
                                          [](const DelayedDestroy& d) { return !d.object; }),
                           delayedDestroy_.end());
     sceneName_ = name;
+    sceneLevel_ = -1;  // until the build meets an include for the selected level
     clock_.markLevelLoaded();
     bool ok = builder.build();
     if (!ok) Log::error("scene '" + name + "' built partly: " + builder.error());

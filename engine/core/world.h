@@ -108,6 +108,8 @@ public:
     // Loads at once (start-up, tests). False, with a log line, when the document is bad.
     bool loadSceneNow(std::string_view name);
     const std::string& activeSceneName() const { return sceneName_; }
+    // The level whose level-marked includes the active scene was built with; -1 for a scene without them.
+    int sceneLevel() const { return sceneLevel_; }
     // Raised after the new scene's created and enabled hooks.
     Event<const std::string&> sceneLoaded;
     // Resolves a document path: "scenes/X.json", "prefabs/Y.json", "levels/level00.json".
@@ -191,6 +193,7 @@ private:
     bool building_ = false;  // objects made while building a document or a copy get no hooks yet
 
     std::string sceneName_;
+    int sceneLevel_ = -1;
     std::string pendingScene_;
     std::shared_ptr<SceneLoad> pendingAsync_;
 
