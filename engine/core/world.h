@@ -9,7 +9,8 @@
 //   5. timed routines and delayed calls resume
 //   6. every late update; systems' lateFrame
 //   7. end-of-frame waits resume
-//   8. delayed and requested destroys, then a requested scene load, take effect; preferences are saved
+//   8. delayed and requested destroys, then a requested scene load, take effect; what changed in the
+//      preferences is handed to their background writer
 //   9. systems' endFrame
 // Depends on: clock.h, random.h, routine_scheduler.h, event.h, game_object.h.
 #pragma once
