@@ -51,6 +51,20 @@ public:
     // The corners of the shortest path over the mesh from `from` to `to` (both first moved onto the mesh),
     // ending at the reachable point nearest to `to`. Empty when either end is off the mesh.
     virtual bool findPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners) const = 0;
+
+    // Optional: the mesh as bytes to ship with a level, and a mesh back from such bytes (replacing the
+    // current one; false with `error` set, and no mesh, when they do not make one). A backend that cannot
+    // keeps the defaults, which say so, and its meshes are always baked.
+    virtual bool takesBakedMeshes() const { return false; }
+    virtual bool saveBaked(std::vector<uint8_t>& out) const {
+        out.clear();
+        return false;
+    }
+    virtual bool loadBaked(const std::vector<uint8_t>& data, std::string& error) {
+        (void)data;
+        error = "this navigation backend cannot load a baked mesh";
+        return false;
+    }
 };
 
 // The backend of this build.
