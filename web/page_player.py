@@ -17,17 +17,24 @@ class PagePlayer:
     # Finger ids by purpose, so a held look drag and a fire tap never share one.
     TAP, LOOK, SLIDER, FIRE = 1, 2, 3, 4
 
-    def __init__(self, browser, session, log=None):
+    def __init__(self, browser, session, log=None, deadline=None):
         self.browser = browser
         self.session = session
+        self.deadline = deadline  # time.monotonic() past which the play is given up
         self.fingers = {}  # id -> (x, y) of the fingers that are down
         self.frames = 0
-        self.log = log or (lambda text: None)
+        self.started = time.monotonic()
+        self._log = log or (lambda text: None)
         self.last = None
+
+    def log(self, text):
+        self._log(f"[{time.monotonic() - self.started:5.1f} s] {text}")
 
     # ---- the page ----
 
     def evaluate(self, expression, timeout=120):
+        if self.deadline and time.monotonic() > self.deadline:
+            raise PageProblem("out of real time (" + self.describe() + ")")
         reply = self.browser.send("Runtime.evaluate", {"expression": expression, "awaitPromise": True,
                                                        "returnByValue": True}, session=self.session,
                                   timeout=timeout)
@@ -37,11 +44,12 @@ class PagePlayer:
         return reply.get("result", {}).get("value")
 
     def wait_for_game(self, timeout):
-        """Until the page's game is running and attached to the test (its main loop waits for frames)."""
+        """Until a newly opened page's game is running and waits for its first frame (a page that has run
+        frames is the one before a reload)."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             ready = self.evaluate("!!(window.Module && Module.sightlineTest && Module.calledRun && "
-                                  "Module._sightline_test_state)")
+                                  "Module.sightlineTest.frames === 0)")
             if ready:
                 return
             time.sleep(0.2)
@@ -125,23 +133,39 @@ class PagePlayer:
         raise PageProblem(f"{what} did not happen within {seconds:.0f} s of game time ({self.describe(state)})")
 
     def press(self, name, seconds=20, dismiss=()):
-        """Waits for the button, then taps it; buttons in `dismiss` (an ad's close, a prompt's "not now")
-        are tapped away whenever they show first."""
+        """Waits for the button, then taps it. Buttons in `dismiss` (an ad's close, a prompt's "not now")
+        are tapped away first whenever they show: what they cover may still be found, but not pressed."""
         def shown(state):
             return self.button(state, name) or any(self.button(state, d) for d in dismiss)
-        while True:
+        for _ in range(10):
             state = self.until(f"the button \"{name}\"", shown, seconds)
+            covering = next((self.button(state, d) for d in dismiss if self.button(state, d)), None)
+            if covering:
+                self.log(f"tap {covering['name']} ({covering['path']}) away in {state['scene']}")
+                self.tap(covering["x"], covering["y"])
+                self.run(6)
+                continue
             target = self.button(state, name)
-            if target:
-                self.log(f"tap {name} at ({target['x']:.0f}, {target['y']:.0f}) in {state['scene']}")
-                self.tap(target["x"], target["y"])
-                return state
-            for d in dismiss:
-                b = self.button(state, d)
-                if b:
-                    self.log(f"tap {d} ({b['path']}) away in {state['scene']}")
-                    self.tap(b["x"], b["y"])
-                    break
+            self.log(f"tap {name} at ({target['x']:.0f}, {target['y']:.0f}) in {state['scene']}")
+            self.tap(target["x"], target["y"])
+            return state
+        raise PageProblem(f"\"{name}\" stayed covered ({self.describe(state)})")
+
+    def clear(self, dismiss, seconds=20):
+        """Taps away whatever of `dismiss` shows until none has for half a second; the state."""
+        quiet = 0
+        for _ in range(int(seconds * 10)):
+            state = self.run(6)
+            covering = next((self.button(state, d) for d in dismiss if self.button(state, d)), None)
+            if not covering:
+                quiet += 1
+                if quiet >= 5:
+                    return state
+                continue
+            quiet = 0
+            self.log(f"tap {covering['name']} ({covering['path']}) away in {state['scene']}")
+            self.tap(covering["x"], covering["y"])
+        raise PageProblem(f"{' or '.join(dismiss)} kept coming back ({self.describe()})")
 
     # ---- in a level ----
 
@@ -157,11 +181,12 @@ class PagePlayer:
             raise PageProblem(f"the zoom slider stands at {state['zoom']['value']:.2f} after the drag")
         return state
 
-    def aim_and_fire(self, target, part="Body", seconds=20, look_from=(420, 330)):
+    def aim_and_fire(self, target, part="Body", seconds=20, look_from=(420, 330), before_fire=None):
         """Drags the look area, a frame at a time, by what the view still lacks to have `target` under the
         crosshair; once it has stayed there three frames, taps fire with a second finger while the look
         finger holds. Waits first for the fire button to be usable (the first level's tutorial holds it
-        until it has shown the zoom and the aim). The state after the shot."""
+        until it has shown the zoom and the aim). `before_fire()` is called with the target in the sights.
+        The state after the shot."""
         state = self.until("a usable fire button", lambda s: s["fire"] and s["fire"]["usable"], 15)
         fire = state["fire"]
         shots = state["shots"]
@@ -194,6 +219,8 @@ class PagePlayer:
         else:
             raise PageProblem(f"the crosshair never settled on {target} in {seconds:.0f} s")
         self.log(f"{target}'s {part} under the crosshair at {state['time']:.2f} s: fire")
+        if before_fire:
+            before_fire()
         self.down(self.FIRE, fire["x"], fire["y"])
         self.run(2)
         self.up(self.FIRE)
