@@ -31,6 +31,9 @@ void afterFrame();
 void useSystemOpener();
 // The world the frames step, once it is made (null when it goes): what a page-side test reads.
 void attachWorld(World* world);
+// Whether this frame is drawn: always, but while a browser test runs a batch of frames in one display
+// frame, only the batch's last (the one the page shows).
+bool frameIsShown();
 // The virtual seconds a frame steps the world by, given the real seconds since the last one: those, or
 // a fixed 1/60 s while a browser test holds the clock.
 double frameSeconds(double elapsedSeconds);

@@ -21,7 +21,7 @@
 namespace sl::app::platform {
 namespace {
 
-// Frames run in one display frame while a test has frames to spend: fewer draws per frame the page shows.
+// Frames run in one display frame while a test has frames to spend; only the last of them is drawn.
 constexpr int kTestFramesPerDisplayFrame = 4;
 
 std::function<bool()>& loopFrame() {
@@ -32,6 +32,12 @@ std::function<bool()>& loopFrame() {
 std::unique_ptr<WebTestProbe>& probe() {
     static std::unique_ptr<WebTestProbe> p;
     return p;
+}
+
+// Whether the frame being run is the last of its display frame's batch.
+bool& shown() {
+    static bool s = true;
+    return s;
 }
 
 bool testHoldsClock() {
@@ -45,7 +51,9 @@ void oneFrame() {
         return;
     }
     for (int i = 0; i < kTestFramesPerDisplayFrame; ++i) {
-        if (EM_ASM_INT({ return Module.sightlineTest.budget; }) <= 0) return;
+        const int budget = EM_ASM_INT({ return Module.sightlineTest.budget; });
+        if (budget <= 0) return;
+        shown() = budget == 1 || i == kTestFramesPerDisplayFrame - 1;
         const bool more = loopFrame()();
         EM_ASM({ Module.sightlineTest.frameDone(); });
         if (!more) {
@@ -100,6 +108,8 @@ void attachWorld(World* world) {
     probe().reset();
     if (world) probe() = std::make_unique<WebTestProbe>(*world);
 }
+
+bool frameIsShown() { return shown(); }
 
 double frameSeconds(double elapsedSeconds) { return testHoldsClock() ? 1.0 / 60.0 : elapsedSeconds; }
 

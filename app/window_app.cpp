@@ -458,6 +458,10 @@ bool WindowSession::frame() {
     }
     stepMs_ = secondsSince(now, SDL_GetPerformanceCounter()) * 1000.0;
 
+    if (!platform::frameIsShown()) {  // a browser test's frame that another one covers
+        platform::afterFrame();
+        return running_;
+    }
     if (screen_.width <= 0 || screen_.height <= 0) {  // minimised: nothing to draw into
         if (!platform::loopIsPaced()) SDL_Delay(16);
         return true;

@@ -155,8 +155,11 @@ def play_level_zero(browser, session, origin, args):
                                             player.log)
     except (PageProblem, TimeoutError, RuntimeError) as e:
         return [f"the play of level 0 stopped: {e}"], {}
-    print(f"  played in {time.monotonic() - started:.0f} s of real time, "
-          f"{facts['reloaded']['time'] if 'reloaded' in facts else 0:.1f} s of game time after the reload", flush=True)
+    shot = facts["shot"]
+    print(f"  played in {time.monotonic() - started:.0f} s of real time; the shot at {shot['time']:.2f} s of "
+          f"game time met {shot['lastHit']}; after the reload the game read LevelsUnlocked "
+          f"{facts['reloaded']['prefs'].get('LevelsUnlocked')}, Coins {facts['reloaded']['prefs'].get('Coins')}, "
+          f"Sound {facts['reloaded']['prefs'].get('Sound', 0):.3f}", flush=True)
     menu_button = PagePlayer.button(facts["menu"], "TAG_BTN_MMPLAY")
     failures = level_zero_play.problems(facts)
     if not menu_button:
@@ -266,6 +269,8 @@ def main():
     with open(os.path.join(args.out, "console.log"), "w") as f:
         f.write("\n".join(console) + "\n")
     failures += picture_problems(screenshot)
+    if not any(line.startswith("audio: device attached") for line in console):
+        failures.append("the game's sound never reached the browser (no 'audio: device attached' line)")
     for path in shots.values():
         failures += picture_problems(path)
     if "menu" in shots and menu_button:
@@ -282,13 +287,14 @@ def main():
         print(f"first frame: {1000 * times['first_real']:.0f} ms of real time after the page was opened")
     else:
         print("first frame: not reported by the page")
-    print(f"screenshot: {screenshot}")
+    print(f"screenshots: {screenshot}" + "".join(f", {p}" for p in shots.values()))
     if failures:
         for failure in failures:
             print("FAIL: " + failure)
         print(f"(Chromium's log: {os.path.join(args.out, 'chromium.log')})")
         return 1
-    print("browser smoke test passed: the menu is on screen")
+    print("browser smoke test passed: the menu is on screen" +
+          ("" if args.no_play else "; level 0 won through the page's touches, and the progress kept"))
     return 0
 
 
