@@ -285,6 +285,10 @@ def main():
           f"; total {total / 1e6:.2f} MB")
     if "first_real" in times:
         print(f"first frame: {1000 * times['first_real']:.0f} ms of real time after the page was opened")
+        if "page" in times and "first" in times:
+            # The same from the server's side: from the page's request to the page's first-frame report.
+            print(f"  (the server: {1000 * (times['first'] - times['page']):.0f} ms from the page's request to "
+                  f"its first-frame report)")
     else:
         print("first frame: not reported by the page")
     print(f"screenshots: {screenshot}" + "".join(f", {p}" for p in shots.values()))
