@@ -63,6 +63,16 @@ void sampleChannel(const ModelChannel& c, float time, NodePose& p) {
     }
 }
 
+// parent * local for two affine matrices (bottom row 0 0 0 1), the same sums in the same order as the
+// full product, without the terms that are known to be 0 (or the 1 that keeps the translation).
+glm::mat4 affineProduct(const glm::mat4& parent, const glm::mat4& local) {
+    const glm::vec3 a0(parent[0]), a1(parent[1]), a2(parent[2]), a3(parent[3]);
+    glm::mat4 out;
+    for (int c = 0; c < 3; ++c) out[c] = glm::vec4(a0 * local[c][0] + a1 * local[c][1] + a2 * local[c][2], 0.0f);
+    out[3] = glm::vec4(a0 * local[3][0] + a1 * local[3][1] + a2 * local[3][2] + a3, 1.0f);
+    return out;
+}
+
 void blendInto(NodePose& into, const NodePose& sample, float t) {
     into.translation = glm::mix(into.translation, sample.translation, t);
     into.scale = glm::mix(into.scale, sample.scale, t);
@@ -120,6 +130,8 @@ void ModelPose::evaluate(const ModelAsset& model, const ClipSample* samples, siz
     global_.resize(n, glm::mat4(1.0f));
     const std::vector<int>& nodes = chains.nodes();
     for (int i : nodes) local_[i] = model.nodes[i].rest;
+    std::vector<uint8_t>& moved = chains.movedScratch();
+    for (int i : nodes) moved[static_cast<size_t>(i)] = 0;
     float total = 0.0f;
     for (size_t s = 0; s < count; ++s) {
         const ClipSample& sample = samples[s];
@@ -132,19 +144,28 @@ void ModelPose::evaluate(const ModelAsset& model, const ClipSample* samples, siz
             sample_.resize(n);
             for (int i : nodes) sample_[i] = model.nodes[i].rest;
         }
-        for (uint32_t c : channels) sampleChannel(clip.channels[c], time, into[clip.channels[c].node]);
+        for (uint32_t c : channels) {
+            const ModelChannel& channel = clip.channels[c];
+            sampleChannel(channel, time, into[channel.node]);
+            moved[static_cast<size_t>(channel.node)] = 1;
+        }
         if (total == 0.0f) {
             total = sample.weight;
             continue;
         }
         // A later sample blends in by its share of the weight so far (a cross-fade).
         const float t = sample.weight / (total + sample.weight);
-        for (int i : nodes) blendInto(local_[i], sample_[i], t);
+        for (int i : nodes) {
+            blendInto(local_[i], sample_[i], t);
+            moved[static_cast<size_t>(i)] = 1;  // rest blended with rest may round away from it
+        }
         total += sample.weight;
     }
     for (int i : nodes) {
         const int parent = model.nodes[i].parent;
-        global_[i] = parent >= 0 ? global_[parent] * local_[i].matrix() : local_[i].matrix();
+        // A node no sample moved is at rest (blending rest into rest changes nothing): its matrix is known.
+        const glm::mat4 local = moved[static_cast<size_t>(i)] ? local_[i].matrix() : chains.restMatrix(i);
+        global_[i] = parent >= 0 ? affineProduct(global_[parent], local) : local;
     }
 }
 

@@ -10,6 +10,9 @@ void PoseChains::build(const ModelAsset& model, const std::vector<uint8_t>& need
         if (needed_[i]) nodes_.push_back(static_cast<int>(i));
     channels_.assign(model.clips.size(), {});
     channelsKnown_.assign(model.clips.size(), 0);
+    restMatrices_.assign(model.nodes.size(), glm::mat4(1.0f));
+    for (int i : nodes_) restMatrices_[static_cast<size_t>(i)] = model.nodes[static_cast<size_t>(i)].rest.matrix();
+    moved_.assign(model.nodes.size(), 0);
 }
 
 void PoseChains::clear() {
@@ -17,6 +20,8 @@ void PoseChains::clear() {
     nodes_.clear();
     channels_.clear();
     channelsKnown_.clear();
+    restMatrices_.clear();
+    moved_.clear();
 }
 
 const std::vector<uint32_t>& PoseChains::channels(const ModelAsset& model, int clip) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+
 #include "engine/model/model_asset.h"
 
 namespace sl {
@@ -20,12 +22,19 @@ public:
     const std::vector<int>& nodes() const { return nodes_; }
     // The indices of `clip`'s channels on marked nodes, in the clip's order; worked out on first use.
     const std::vector<uint32_t>& channels(const ModelAsset& model, int clip);
+    // A marked node's rest pose as a matrix, made once: the nodes no clip moves (a character's root, its
+    // head in a walk) take it as it is.
+    const glm::mat4& restMatrix(int node) const { return restMatrices_[static_cast<size_t>(node)]; }
+    // Per node, scratch for a pose: whether a sample moved it.
+    std::vector<uint8_t>& movedScratch() { return moved_; }
 
 private:
     std::vector<uint8_t> needed_;
     std::vector<int> nodes_;
     std::vector<std::vector<uint32_t>> channels_;  // per clip
     std::vector<uint8_t> channelsKnown_;           // per clip: channels_ worked out
+    std::vector<glm::mat4> restMatrices_;          // per node (marked ones filled in)
+    std::vector<uint8_t> moved_;                   // per node
 };
 
 }  // namespace sl

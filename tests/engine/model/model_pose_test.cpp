@@ -31,6 +31,8 @@ TEST(ModelPose, TheFollowedChainsAloneArePosedExactlyAsInTheWholePose) {
         {{walk, 0.3f, 1.0f}},
         {{idle, 1.1f, 0.7f}, {walk, 0.45f, 0.3f}},
         {{walk, 0.9f, 1.0f}},  // the same chains, another clip time: nothing kept from before
+        {},                    // nothing playing: the rest pose (the matrices made once)
+        {{walk, 0.2f, 0.0f}},  // a sample of no weight counts for nothing
     };
     ModelPose whole, partial;
     for (const std::vector<ClipSample>& samples : cases) {
