@@ -63,16 +63,6 @@ void sampleChannel(const ModelChannel& c, float time, NodePose& p) {
     }
 }
 
-// parent * local for two affine matrices (bottom row 0 0 0 1), the same sums in the same order as the
-// full product, without the terms that are known to be 0 (or the 1 that keeps the translation).
-glm::mat4 affineProduct(const glm::mat4& parent, const glm::mat4& local) {
-    const glm::vec3 a0(parent[0]), a1(parent[1]), a2(parent[2]), a3(parent[3]);
-    glm::mat4 out;
-    for (int c = 0; c < 3; ++c) out[c] = glm::vec4(a0 * local[c][0] + a1 * local[c][1] + a2 * local[c][2], 0.0f);
-    out[3] = glm::vec4(a0 * local[3][0] + a1 * local[3][1] + a2 * local[3][2] + a3, 1.0f);
-    return out;
-}
-
 void blendInto(NodePose& into, const NodePose& sample, float t) {
     into.translation = glm::mix(into.translation, sample.translation, t);
     into.scale = glm::mix(into.scale, sample.scale, t);
@@ -165,7 +155,7 @@ void ModelPose::evaluate(const ModelAsset& model, const ClipSample* samples, siz
         const int parent = model.nodes[i].parent;
         // A node no sample moved is at rest (blending rest into rest changes nothing): its matrix is known.
         const glm::mat4 local = moved[static_cast<size_t>(i)] ? local_[i].matrix() : chains.restMatrix(i);
-        global_[i] = parent >= 0 ? affineProduct(global_[parent], local) : local;
+        global_[i] = parent >= 0 ? global_[parent] * local : local;
     }
 }
 
