@@ -241,9 +241,9 @@ bool PhysicsWorld::setColliderPose(ColliderId id, const Pose& pose) {
     ColliderRecord* c = w.colliders.get(id);
     if (!c) return false;
     if (BodyRecord* body = w.bodies.get(c->body)) {
-        c->localFrame = toBt(body->pose).inverse() * toBt(pose);
+        c->localFrame = body->inversePose() * toBt(pose);
         if (c->childIndex >= 0) {
-            btTransform child = translation(-body->centreOfMass) * c->localFrame * translation(c->shape.centre);
+            btTransform child = childTransform(c->localFrame, body->centreOfMass, c->shape.centre);
             if (w.batchingPoses) {
                 body->compound->updateChildTransform(c->childIndex, child, false);
                 if (!body->boundsStale && !body->worldBoundsStale) w.staleBounds.push_back(c->body);
