@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
 #include "engine/core/world.h"
+#include "engine/model/model_renderer.h"
 #include "engine/physics/physics.h"
 #include "engine/render_model/camera.h"
 #include "engine/render_model/light.h"
@@ -113,6 +114,9 @@ void GamePlayManager::onCreated() {
     if (ObjectiveScreen* objective = _objectiveScript.get()) objective->gameObject().setActive(true);
     if (HeaderFooter* bar = _headerFooterScript.get()) bar->gameObject().setActive(true);
     SetGunAndItsSpecs();
+    // The level's people and the rifles are read now, while the loading screen is up, not in its first frame.
+    if (sl::GameObject* levelObject = at(_levelsArr, level())) sl::ModelRenderer::readModelsBelow(*levelObject);
+    if (sl::GameObject* rig = playerRigMain.get()) sl::ModelRenderer::readModelsBelow(*rig);
 }
 
 void GamePlayManager::populateObjectiveScreenData() {

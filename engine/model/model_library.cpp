@@ -53,10 +53,18 @@ std::shared_ptr<const ModelAsset> ModelLibrary::withClipsOf(const ModelAsset& mo
     return fitted;
 }
 
+namespace {
+std::recursive_mutex cacheMutex;
+std::map<std::string, std::shared_ptr<const ModelAsset>, std::less<>> cache;
+}  // namespace
+
+bool ModelLibrary::isCached(std::string_view name) {
+    std::unique_lock<std::recursive_mutex> lock(cacheMutex);
+    return cache.find(name) != cache.end();
+}
+
 std::shared_ptr<const ModelAsset> ModelLibrary::get(std::string_view name) {
-    static std::recursive_mutex mutex;
-    static std::map<std::string, std::shared_ptr<const ModelAsset>, std::less<>> cache;
-    std::unique_lock<std::recursive_mutex> lock(mutex);
+    std::unique_lock<std::recursive_mutex> lock(cacheMutex);
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     std::string error;
     std::shared_ptr<const ModelAsset> model;

@@ -15,6 +15,8 @@ namespace sl {
 class ModelLibrary {
 public:
     static std::shared_ptr<const ModelAsset> get(std::string_view name);
+    // Whether `name` has been read (or tried) in this process, so a later get costs no reading.
+    static bool isCached(std::string_view name);
     // Loads from a file path (for tests and tools); not cached, and shared clips are not fetched.
     static std::shared_ptr<const ModelAsset> loadFile(const std::string& path, std::string* error);
     // `model` with the clips of `source` fitted to its skeleton: channels go to the nodes of the same names,

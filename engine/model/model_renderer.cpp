@@ -39,6 +39,22 @@ uint64_t pathHash(const Transform& t) {
 constexpr float kMovingSpeed = 0.05f;
 }  // namespace
 
+namespace {
+// The model a renderer reads when enabled: one of its variants by its path, or its own.
+const std::string& chosenModel(const ModelRenderer& r) {
+    return r.variants.empty() ? r.model : r.variants[pathHash(r.transform()) % r.variants.size()];
+}
+}  // namespace
+
+void ModelRenderer::readModelsBelow(const GameObject& root) {
+    std::vector<ModelRenderer*> renderers;
+    root.getComponentsInChildren<ModelRenderer>(renderers, true);
+    for (const ModelRenderer* r : renderers) {
+        if (r->asset_ || (r->clip.empty() && !r->gameObject().getComponentInParent<Animation>())) continue;
+        if (const std::string& name = chosenModel(*r); !name.empty()) ModelLibrary::get(name);
+    }
+}
+
 void ModelRenderer::load() {
     if (loadTried_ && loadedName_ == model) return;  // a model that cannot be read is tried once per enabling
     loadTried_ = true;
@@ -52,7 +68,7 @@ void ModelRenderer::load() {
 }
 
 void ModelRenderer::onEnabled() {
-    if (!variants.empty() && !asset_) model = variants[pathHash(transform()) % variants.size()];
+    if (!variants.empty() && !asset_) model = chosenModel(*this);
     if (!asset_) loadTried_ = false;
     animation_ = getComponentInParent<Animation>();
     stateClips_.clear();  // indices of this Animation's states, looked up again

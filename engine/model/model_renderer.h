@@ -42,6 +42,12 @@ public:
     std::string clip;
     float clipSpeed = 1.0f;
 
+    // Reads ahead the models that the animated renderers below `root` (active or not) read when they are
+    // enabled, each as the renderer will choose it: a level's people are read while its scene loads, behind
+    // the loading screen, instead of in the level's first frame. Only the shared model cache is filled;
+    // scenery still waits until it is first drawn.
+    static void readModelsBelow(const GameObject& root);
+
     // The model, read on first need: scenery (no clips, no bones followed) is read only when first drawn, so
     // a headless run never reads it.
     const ModelAsset* asset() {

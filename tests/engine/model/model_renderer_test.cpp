@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/model/bone_follower.h"
+#include "engine/model/model_library.h"
 #include "engine/model/model_scene.h"
 #include "engine/motion/animation.h"
 #include "engine/render_model/render_frame.h"
@@ -210,6 +211,44 @@ TEST(StillModel, IsReadWhenFirstDrawnOrAskedFor) {
     // A name that does not read stays empty, and draws nothing.
     lamp->model = "scenery/no_such_model";
     EXPECT_EQ(lamp->asset(), nullptr);
+}
+
+// A level's people are read ahead while its scene loads: each animated renderer below the level, active or
+// not, gets the model it will choose when enabled (a variant by its path); still scenery is left unread.
+TEST(ModelsReadAhead, TheAnimatedOnesBelowTheRootAreCachedAsTheyWillBeChosen) {
+    World world;
+    GameObject& level = world.createObject("Level");
+    level.setActive(false);
+    GameObject& person = world.createObject("Person", &level);
+    person.addComponent<Animation>()->playAutomatically = false;
+    GameObject& modelObject = world.createObject("Model", &person);
+    auto* renderer = modelObject.addComponent<ModelRenderer>();
+    renderer->variants = {"people/courier", "people/buyer", "people/guard"};
+    GameObject& clipped = world.createObject("Flag", &level);
+    auto* looping = clipped.addComponent<ModelRenderer>();
+    looping->model = "people/hostage_taker";
+    looping->clip = "unarmed_idle_01";
+    GameObject& still = world.createObject("Fence", &level);
+    still.addComponent<ModelRenderer>()->model = "scenery/fence";
+    GameObject& elsewhere = world.createObject("Elsewhere");
+    elsewhere.setActive(false);
+    elsewhere.addComponent<Animation>()->playAutomatically = false;
+    world.createObject("Model", &elsewhere).addComponent<ModelRenderer>()->model = "people/woman_c";
+
+    ModelRenderer::readModelsBelow(level);
+    int variantsRead = 0;
+    for (const std::string& v : renderer->variants) variantsRead += ModelLibrary::isCached(v);
+    EXPECT_EQ(variantsRead, 1);
+    EXPECT_TRUE(ModelLibrary::isCached("people/hostage_taker"));
+    EXPECT_FALSE(ModelLibrary::isCached("scenery/fence"));
+    EXPECT_FALSE(ModelLibrary::isCached("people/woman_c"));
+
+    // Enabled, the renderer takes the very model read ahead.
+    level.setActive(true);
+    world.step(1.0 / 60);
+    ASSERT_NE(renderer->asset(), nullptr);
+    EXPECT_TRUE(ModelLibrary::isCached(renderer->model));
+    EXPECT_NE(renderer->asset()->name.find(renderer->model + ".glb"), std::string::npos);
 }
 
 }  // namespace
