@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <sstream>
 
+#include "app/runner/found_in_play.h"
 #include "engine/core/world.h"
 #include "engine/render_model/camera.h"
 #include "weapon/smooth_mouse_look.h"
@@ -37,8 +38,8 @@ void AimController::release() {
 }
 
 AimController::State AimController::track(const AimPoint& aim, double now) {
-    auto* look = world_.findObjectOfType<SmoothMouseLook>();
-    auto* navy = world_.findObjectOfType<TouchScriptNavy>();
+    auto* look = foundInPlay(world_, look_);
+    auto* navy = foundInPlay(world_, navy_);
     Camera* camera = Camera::main(world_);
     if (!look || !navy || !camera) return State::NoView;
     const glm::vec3 eye = camera->transform().position();

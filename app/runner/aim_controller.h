@@ -10,6 +10,9 @@
 #include "app/runner/player_hands.h"
 #include "app/runner/target_finder.h"
 
+class SmoothMouseLook;
+class TouchScriptNavy;
+
 namespace sl {
 class World;
 }
@@ -38,6 +41,8 @@ private:
     double lastAt_ = -1;
     ObjectRef lastObject_;
     std::string limits_;
+    Ref<SmoothMouseLook> look_;
+    Ref<TouchScriptNavy> navy_;
 };
 
 }  // namespace sl::app

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/geometric.hpp>
 
+#include "app/runner/found_in_play.h"
 #include "app/runner/target_finder.h"
 #include "characters/character_behaviour.h"
 #include "engine/core/world.h"
@@ -79,12 +80,12 @@ AutoPlayer::~AutoPlayer() { GamePlayManager::onLevelEndShown.unsubscribe(endToke
 double AutoPlayer::now() const { return world_.clock().realtime() - origin_; }
 
 bool AutoPlayer::fireReady() const {
-    auto* list = world_.findObjectOfType<WeaponList>();
+    auto* list = foundInPlay(world_, weaponList_);
     auto* weapon = list ? dynamic_cast<WeaponBehavior*>(list->currentWeaponComponent()) : nullptr;
     if (!weapon || weapon->bulletsLeft <= 0 || weapon->isReloading()) return false;
     if (now() - lastShot_ < std::max(0.3, static_cast<double>(weapon->fireRate) + 0.2)) return false;
     // The first level's tutorial holds the fire button until it has shown the zoom and the aim.
-    GameObject* fire = world_.findWithTag("FireButton");
+    GameObject* fire = foundWithTag(world_, "FireButton", fireButton_);
     auto* trigger = fire ? fire->getComponent<PointerTrigger>() : nullptr;
     return trigger && trigger->isActiveAndEnabled();
 }
@@ -116,42 +117,53 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
             if (auto* hostage = script->getComponent<HostageMechanism>())
                 if (CharacterBehaviour* taker = hostage->enemyCharacterBehaviour.get(); taker && !taker->isDead)
                     first = &taker->gameObject();
-    std::vector<GameObject*> quarry;
-    if (first) quarry.push_back(first);
+    // Each candidate's role is worked out once a frame, and its distance once for the sort.
+    struct Quarry {
+        GameObject* object;
+        std::string role;
+        float distance;
+    };
+    const auto quarryOf = [&](GameObject* o, std::string role) {
+        return Quarry{o, std::move(role), glm::length(o->transform().position() - eye)};
+    };
+    std::vector<Quarry> quarry;
+    if (first) quarry.push_back(quarryOf(first, roleOf(*first)));
     const GamePlayManager* gpm = GamePlayManager::GPM.get();
     const LevelScript* script = gpm ? gpm->_currentLevelScript.get() : nullptr;
     for (GameObject* o : cast) {
-        const std::string role = roleOf(*o);
-        if (o != first && isQuarry(role) && (role != "GUARD" || guardCounts(*o, script)) && isNeeded(*o) &&
-            !ridesAMovingCar(*o))
-            quarry.push_back(o);
+        if (o == first) continue;
+        std::string role = roleOf(*o);
+        if (isQuarry(role) && (role != "GUARD" || guardCounts(*o, script)) && isNeeded(*o) && !ridesAMovingCar(*o))
+            quarry.push_back(quarryOf(o, std::move(role)));
     }
-    if (!first)
-        std::stable_sort(quarry.begin(), quarry.end(), [&](GameObject* a, GameObject* b) {
+    if (!first) {
+        const GameObject* following = current_.get();
+        std::stable_sort(quarry.begin(), quarry.end(), [&](const Quarry& a, const Quarry& b) {
             // Keep following the one already in the sights; otherwise nearest first.
-            if (a == current_.get()) return true;
-            if (b == current_.get()) return false;
-            return glm::length(a->transform().position() - eye) < glm::length(b->transform().position() - eye);
+            if (a.object == following) return true;
+            if (b.object == following) return false;
+            return a.distance < b.distance;
         });
+    }
     // The first in that order that a shot can reach; when a wall hides every one, the first (it may come
     // out from behind it).
     bool found = false;
-    for (GameObject* o : quarry) {
-        TargetSelector s;
-        s.name = o->name();
-        const std::string role = roleOf(*o);
-        s.part = role == "ENEMY" || role == "GUARD" || role == "SNIPER" ? "Head" : "Body";
-        // Resolve on this very object (names may repeat across prisoners).
-        std::optional<AimPoint> p = findTarget(world_, s, eye);
-        if (!p || p->object.get() != o) {
-            AimPoint direct{ObjectRef(o), o->transform().position(), o->name()};
-            p = direct;
-            if (auto* c = o->getComponentInChildren<Collider>()) p->point = c->bounds().center;
+    for (const Quarry& q : quarry) {
+        GameObject* o = q.object;
+        const std::string part = q.role == "ENEMY" || q.role == "GUARD" || q.role == "SNIPER" ? "Head" : "Body";
+        // The named point when the name finds this very object (names may repeat across prisoners), its
+        // collider's centre otherwise.
+        AimPoint p;
+        if (world_.find(o->name()) == o) {
+            p = AimPoint{ObjectRef(o), aimPointOn(*o, part), o->name() + " (" + part + ")"};
+        } else {
+            p = AimPoint{ObjectRef(o), o->transform().position(), o->name()};
+            if (auto* c = o->getComponentInChildren<Collider>()) p.point = c->bounds().center;
         }
-        if (!found) out = *p;
+        if (!found) out = p;
         found = true;
-        if (first || clearLineOfFire(*p)) {
-            out = *p;
+        if (first || clearLineOfFire(p)) {
+            out = p;
             return true;
         }
     }
@@ -181,7 +193,7 @@ void AutoPlayer::beforeFrame() {
             break;
         case Phase::Zoom:
             if (!hands_.idle() || t - phaseSince_ < 0.3) break;
-            if (auto* slider = world_.findObjectOfType<SliderController>()) {
+            if (auto* slider = foundInPlay(world_, slider_)) {
                 if (slider->sliderValue >= 0.99f) {
                     phase_ = Phase::Hunt;
                     break;
@@ -213,7 +225,7 @@ void AutoPlayer::beforeFrame() {
                 outOfReachSince_ = -1;
             }
             if (state == AimController::State::OnTarget && fireReady() && clearLineOfFire(target) && hands_.idle()) {
-                GameObject* fire = world_.findWithTag("FireButton");
+                GameObject* fire = foundWithTag(world_, "FireButton", fireButton_);
                 if (fire) {
                     hands_.hold(kFireFinger, ui.screenRectOf(*fire).center(), 2);
                     lastShot_ = t;

@@ -12,6 +12,9 @@
 #include "app/runner/aim_controller.h"
 #include "app/runner/player_hands.h"
 
+class SliderController;
+class WeaponList;
+
 namespace sl {
 class World;
 }
@@ -65,6 +68,10 @@ private:
     std::string problem_;
     double outOfReachSince_ = -1;
     uint64_t endToken_ = 0;
+    // What is looked up every frame, kept while it stays in play (see found_in_play.h).
+    mutable Ref<WeaponList> weaponList_;
+    mutable ObjectRef fireButton_;
+    Ref<SliderController> slider_;
 };
 
 }  // namespace sl::app

@@ -173,6 +173,8 @@ void laterCastOf(World& world, std::vector<GameObject*>& out) {
     }
 }
 
+glm::vec3 aimPointOn(GameObject& object, const std::string& part) { return partPoint(object, part); }
+
 std::optional<AimPoint> findTarget(World& world, const TargetSelector& s, const glm::vec3& eye) {
     if (s.role == "SCENERY") return sceneryPoint(world, eye);
     std::vector<GameObject*> candidates;

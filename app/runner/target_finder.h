@@ -36,6 +36,9 @@ void castOf(World& world, std::vector<GameObject*>& out);
 // below an active object of the scene are taken (the level being played, not an empty level slot).
 void laterCastOf(World& world, std::vector<GameObject*>& out);
 
+// The point on `object` to aim at for a part ("Head", "Body"), as findTarget gives it for that object.
+glm::vec3 aimPointOn(GameObject& object, const std::string& part);
+
 // The point for a selector as seen from `eye`; none when nothing live matches.
 std::optional<AimPoint> findTarget(World& world, const TargetSelector& selector, const glm::vec3& eye);
 
