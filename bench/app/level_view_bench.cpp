@@ -5,7 +5,9 @@
 // counters (milliseconds).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +30,14 @@ namespace {
 
 constexpr sl::ScreenSize kScreen{1280, 720};
 constexpr int kLevel = 1;
+
+// CPU time of the whole process (every rasteriser thread of a software renderer included): on a busy
+// machine it moves far less than the wall clock, so it shows what a change saved.
+double processCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
 
 void BM_LevelView(benchmark::State& state) {
     sl::RendererOptions rendererOptions;
@@ -67,14 +77,17 @@ void BM_LevelView(benchmark::State& state) {
     for (int i = 0; i < 90; ++i) step(false);  // past the objective screen, into the play
     for (int warmUp = 0; warmUp < 10; ++warmUp) step(true);  // uploads happen here
     std::vector<double> milliseconds;
+    const double cpuStart = processCpuMilliseconds();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         step(true);
         milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    const double cpuPerFrame = (processCpuMilliseconds() - cpuStart) / static_cast<double>(std::max<size_t>(milliseconds.size(), 1));
     state.SetLabel(std::string(dressed ? "dressed" : "boxes") + ", " + sl::qualityName(target.renderer->quality()));
     state.counters["median_ms"] = sl::bench::percentile(milliseconds, 0.5);
     state.counters["p99_ms"] = sl::bench::percentile(milliseconds, 0.99);
+    state.counters["cpu_ms"] = cpuPerFrame;
     state.counters["draw_calls"] = target.renderer->stats().drawCalls;
 }
 
