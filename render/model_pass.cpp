@@ -99,10 +99,21 @@ bool ModelPass::initialize(bool gles, std::string* error) {
     lit_ = program_.uniform("uLit");
     textured_ = program_.uniform("uTextured");
     texture_ = program_.uniform("uTexture");
+    glGenSamplers(1, &trilinearSampler_);
+    glGenSamplers(1, &nearestLevelSampler_);
+    for (const GLuint sampler : {trilinearSampler_, nearestLevelSampler_}) {
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, sampler == trilinearSampler_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
     return true;
 }
 
 void ModelPass::release() {
+    if (trilinearSampler_ != 0) glDeleteSamplers(1, &trilinearSampler_);
+    if (nearestLevelSampler_ != 0) glDeleteSamplers(1, &nearestLevelSampler_);
+    trilinearSampler_ = nearestLevelSampler_ = 0;
     for (auto& [id, mesh] : meshes_) {
         glDeleteVertexArrays(1, &mesh.vertexArray);
         glDeleteBuffers(1, &mesh.vertexBuffer);
@@ -214,6 +225,7 @@ void ModelPass::draw(const RenderFrame& frame, const CameraPassContext& camera, 
             glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(camera.viewProjection));
             lighting_.apply(camera, kShadowUnit);
             glUniform1i(texture_, 0);
+            glBindSampler(0, camera.trilinearTextures ? trilinearSampler_ : nearestLevelSampler_);
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
             glDepthMask(GL_TRUE);
@@ -239,6 +251,7 @@ void ModelPass::draw(const RenderFrame& frame, const CameraPassContext& camera, 
         ++stats.meshInstances;
     }
     if (!started) return;
+    glBindSampler(0, 0);
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
 }

@@ -53,6 +53,7 @@ private:
     std::vector<DrawOrder> order_;
     std::unordered_map<uint64_t, GpuModelMesh> meshes_;
     std::unordered_map<const ModelTexture*, GLuint> textures_;
+    GLuint trilinearSampler_ = 0, nearestLevelSampler_ = 0;  // how the textures are filtered, by quality
 };
 
 }  // namespace sl

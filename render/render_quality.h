@@ -19,6 +19,8 @@ struct QualityProfile {
                                   // the edges are smoothed by a post pass
     float drawDistance = 0.0f;    // scenery farther than this is not drawn (people always are)
     int maxPointLights = 0;       // lamps and lit windows lighting the meshes around them
+    bool trilinearTextures = false;  // textures blend their two nearest mip levels; false: the nearer one
+                                     // only, half the texel reads (the most common pixel work there is)
 };
 
 // A non-finite setting reads as high, the slider's own default.

@@ -130,6 +130,7 @@ void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& came
     context.fogColor = frame.fog.color;
     context.fog = {frame.fog.start, 1.0f / std::max(frame.fog.end - frame.fog.start, 1e-3f), frame.fog.enabled ? 1.0f : 0.0f};
     context.drawDistance = profile.drawDistance;
+    context.trilinearTextures = profile.trilinearTextures;
     choosePointLights(frame, context);
     // Shadows for the views of the world (those clearing to sky or colour), not for overlaid cameras such
     // as the rifle's.

@@ -1,8 +1,9 @@
-// The market street (level 1, the busiest of the first levels: eight people, stalls, five buildings) in
-// the gameplay view at 1280x720, offscreen, at each quality: the dressed level against the same level in
-// the flat boxes it had before (bench/app/box_levels), in the same run. Each frame steps the world, builds
-// the frame and draws it to the end (glFinish); median and 99th-percentile frame times are reported as
-// counters (milliseconds).
+// The gameplay view at 1280x720, offscreen, at each quality: the hostage courtyard (level 5, the busiest
+// of levels 0 to 5 to draw: textured walls with rows of windows fill the whole view) and the market street
+// (level 1: eight people, stalls, five buildings), against the market street in the flat boxes it had
+// before (bench/app/box_levels), in the same run. Each frame steps the world, builds the frame and draws it
+// to the end (glFinish); median and 99th-percentile frame times are reported as counters (milliseconds),
+// with the CPU time the whole process spent per frame (every rasteriser thread included).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,7 +30,14 @@
 namespace {
 
 constexpr sl::ScreenSize kScreen{1280, 720};
-constexpr int kLevel = 1;
+
+// The scenes measured, by the benchmark's first argument.
+struct Scene {
+    const char* name;
+    int level;
+    bool dressed;
+};
+constexpr Scene kScenes[] = {{"market boxes", 1, false}, {"market", 1, true}, {"courtyard", 5, true}};
 
 // CPU time of the whole process (every rasteriser thread of a software renderer included): on a busy
 // machine it moves far less than the wall clock, so it shows what a change saved.
@@ -47,7 +55,8 @@ void BM_LevelView(benchmark::State& state) {
         state.SkipWithError(("no offscreen GL context: " + target.error).c_str());
         return;
     }
-    const bool dressed = state.range(0) != 0;
+    const Scene& scene = kScenes[state.range(0)];
+    const bool dressed = scene.dressed;
     const float quality = static_cast<float>(state.range(1)) / 2.0f;
     sl::app::registerGameModules();
     const std::string boxLevels = std::string(SIGHTLINE_SOURCE_DIR) + "/bench/app/box_levels";
@@ -56,12 +65,12 @@ void BM_LevelView(benchmark::State& state) {
     world.system<sl::RenderScene>().setScreenSize(kScreen);
     sl::UiDrawing uiDrawing(world);
     sl::app::startUp(world, "/tmp");
-    if (!sl::app::openLevel(world, kLevel)) {
+    if (!sl::app::openLevel(world, scene.level)) {
         state.SkipWithError("the level did not open");
         return;
     }
     sl::app::ScriptParse script = sl::app::parseScript(R"({"steps": [{"at": 0.5, "do": "start"}], "until": 600})", "bench");
-    sl::app::ScenarioRunner runner(world, *script.script, kLevel);
+    sl::app::ScenarioRunner runner(world, *script.script, scene.level);
     target.renderer->setQuality(quality);
     sl::RenderFrame frame;
     sl::RenderFrameBuilder builder;
@@ -84,7 +93,7 @@ void BM_LevelView(benchmark::State& state) {
         milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     const double cpuPerFrame = (processCpuMilliseconds() - cpuStart) / static_cast<double>(std::max<size_t>(milliseconds.size(), 1));
-    state.SetLabel(std::string(dressed ? "dressed" : "boxes") + ", " + sl::qualityName(target.renderer->quality()));
+    state.SetLabel(std::string(scene.name) + ", " + sl::qualityName(target.renderer->quality()));
     state.counters["median_ms"] = sl::bench::percentile(milliseconds, 0.5);
     state.counters["p99_ms"] = sl::bench::percentile(milliseconds, 0.99);
     state.counters["cpu_ms"] = cpuPerFrame;
@@ -93,6 +102,6 @@ void BM_LevelView(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LevelView)->ArgsProduct({{0, 1}, {0, 1, 2}})->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelView)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Iterations(200)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
