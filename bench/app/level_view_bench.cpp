@@ -1,7 +1,7 @@
 // The gameplay view at 1280x720, offscreen, at each quality: the hostage courtyard (level 5, the busiest
 // of levels 0 to 5 to draw: textured walls with rows of windows fill the whole view) and the market street
-// (level 1: eight people, stalls, five buildings), against the market street in the flat boxes it had
-// before (bench/app/box_levels), in the same run. Each frame steps the world, builds the frame and draws it
+// (level 1: eight people, stalls, five buildings; also through the scope), against the market street in
+// the flat boxes it had before (bench/app/box_levels), in the same run. Each frame steps the world, builds the frame and draws it
 // to the end (glFinish); median and 99th-percentile frame times are reported as counters (milliseconds),
 // with the CPU time the whole process spent per frame (every rasteriser thread included).
 #include <benchmark/benchmark.h>
@@ -36,8 +36,10 @@ struct Scene {
     const char* name;
     int level;
     bool dressed;
+    bool scoped;  // looking through the scope, zoomed in part way
 };
-constexpr Scene kScenes[] = {{"market boxes", 1, false}, {"market", 1, true}, {"courtyard", 5, true}};
+constexpr Scene kScenes[] = {
+    {"market boxes", 1, false, false}, {"market", 1, true, false}, {"courtyard", 5, true, false}, {"market scoped", 1, true, true}};
 
 // CPU time of the whole process (every rasteriser thread of a software renderer included): on a busy
 // machine it moves far less than the wall clock, so it shows what a change saved.
@@ -69,7 +71,10 @@ void BM_LevelView(benchmark::State& state) {
         state.SkipWithError("the level did not open");
         return;
     }
-    sl::app::ScriptParse script = sl::app::parseScript(R"({"steps": [{"at": 0.5, "do": "start"}], "until": 600})", "bench");
+    sl::app::ScriptParse script = sl::app::parseScript(
+        scene.scoped ? R"({"steps": [{"at": 0.5, "do": "start"}, {"at": 1.0, "do": "zoom", "value": 0.6}], "until": 600})"
+                     : R"({"steps": [{"at": 0.5, "do": "start"}], "until": 600})",
+        "bench");
     sl::app::ScenarioRunner runner(world, *script.script, scene.level);
     target.renderer->setQuality(quality);
     sl::RenderFrame frame;
@@ -102,6 +107,6 @@ void BM_LevelView(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LevelView)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelView)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Iterations(200)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
