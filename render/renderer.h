@@ -25,6 +25,9 @@ struct RendererOptions {
     std::string fontPath;        // empty: the system's DejaVu Sans
     std::string imageDirectory;  // where UI image names are looked up as PNG files; empty: registered only
     bool developerOverlay = false;
+    // False: never multisample, even where the quality asks for it and the context offers it (a driver that
+    // draws it wrongly or too slowly); the post pass then smooths the edges instead.
+    bool multisampling = true;
 };
 
 class Renderer {

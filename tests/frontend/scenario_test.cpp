@@ -1,16 +1,18 @@
 // The front end through the game's own binary, as a player goes through it: only button presses (and
 // the tutorial's slider and fire button), from the splash scene of a launch, with the store file seeded
 // beforehand; then a second launch on the same data folder.
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/app/run_process.h"
+
 namespace {
+
+using sl::test::ProcessResult;
+using sl::test::runSightline;
 
 namespace fs = std::filesystem;
 
@@ -34,17 +36,12 @@ protected:
         const fs::path scriptFile = dir / (name + ".json");
         const fs::path reportFile = dir / (name + "_report.json");
         std::ofstream(scriptFile) << script.dump();
-        const std::string command = std::string("'") + SIGHTLINE_BINARY + "' --headless --scene SplashScene --script '" +
-                                    scriptFile.string() + "' --report '" + reportFile.string() + "' --data-dir '" +
-                                    (dir / "data").string() + "' 2>&1";
+        const ProcessResult process = runSightline("--headless --scene SplashScene --script '" + scriptFile.string() +
+                                                   "' --report '" + reportFile.string() + "' --data-dir '" +
+                                                   (dir / "data").string() + "'");
         Launch run;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return run;
-        std::array<char, 4096> buffer{};
-        size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-        const int status = pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.output = process.output;
+        run.exitCode = process.exitCode;
         std::ifstream in(reportFile);
         if (in) run.report = nlohmann::json::parse(in, nullptr, false);
         return run;
