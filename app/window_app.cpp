@@ -362,6 +362,7 @@ private:
     std::unique_ptr<SwapWatch> swapWatch_;
     bool pace_ = false;
     int framesShown_ = 0;
+    bool worldPassesBuilt_ = false;
     std::string shownScene_;
 };
 
@@ -374,6 +375,7 @@ int WindowSession::start() {
     // The font bakes on its own thread while the window and its GL context are made.
     RendererOptions rendererOptions;
     rendererOptions.imageDirectory = Resources::assetsDir() + "/images";
+    rendererOptions.worldPassesLater = true;  // built before the second frame (see frame())
     if (platform::threadsAvailable()) renderer_.bakeFontAhead(rendererOptions);
     window_ = Window::open(windowOptions, &error);
     if (!window_) {
@@ -396,6 +398,8 @@ int WindowSession::start() {
     world.system<UiSystem>().setScreenSize({static_cast<float>(screen_.width), static_cast<float>(screen_.height)});
     world.system<RenderScene>().setScreenSize(screen_);
     uiDrawing_ = std::make_unique<UiDrawing>(world);
+    // Nothing in the window reads the list of sounds that began; kept, it would grow all session long.
+    world.system<AudioSystem>().setRecordingPlayed(false);
     startUp(world, o_.dataDir);
 
     const std::string scene = startSceneName(o_.scene, world);
@@ -421,6 +425,15 @@ int WindowSession::start() {
 
 bool WindowSession::frame() {
     World& world = *world_;
+    if (framesShown_ == 1 && !worldPassesBuilt_) {
+        // The 3-D passes' programs, left out of the first frame (a splash of text), before the second.
+        worldPassesBuilt_ = true;
+        std::string error;
+        if (!renderer_.prepareWorldPasses(&error)) {
+            std::cerr << "sightline: the renderer did not start: " << error << "\n";
+            return false;
+        }
+    }
     UiSystem& ui = world.system<UiSystem>();
     events_.clear();
     window_->pollEvents(events_);
