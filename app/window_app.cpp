@@ -346,7 +346,8 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<World> world_;
     std::unique_ptr<UiDrawing> uiDrawing_;
-    // The sound card opens after the first frame is on screen: opening it can take a tenth of a second.
+    // The sound card opens (and the game controllers start) after the first frame is on screen: opening
+    // it can take a tenth of a second.
     std::unique_ptr<WorldSound> sound_;
     ScreenSize screen_{};
     RenderFrameBuilder builder_;
@@ -369,6 +370,7 @@ private:
 int WindowSession::start() {
     std::string error;
     WindowOptions windowOptions;  // landscape, resizable, high-DPI, vsync
+    windowOptions.controllersLater = true;  // started with the sound, after the first frame
     windowOptions.width = o_.width;
     windowOptions.height = o_.height;
     if (!saveWarning_.empty()) windowOptions.title += " (progress is not being saved)";
@@ -491,6 +493,7 @@ bool WindowSession::frame() {
                   << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched_).count()
                   << " ms after start" << std::endl;
         sound_ = std::make_unique<WorldSound>(world);
+        window_->startControllers();
     }
     if (o_.frames > 0 && framesShown_ >= o_.frames) running_ = false;
     if (!pace_ && swapWatch_->swapDoesNotWait(elapsed)) pace_ = true;

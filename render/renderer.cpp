@@ -155,6 +155,7 @@ void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& came
 }
 
 bool Renderer::Impl::needsWorldPasses(const RenderFrame& frame) {
+    if (frame.scope.enabled || !frame.damageMarks.empty()) return true;
     if (frame.cameras.empty()) return false;
     if (!frame.meshes.empty() || !frame.models.empty() || !frame.lines.empty() || !frame.particles.empty()) return true;
     return std::any_of(frame.cameras.begin(), frame.cameras.end(), [](const CameraView& c) { return c.clear == CameraClear::Sky; });
@@ -254,7 +255,7 @@ bool Renderer::initialize(const GraphicsInfo& graphics, const RendererOptions& o
     r.developerOverlay = options.developerOverlay;
     const bool gles = graphics.gles;
     r.gles = gles;
-    if (!r.overlays.initialize(gles, error) || !r.ui.initialize(gles, &r.font, error)) {
+    if (!r.ui.initialize(gles, &r.font, error)) {
         release();
         return false;
     }
@@ -269,7 +270,7 @@ bool Renderer::initialize(const GraphicsInfo& graphics, const RendererOptions& o
 bool Renderer::Impl::buildWorldPasses(std::string* error) {
     if (worldPassesBuilt) return true;
     if (!meshes.initialize(gles, error) || !models.initialize(gles, error) || !sky.initialize(gles, error) ||
-        !lines.initialize(gles, error) || !particles.initialize(gles, error))
+        !lines.initialize(gles, error) || !particles.initialize(gles, error) || !overlays.initialize(gles, error))
         return false;
     worldPassesBuilt = true;
     return true;
@@ -361,7 +362,7 @@ void Renderer::draw(const RenderFrame& frame, ScreenSize screen) {
         const float brightness = luma(frame.ambient) + (frame.light.enabled ? luma(frame.light.color) * frame.light.intensity : 0.0f);
         r.overlays.drawScope(frame.scope, screen, r.stats, brightness < kDarkSceneBrightness);
     }
-    r.overlays.drawDamageMarks(frame, screen, r.stats);
+    if (r.worldPassesBuilt) r.overlays.drawDamageMarks(frame, screen, r.stats);
     r.ui.draw(frame, screen, r.images, r.stats);
     r.stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (r.developerOverlay) r.drawDeveloperOverlay(screen);

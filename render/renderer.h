@@ -25,9 +25,9 @@ struct RendererOptions {
     std::string fontPath;        // empty: the system's DejaVu Sans
     std::string imageDirectory;  // where UI image names are looked up as PNG files; empty: registered only
     bool developerOverlay = false;
-    // Builds only the screen's passes (UI, scope, damage marks) in initialize(); the 3-D passes' programs
-    // follow in prepareWorldPasses(), or in the first draw that has a world to show. A window's first frame
-    // (a splash of text) comes sooner so.
+    // Builds only the UI's pass in initialize(); the 3-D passes' programs and the scope's and damage marks'
+    // follow in prepareWorldPasses(), or in the first draw that has a world, a scope or a mark to show. A
+    // window's first frame (a splash of text) comes sooner so.
     bool worldPassesLater = false;
 };
 
@@ -45,7 +45,7 @@ public:
     void bakeFontAhead(const RendererOptions& options);
     bool initialize(const GraphicsInfo& graphics, const RendererOptions& options, std::string* error);
     bool initialized() const;
-    // Builds the 3-D passes' programs if initialize() left them for later; false (and the renderer
+    // Builds the passes initialize() left for later (see RendererOptions::worldPassesLater); false (and the renderer
     // released, drawing nothing) with the driver's reason when one does not build.
     bool prepareWorldPasses(std::string* error);
     void release();

@@ -213,6 +213,16 @@ TEST_P(RendererPictures, WorldPassesLeftForLaterStillDrawTheScreenAndThenTheWorl
         EXPECT_EQ(renderer_->stats().meshInstances, 1);
         EXPECT_TRUE(renderer_->prepareWorldPasses(&error)) << "a second call finds them built";
     }
+
+    // A scope over a plain clear (no world drawn) is enough to build them too.
+    renderer_ = std::make_unique<Renderer>();
+    std::string error;
+    ASSERT_TRUE(renderer_->initialize(window_->graphics(), later, &error)) << error;
+    basicFrame(frame_, kWhite);
+    frame_.scope.enabled = true;
+    const PixelImage scoped = render(frame_);
+    EXPECT_TRUE(near(scoped.at(10, 10), kBlack, 10)) << ::testing::PrintToString(scoped.at(10, 10));
+    EXPECT_TRUE(near(scoped.at(185, 115), kWhite, 10));
 }
 
 TEST_P(RendererPictures, TheSkyRunsFromTopColourThroughTheHorizonToTheBottomColour) {
