@@ -21,6 +21,7 @@
 #include "engine/core/preferences.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
+#include "engine/navigation/navigation_system.h"
 #include "game/constants.h"
 #include "game/economy_manager.h"
 #include "game/stored_progress.h"
@@ -252,6 +253,8 @@ int runHeadless(const Options& o) {
         return 2;
     }
     registerGameModules();
+    // The levels' shipped meshes are made by playing them: each bake the run does is written out.
+    NavigationSystem::writeBakedMeshes(o.bakeNavigation);
     if (!gameDataUsable(o)) {
         Preferences::store().close();
         return 2;

@@ -33,6 +33,8 @@ ParseResult parseOptions(int argc, char** argv) {
     cli.add_flag("--autoplay", o.autoplay, "the built-in player plays the levels");
     cli.add_option("--levels", o.levels, "levels A-B for --autoplay");
     cli.add_flag("--bench", o.bench, "with --autoplay: how many times real time each level simulates");
+    cli.add_flag("--bake-navigation", o.bakeNavigation,
+                 "bake each navigation mesh the run needs and write it to the assets folder's navmesh/");
     cli.add_option("--screenshot", o.screenshot, "render a frame offscreen to this PNG");
     cli.add_option("--at", o.at, "the moment of the screenshot, in seconds")->check(CLI::NonNegativeNumber);
     cli.add_option("--seconds", o.seconds, "with --headless --scene: how long to run")->check(CLI::NonNegativeNumber);

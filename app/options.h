@@ -17,6 +17,7 @@ struct Options {
     std::optional<int> describe;
     bool autoplay = false;
     bool bench = false;         // with --autoplay: virtual seconds simulated per wall second, per level
+    bool bakeNavigation = false;  // --bake-navigation: write each scene's navigation mesh into the assets
     std::string levels;         // --levels A-B
     std::string screenshot;     // --screenshot FILE
     double at = 0;              // --at SECONDS

@@ -13,5 +13,8 @@ void runFrames(std::function<bool()> frame) {
 
 void afterFrame() {}
 void useSystemOpener() {}  // AddressOpener starts xdg-open itself
+void attachWorld(World*) {}
+bool frameIsShown() { return true; }
+double frameSeconds(double elapsedSeconds) { return elapsedSeconds; }
 
 }  // namespace sl::app::platform

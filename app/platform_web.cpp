@@ -3,26 +3,64 @@
 // main runs; FS.syncfs copies whole files back, and the preference store writes whole files (a temporary
 // then a rename), so what the browser keeps is always a complete save. One copy runs at a time; a change
 // during a copy is copied after it.
+// A page opened as index.html?test has Module.sightlineTest (web/pre.js): its `budget` is how many frames
+// the test lets run; each display frame runs at most a few of them, and when none is left the game stands
+// still (nothing stepped, nothing drawn) until the test asks for more and has read the state.
 #include "app/platform_loop.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "app/web_test_probe.h"
 #include "sdk/address_opener.h"
 
 namespace sl::app::platform {
 namespace {
+
+// Frames run in one display frame while a test has frames to spend; only the last of them is drawn.
+constexpr int kTestFramesPerDisplayFrame = 4;
 
 std::function<bool()>& loopFrame() {
     static std::function<bool()> frame;
     return frame;
 }
 
+std::unique_ptr<WebTestProbe>& probe() {
+    static std::unique_ptr<WebTestProbe> p;
+    return p;
+}
+
+// Whether the frame being run is the last of its display frame's batch.
+bool& shown() {
+    static bool s = true;
+    return s;
+}
+
+bool testHoldsClock() {
+    static const bool held = EM_ASM_INT({ return Module.sightlineTest ? 1 : 0; }) != 0;
+    return held;
+}
+
 void oneFrame() {
-    if (!loopFrame()()) emscripten_cancel_main_loop();
+    if (!testHoldsClock()) {
+        if (!loopFrame()()) emscripten_cancel_main_loop();
+        return;
+    }
+    for (int i = 0; i < kTestFramesPerDisplayFrame; ++i) {
+        const int budget = EM_ASM_INT({ return Module.sightlineTest.budget; });
+        if (budget <= 0) return;
+        shown() = budget == 1 || i == kTestFramesPerDisplayFrame - 1;
+        const bool more = loopFrame()();
+        EM_ASM({ Module.sightlineTest.frameDone(); });
+        if (!more) {
+            emscripten_cancel_main_loop();
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -65,6 +103,16 @@ void afterFrame() {
     });
 }
 
+void attachWorld(World* world) {
+    if (!testHoldsClock()) return;
+    probe().reset();
+    if (world) probe() = std::make_unique<WebTestProbe>(*world);
+}
+
+bool frameIsShown() { return shown(); }
+
+double frameSeconds(double elapsedSeconds) { return testHoldsClock() ? 1.0 / 60.0 : elapsedSeconds; }
+
 void useSystemOpener() {
     AddressOpener::setSystemOpener([](const std::string& address) {
         EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, address.c_str());
@@ -73,3 +121,11 @@ void useSystemOpener() {
 }
 
 }  // namespace sl::app::platform
+
+// The page's test asks for the state between frames: Module._sightline_test_state(name, part).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sightline_test_state(const char* aimName, const char* aimPart) {
+    static std::string text;
+    auto& p = sl::app::platform::probe();
+    text = p ? p->state(aimName ? aimName : "", aimPart && *aimPart ? aimPart : "Body") : "null";
+    return text.c_str();
+}

@@ -403,6 +403,7 @@ int WindowSession::start() {
     // Nothing in the window reads the list of sounds that began; kept, it would grow all session long.
     world.system<AudioSystem>().setRecordingPlayed(false);
     startUp(world, o_.dataDir);
+    platform::attachWorld(&world);
 
     const std::string scene = startSceneName(o_.scene, world);
     if (!world.loadSceneNow(scene)) {
@@ -465,13 +466,17 @@ bool WindowSession::frame() {
     const double elapsed = secondsSince(last_, now);
     last_ = now;
     frameMs_ = frameMs_ == 0.0 ? elapsed * 1000.0 : frameMs_ * 0.9 + elapsed * 100.0;
-    world.step(frameStep(elapsed));
+    world.step(frameStep(platform::frameSeconds(elapsed)));
     if (world.activeSceneName() != shownScene_) {  // one console line per scene (the browser test reads it)
         shownScene_ = world.activeSceneName();
         std::cout << "sightline: scene " << shownScene_ << std::endl;
     }
     stepMs_ = secondsSince(now, SDL_GetPerformanceCounter()) * 1000.0;
 
+    if (!platform::frameIsShown()) {  // a browser test's frame that another one covers
+        platform::afterFrame();
+        return running_;
+    }
     if (screen_.width <= 0 || screen_.height <= 0) {  // minimised: nothing to draw into
         if (!platform::loopIsPaced()) SDL_Delay(16);
         return true;
@@ -506,6 +511,7 @@ void WindowSession::finish() {
     if (sound_) sound_->stop();  // before the world (and its mixer) goes away
     sound_.reset();
     uiDrawing_.reset();
+    platform::attachWorld(nullptr);
     world_.reset();
     if (window_) renderer_.release();  // while the context is still there
     window_.reset();

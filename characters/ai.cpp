@@ -14,6 +14,7 @@
 #include "kit/fps_player.h"
 #include "kit/npc_registry.h"
 #include "kit/player_walker.h"
+#include "kit/scene_layers.h"
 #include "kit/weapon_list.h"
 
 SL_DEFINE_COMPONENT(AI, sl::Component) {
@@ -93,9 +94,11 @@ SL_DEFINE_COMPONENT(AI, sl::Component) {
 
 namespace {
 
-// What the NPC's shots can hit: scenery (0), layers 10 and 20, the player (11), armed NPCs (13).
-constexpr uint32_t kSearchMask = sl::layerBit(0) | sl::layerBit(10) | sl::layerBit(11) | sl::layerBit(13) |
-                                 sl::layerBit(20);
+// What the NPC's shots can hit: scenery, the extra shot layer, the player and his parts,
+// armed NPCs.
+constexpr uint32_t kSearchMask = sl::layerBit(sl::layers::kScenery) | sl::layerBit(sl::layers::kNpcShotExtra) |
+                                 sl::layerBit(sl::layers::kPlayer) | sl::layerBit(sl::layers::kArmedNpc) |
+                                 sl::layerBit(sl::layers::kPlayerParts);
 constexpr float kAgentAcceleration = 60.f;
 constexpr float kVoiceMaxDistance = 10.f;
 

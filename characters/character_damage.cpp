@@ -18,6 +18,7 @@
 #include "kit/player_walker.h"
 #include "kit/remove_body.h"
 #include "kit/rig_weapon.h"
+#include "kit/scene_layers.h"
 #include "kit/weapon_list.h"
 
 SL_DEFINE_COMPONENT(CharacterDamage, sl::Component) {
@@ -44,7 +45,6 @@ SL_DEFINE_COMPONENT(CharacterDamage, sl::Component) {
 
 namespace {
 
-constexpr int kLayerSilentDeath = 23;  // NPC body parts whose deaths the level does not count
 constexpr float kRetaliationShare = 0.65f;
 constexpr float kBackstabFactor = 32.f;
 const glm::vec3 kUp(0.f, 1.f, 0.f);
@@ -175,7 +175,7 @@ void CharacterDamage::leaveRegistry() {
 }
 
 void CharacterDamage::raiseDied() {
-    if (OnCharacterDied.hasSubscribers() && gameObject().layer() != kLayerSilentDeath) OnCharacterDied.raise();
+    if (OnCharacterDied.hasSubscribers() && gameObject().layer() != sl::layers::kArmedNpcUncounted) OnCharacterDied.raise();
 }
 
 void CharacterDamage::applyBodyRemoval(RemoveBody* removal) {

@@ -4,7 +4,7 @@
 #   Header-only libraries (nlohmann-json, glm, CLI11, stb, tinygltf): Debian's headers, linked one by one
 #   into a folder of their own so the host's C library headers never reach the compiler.
 #   OpenGL: WebGL 2 through emscripten's GLES 3 headers, so the GL targets are empty.
-# No Recast here: navigation builds its no-mesh backend in the browser.
+# No Recast here: navigation walks on its own grid backend in the browser.
 set(SIGHTLINE_WEB_PREFIX "${PROJECT_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH "the web build's libraries")
 if(NOT EXISTS "${SIGHTLINE_WEB_PREFIX}/lib/libSDL2.a")
   message(FATAL_ERROR "no web libraries in ${SIGHTLINE_WEB_PREFIX}: run scripts/web.sh first")

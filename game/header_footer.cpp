@@ -16,7 +16,7 @@ SL_DEFINE_COMPONENT(HeaderFooter, sl::Component) {
 namespace {
 void store(const std::string& key, int v) {
     sl::Preferences::store().setInt(key, v);
-    sl::Preferences::store().save();
+    sl::Preferences::store().saveIfChanged();
 }
 }  // namespace
 

@@ -35,12 +35,12 @@ void SoundManager::onEnabled() {
 void SoundManager::SoundVolume(float v) {
     soundVolume = v;
     sl::Preferences::store().setFloat(Constants::sound, v);
-    sl::Preferences::store().save();
+    sl::Preferences::store().saveIfChanged();
 }
 
 void SoundManager::MusicVolume(float v) {
     sl::Preferences::store().setFloat(Constants::music, v);
-    sl::Preferences::store().save();
+    sl::Preferences::store().saveIfChanged();
     musicVolume = v;
     if (AudioSource* s = mainMenu.get()) s->volume = v;
     if (AudioSource* s = gamePlay.get()) s->volume = v;

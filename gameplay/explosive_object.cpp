@@ -24,16 +24,9 @@
 #include "kit/falling_fruit.h"
 #include "kit/fps_player.h"
 #include "kit/mine.h"
+#include "kit/scene_layers.h"
 
 namespace {
-
-// The blast's layers, a contract between the level documents and the explosives.
-constexpr int kLayerScenery = 0;
-constexpr int kLayerPlayer = 11;
-constexpr int kLayerArmedNpc = 13;
-constexpr int kLayerScriptedCharacter = 15;
-constexpr int kLayerExplosive = 29;
-constexpr int kLayerScriptedCharacterAccident = 30;
 
 constexpr float kUpwardsModifier = 3.f;
 constexpr double kSoundCheckEvery = 0.2;  // scaled seconds between looks at the blast sound
@@ -167,31 +160,31 @@ void ExplosiveObject::damageByLayer(sl::Collider& collider, float amount) {
     const glm::vec3 position = transform().position();
     sl::Transform* self = &transform();
     switch (object.layer()) {
-        case kLayerScenery:
+        case sl::layers::kScenery:
             if (auto* breakable = object.getComponent<BreakableObject>()) breakable->ApplyDamage(amount);
             else if (auto* fruit = object.getComponent<FallingFruit>()) fruit->ApplyDamage(amount);
             else if (auto* explosive = object.getComponent<ExplosiveObject>()) explosive->ApplyDamage(amount);
             else if (auto* mine = object.getComponent<Mine>()) mine->ApplyDamage(amount);
             break;
-        case kLayerPlayer:
+        case sl::layers::kPlayer:
             if (auto* player = object.getComponentInParent<FPSPlayer>()) player->ApplyDamage(amount, nullptr, false);
             break;
-        case kLayerArmedNpc:
+        case sl::layers::kArmedNpc:
             if (auto* npc = object.getComponent<CharacterDamage>())
                 npc->ApplyDamage(amount, glm::vec3(0.f), position, self, false, true, nullptr, 0.f);
             if (auto* part = object.getComponent<LocationDamageModified>())
                 part->ApplyDamage(amount, glm::vec3(0.f), position, self, false, true);
             break;
-        case kLayerScriptedCharacter:
+        case sl::layers::kScriptedCharacter:
             if (auto* character = object.getComponentInParent<MissionCharacterDamage>()) {
                 if (auto* behaviour = character->getComponent<CharacterBehaviour>()) behaviour->isExploded = false;
                 character->ApplyDamage(amount, glm::vec3(0.f), position, self, false, true, nullptr, 0.f);
             }
             break;
-        case kLayerExplosive:
+        case sl::layers::kExplosive:
             if (auto* explosive = object.getComponent<ExplosiveObject>()) explosive->ApplyDamage(amount);
             break;
-        case kLayerScriptedCharacterAccident:
+        case sl::layers::kScriptedCharacterNoBulletTime:  // caught in the blast: an accident
             if (auto* character = object.getComponentInParent<MissionCharacterDamage>()) {
                 if (auto* behaviour = character->getComponent<CharacterBehaviour>()) behaviour->isExploded = true;
                 character->ApplyDamage(amount, glm::vec3(0.f), position, self, true, false, nullptr, 0.f);

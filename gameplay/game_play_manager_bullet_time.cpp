@@ -36,6 +36,7 @@
 #include "gameplay/game_play_ui_manager.h"
 #include "gameplay/level_script.h"
 #include "kit/fps_player.h"
+#include "kit/scene_layers.h"
 #include "services/haptics.h"
 #include "weapon/bullet.h"
 #include "weapon/weapon_behavior.h"
@@ -43,10 +44,6 @@
 using Sound = SoundManager;
 
 namespace {
-
-constexpr int kLayerArmedNpc = 13;
-constexpr int kLayerScriptedCharacter = 15;
-constexpr int kLayerDrone = 24;
 
 constexpr double kKillCameraDistance = 6.0;  // in front of the target, looking back at it
 constexpr float kPivotTurnDegrees = 75.f;
@@ -72,24 +69,24 @@ bool GamePlayManager::grantsBulletTime(const sl::RaycastHit& hit, float damage) 
     if (!collider) return false;
     sl::GameObject& struck = collider->gameObject();
     const int layer = struck.layer();
-    if (layer == kLayerScriptedCharacter && !struck.compareTag("Head"))
+    if (layer == sl::layers::kScriptedCharacter && !struck.compareTag("Head"))
         if (const auto* behaviour = struck.getComponentInParent<CharacterBehaviour>(); behaviour && behaviour->HeadshotKill)
             return false;  // a head-shot-only target hit in the body
     const LevelScript* script = levelScript();
     if (!script || EconomyManager::killCount(level(), 1) != script->killCount + 1) return false;
     switch (layer) {
-        case kLayerScriptedCharacter: {
+        case sl::layers::kScriptedCharacter: {
             const auto* character = struck.getComponentInParent<MissionCharacterDamage>();
             return character && shotKills(character->hitPoints, damage);
         }
-        case kLayerArmedNpc: {
+        case sl::layers::kArmedNpc: {
             const auto* part = struck.getComponent<LocationDamageModified>();
             const AI* brain = part ? part->AIComponent.get() : nullptr;
             const CharacterDamage* npc = brain ? brain->CharacterDamageComponent.get() : nullptr;
             if (!npc) npc = struck.getComponentInParent<CharacterDamage>();
             return npc && shotKills(npc->hitPoints, damage);
         }
-        case kLayerDrone: {
+        case sl::layers::kDrone: {
             // The weapon has stopped the drone and stored the damage before asking.
             const auto* drone = struck.getComponent<Drone>();
             const ExplosiveObject* charge = drone ? drone->explosive() : nullptr;

@@ -31,7 +31,7 @@ void addToTotals(int coins, int xp, int kills) {
     store.setInt(Constants::coins, StoredProgress::addToTotal(HeaderFooter::storedCoins(), coins));
     store.setInt(Constants::xp, StoredProgress::addToTotal(HeaderFooter::storedXps(), xp));
     store.setInt(Constants::kills, StoredProgress::addToTotal(HeaderFooter::storedKills(), kills));
-    store.save();
+    store.saveIfChanged();  // to the background writer: the frame does not wait for the disk
 }
 
 void LevelCompleteFail::onEnabled() { showScreenBanners(); }

@@ -12,6 +12,7 @@
 #include "engine/physics/rigidbody.h"
 #include "kit/fps_player.h"
 #include "kit/impact_effects.h"
+#include "kit/scene_layers.h"
 
 SL_DEFINE_COMPONENT(NPCAttack, sl::Component) {
     t.field("damage", &NPCAttack::damage);
@@ -32,14 +33,6 @@ SL_DEFINE_COMPONENT(NPCAttack, sl::Component) {
     t.method("Fire", &NPCAttack::Fire);
     t.method("PlayReloadSound", &NPCAttack::PlayReloadSound);
 }
-
-namespace {
-
-constexpr int kLayerPlayer = 11;
-constexpr int kLayerPlayerParts = 20;
-constexpr int kLayerNpc = 13;
-
-}  // namespace
 
 void NPCAttack::onEnabled() {
     if (!brain) {
@@ -139,9 +132,9 @@ void NPCAttack::fireOneShot(NpcShooterBrain& b) {
         float shot = w.random().range(damage, 2.f * damage);
         if (shot >= 2.f * damage && damage > 0.f) shot = std::nextafter(2.f * damage, damage);  // [d, 2d)
         const int layer = struck.layer();
-        if (layer == kLayerPlayer || layer == kLayerPlayerParts) {
+        if (layer == sl::layers::kPlayer || layer == sl::layers::kPlayerParts) {
             if (FPSPlayer* player = struck.getComponentInParent<FPSPlayer>()) player->ApplyDamage(shot, &transform(), false);
-        } else if (layer == kLayerNpc) {
+        } else if (layer == sl::layers::kArmedNpc) {
             if (NpcShotReceiver* npc = struck.getComponent<NpcShotReceiver>())
                 npc->takeNpcShot(shot, dir, eye, &transform());
         }

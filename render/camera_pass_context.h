@@ -31,6 +31,7 @@ struct CameraPassContext {
     glm::vec3 fogColor{0.0f};
     glm::vec3 fog{0.0f};  // start, 1 / (end - start), enabled (0 or 1)
     float drawDistance = 1e9f;  // scenery beyond this is skipped (people never are)
+    bool trilinearTextures = true;  // false: textures read from their nearest mip level only
 
     // The sun's shadow map (0: no shadows) and the matrix from world space into its texture and depth.
     GLuint shadowMap = 0;

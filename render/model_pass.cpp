@@ -12,6 +12,8 @@
 namespace sl {
 namespace {
 
+constexpr float kFlatHeight = 0.35f;  // metres: a rigid mesh lower than this is ground, road or paving
+
 // Lit like the primitives (see shader_sources.cpp): the sun and the ambient light per vertex, shadow,
 // lamps, texture and fog per pixel. Skinning blends up to four joint matrices per vertex.
 const char* const kSkinning = R"(
@@ -97,10 +99,21 @@ bool ModelPass::initialize(bool gles, std::string* error) {
     lit_ = program_.uniform("uLit");
     textured_ = program_.uniform("uTextured");
     texture_ = program_.uniform("uTexture");
+    glGenSamplers(1, &trilinearSampler_);
+    glGenSamplers(1, &nearestLevelSampler_);
+    for (const GLuint sampler : {trilinearSampler_, nearestLevelSampler_}) {
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, sampler == trilinearSampler_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
     return true;
 }
 
 void ModelPass::release() {
+    if (trilinearSampler_ != 0) glDeleteSamplers(1, &trilinearSampler_);
+    if (nearestLevelSampler_ != 0) glDeleteSamplers(1, &nearestLevelSampler_);
+    trilinearSampler_ = nearestLevelSampler_ = 0;
     for (auto& [id, mesh] : meshes_) {
         glDeleteVertexArrays(1, &mesh.vertexArray);
         glDeleteBuffers(1, &mesh.vertexBuffer);
@@ -180,8 +193,9 @@ ModelPass::GpuModelMesh& ModelPass::gpuFor(const ModelMesh& mesh) {
 
 void ModelPass::draw(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats) {
     if (frame.models.empty()) return;
-    bool started = false;
-    for (const ModelDraw& d : frame.models) {
+    order_.clear();
+    for (uint32_t i = 0; i < frame.models.size(); ++i) {
+        const ModelDraw& d = frame.models[i];
         if (!d.mesh || !camera.visible(d.layer) || d.mesh->indices.empty()) continue;
         if (d.jointCount > static_cast<uint32_t>(kMaxJoints) || d.firstJoint + d.jointCount > frame.jointMatrices.size()) continue;
         const glm::vec3 centre(d.world * glm::vec4(d.mesh->boundsCentre, 1.0f));
@@ -191,12 +205,27 @@ void ModelPass::draw(const RenderFrame& frame, const CameraPassContext& camera, 
             ++stats.culledInstances;
             continue;
         }
+        // Near to far by the object's origin (the meshes of one object keep their order), ground and paving
+        // last: what stands in front then hides the pixels behind it before they are shaded, which on a
+        // software rasteriser is most of a frame's cost.
+        const GpuModelMesh& gpu = gpuFor(*d.mesh);
+        const bool flat = gpu.height * glm::length(glm::vec3(d.world[1])) < kFlatHeight;
+        const float distance = glm::length(glm::vec3(d.world[3]) - camera.position);
+        order_.push_back({flat ? 1e30f : distance, i});
+    }
+    std::sort(order_.begin(), order_.end(), [](const DrawOrder& a, const DrawOrder& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.index < b.index;
+    });
+    bool started = false;
+    for (const DrawOrder& item : order_) {
+        const ModelDraw& d = frame.models[item.index];
         if (!started) {
             started = true;
             program_.use();
             glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(camera.viewProjection));
             lighting_.apply(camera, kShadowUnit);
             glUniform1i(texture_, 0);
+            glBindSampler(0, camera.trilinearTextures ? trilinearSampler_ : nearestLevelSampler_);
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
             glDepthMask(GL_TRUE);
@@ -222,11 +251,10 @@ void ModelPass::draw(const RenderFrame& frame, const CameraPassContext& camera, 
         ++stats.meshInstances;
     }
     if (!started) return;
+    glBindSampler(0, 0);
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
 }
-
-constexpr float kFlatHeight = 0.35f;  // metres
 
 void ModelPass::drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, RenderStats& stats) {
     bool started = false;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render_model/render_frame.h"
 #include "render/camera_pass_context.h"
@@ -45,8 +46,14 @@ private:
     GLint viewProjection_ = -1, model_ = -1, joints_ = -1, skinned_ = -1, tint_ = -1, emission_ = -1, lit_ = -1,
           textured_ = -1, texture_ = -1;
     GLint depthViewProjection_ = -1, depthModel_ = -1, depthJoints_ = -1, depthSkinned_ = -1;
+    struct DrawOrder {
+        float distance;
+        uint32_t index;
+    };
+    std::vector<DrawOrder> order_;
     std::unordered_map<uint64_t, GpuModelMesh> meshes_;
     std::unordered_map<const ModelTexture*, GLuint> textures_;
+    GLuint trilinearSampler_ = 0, nearestLevelSampler_ = 0;  // how the textures are filtered, by quality
 };
 
 }  // namespace sl

@@ -17,9 +17,11 @@ RenderQuality qualityFromSetting(float setting) {
 
 QualityProfile qualityProfile(RenderQuality quality) {
     switch (quality) {
-        case RenderQuality::Low: return {0, 0.0f, 0, 260.0f, 4};
-        case RenderQuality::Medium: return {1024, 45.0f, 0, 500.0f, 8};
-        case RenderQuality::High: return {2048, 70.0f, 4, 100000.0f, 8};
+        case RenderQuality::Low: return {0, 0.0f, 0, false, 260.0f, 4, false};
+        // No edge smoothing at medium: the quality software rasterisers start at, where the post pass would
+        // cost about a third of a frame.
+        case RenderQuality::Medium: return {1024, 45.0f, 0, false, 500.0f, 8, false};
+        case RenderQuality::High: return {2048, 70.0f, 4, true, 100000.0f, 8, true};
     }
     return {};
 }

@@ -11,6 +11,8 @@ struct RenderStats {
     int particles = 0;
     int uiItems = 0;
     int cameras = 0;
+    int multisamples = 0;       // samples per pixel the 3D view was drawn with (0: one)
+    bool smoothedByPass = false;  // the 3D view's edges were smoothed by the post pass instead
     double cpuMilliseconds = 0.0;  // time spent in Renderer::draw on the CPU
 };
 

@@ -12,6 +12,7 @@
 #include <glm/geometric.hpp>
 
 #include "render/camera_pass_context.h"
+#include "render/edge_smoothing_pass.h"
 #include "render/font_atlas.h"
 #include "render/gl.h"
 #include "render/image_cache.h"
@@ -54,7 +55,14 @@ struct Renderer::Impl {
     UiPass ui;
     ShadowMap shadowMap;
     MultisampleTarget multisample;
-    bool multisampling = false;  // this frame's 3D view draws into `multisample`
+    EdgeSmoothingPass edgeSmoothing;
+    bool multisamplingAllowed = true;
+    bool multisampling = false;   // this frame's 3D view draws into `multisample`
+    bool postSmoothing = false;   // this frame's 3D view draws into `edgeSmoothing`'s target
+    // When the scope's opaque mask hides all but its circle, the 3D view is drawn only in the circle's
+    // square (GL's coordinates): the pixels outside it would be shaded for nothing.
+    bool scopeClip = false;
+    int scopeX = 0, scopeY = 0, scopeWidth = 0, scopeHeight = 0;
     RenderQuality quality = RenderQuality::Low;
     QualityProfile profile = qualityProfile(RenderQuality::Low);
     std::vector<std::pair<float, uint32_t>> lightOrder;
@@ -72,6 +80,7 @@ struct Renderer::Impl {
     static bool needsWorldPasses(const RenderFrame& frame);
     void bindTarget() const {
         if (multisampling) multisample.bind();
+        else if (postSmoothing) edgeSmoothing.bind();
         else glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     void drawShadows(const RenderFrame& frame, const CameraView& camera, CameraPassContext& context);
@@ -98,6 +107,14 @@ void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& came
     const int height = static_cast<int>(std::lround(rect.y + rect.height)) - top;
     if (width <= 0 || height <= 0) return;
     const int y = screen.height - (top + height);  // GL counts rows from the bottom
+    int clipX = x, clipY = y, clipWidth = width, clipHeight = height;
+    if (scopeClip) {
+        clipX = std::max(x, scopeX);
+        clipY = std::max(y, scopeY);
+        clipWidth = std::min(x + width, scopeX + scopeWidth) - clipX;
+        clipHeight = std::min(y + height, scopeY + scopeHeight) - clipY;
+        if (clipWidth <= 0 || clipHeight <= 0) return;
+    }
 
     CameraPassContext context;
     context.view = cameraViewMatrix(camera);
@@ -118,6 +135,7 @@ void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& came
     context.fogColor = frame.fog.color;
     context.fog = {frame.fog.start, 1.0f / std::max(frame.fog.end - frame.fog.start, 1e-3f), frame.fog.enabled ? 1.0f : 0.0f};
     context.drawDistance = profile.drawDistance;
+    context.trilinearTextures = profile.trilinearTextures;
     choosePointLights(frame, context);
     // Shadows for the views of the world (those clearing to sky or colour), not for overlaid cameras such
     // as the rifle's.
@@ -126,7 +144,7 @@ void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& came
 
     bindTarget();
     glViewport(x, y, width, height);
-    glScissor(x, y, width, height);
+    glScissor(clipX, clipY, clipWidth, clipHeight);
     glEnable(GL_SCISSOR_TEST);
 
     glDepthMask(GL_TRUE);
@@ -253,6 +271,7 @@ bool Renderer::initialize(const GraphicsInfo& graphics, const RendererOptions& o
     }
     r.images.setDirectory(options.imageDirectory);
     r.developerOverlay = options.developerOverlay;
+    r.multisamplingAllowed = options.multisampling;
     const bool gles = graphics.gles;
     r.gles = gles;
     if (!r.ui.initialize(gles, &r.font, error)) {
@@ -270,7 +289,8 @@ bool Renderer::initialize(const GraphicsInfo& graphics, const RendererOptions& o
 bool Renderer::Impl::buildWorldPasses(std::string* error) {
     if (worldPassesBuilt) return true;
     if (!meshes.initialize(gles, error) || !models.initialize(gles, error) || !sky.initialize(gles, error) ||
-        !lines.initialize(gles, error) || !particles.initialize(gles, error) || !overlays.initialize(gles, error))
+        !lines.initialize(gles, error) || !particles.initialize(gles, error) || !overlays.initialize(gles, error) ||
+        !edgeSmoothing.initialize(gles, error))
         return false;
     worldPassesBuilt = true;
     return true;
@@ -300,6 +320,7 @@ void Renderer::release() {
     r.images.release();
     r.shadowMap.release();
     r.multisample.release();
+    r.edgeSmoothing.release();
     r.ready = false;
 }
 
@@ -314,7 +335,31 @@ void Renderer::draw(const RenderFrame& frame, ScreenSize screen) {
     r.lastDraw = start;
     r.stats = {};
 
-    r.multisampling = r.profile.multisamples > 1 && r.multisample.ensure(screen.width, screen.height, r.profile.multisamples, r.gles);
+    if (!r.worldPassesBuilt && Impl::needsWorldPasses(frame)) {
+        std::string error;
+        if (!prepareWorldPasses(&error)) {
+            renderLog("render: the 3-D passes did not build: " + error);
+            return;
+        }
+    }
+    r.multisampling = r.multisamplingAllowed && r.profile.multisamples > 1 &&
+                      r.multisample.ensure(screen.width, screen.height, r.profile.multisamples, r.gles);
+    // Without multisampling (missing, refused or not asked for) the post pass smooths the edges where the
+    // quality wants them smooth.
+    r.postSmoothing = r.worldPassesBuilt && !r.multisampling && r.profile.postSmoothing &&
+                      r.edgeSmoothing.ensure(screen.width, screen.height);
+    r.stats.multisamples = r.multisampling ? r.multisample.samples() : 0;
+    r.stats.smoothedByPass = r.postSmoothing;
+    r.scopeClip = frame.scope.enabled && frame.scope.maskColor.a >= 0.999f;
+    if (r.scopeClip) {
+        // The mask is opaque from just outside the circle's radius (see ScreenOverlayPass::drawScope).
+        const float radius = std::max(frame.scope.radiusFraction * static_cast<float>(screen.height), 4.0f) + 2.0f;
+        const float centreX = static_cast<float>(screen.width) * 0.5f, centreY = static_cast<float>(screen.height) * 0.5f;
+        r.scopeX = std::max(0, static_cast<int>(std::floor(centreX - radius)));
+        r.scopeY = std::max(0, static_cast<int>(std::floor(centreY - radius)));
+        r.scopeWidth = std::min(screen.width, static_cast<int>(std::ceil(centreX + radius))) - r.scopeX;
+        r.scopeHeight = std::min(screen.height, static_cast<int>(std::ceil(centreY + radius))) - r.scopeY;
+    }
     r.bindTarget();
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, screen.width, screen.height);
@@ -330,13 +375,6 @@ void Renderer::draw(const RenderFrame& frame, ScreenSize screen) {
     if (!covered) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-    if (!r.worldPassesBuilt && Impl::needsWorldPasses(frame)) {
-        std::string error;
-        if (!prepareWorldPasses(&error)) {
-            renderLog("render: the 3-D passes did not build: " + error);
-            return;
-        }
     }
     r.cameraOrder.resize(frame.cameras.size());
     std::iota(r.cameraOrder.begin(), r.cameraOrder.end(), 0u);
@@ -354,6 +392,10 @@ void Renderer::draw(const RenderFrame& frame, ScreenSize screen) {
     for (uint32_t index : r.cameraOrder) r.drawCamera(frame, frame.cameras[index], screen);
 
     if (r.multisampling) r.multisample.resolve();
+    else if (r.postSmoothing) {
+        if (r.scopeClip) r.edgeSmoothing.resolve(r.scopeX, r.scopeY, r.scopeWidth, r.scopeHeight, r.stats);
+        else r.edgeSmoothing.resolve(0, 0, screen.width, screen.height, r.stats);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screen.width, screen.height);
     if (frame.scope.enabled) {

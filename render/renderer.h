@@ -25,9 +25,12 @@ struct RendererOptions {
     std::string fontPath;        // empty: the system's DejaVu Sans
     std::string imageDirectory;  // where UI image names are looked up as PNG files; empty: registered only
     bool developerOverlay = false;
-    // Builds only the UI's pass in initialize(); the 3-D passes' programs and the scope's and damage marks'
-    // follow in prepareWorldPasses(), or in the first draw that has a world, a scope or a mark to show. A
-    // window's first frame (a splash of text) comes sooner so.
+    // False: never multisample, even where the quality asks for it and the context offers it (a driver that
+    // draws it wrongly or too slowly); the post pass then smooths the edges instead.
+    bool multisampling = true;
+    // Builds only the UI's pass in initialize(); the 3-D passes' programs (edge smoothing with them) and the
+    // scope's and damage marks' follow in prepareWorldPasses(), or in the first draw that has a world, a
+    // scope or a mark to show. A window's first frame (a splash of text) comes sooner so.
     bool worldPassesLater = false;
 };
 

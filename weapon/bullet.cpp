@@ -21,6 +21,7 @@
 #include "engine/render_model/render_field_traits.h"
 #include "game/sound_manager.h"
 #include "kit/impact_effects.h"
+#include "kit/scene_layers.h"
 #include "kit/shot_targets.h"
 
 SL_DEFINE_COMPONENT(Bullet, sl::Component) {
@@ -72,7 +73,7 @@ sl::GameObject* taggedBelow(sl::GameObject& from, const char* tag) {
 // A character part stops taking rays: later shots pass through the dead.
 void retire(sl::GameObject* part) {
     if (!part) return;
-    part->setLayer(0);
+    part->setLayer(sl::layers::kScenery);
     if (auto* collider = part->getComponent<sl::Collider>()) collider->setEnabled(false);
 }
 

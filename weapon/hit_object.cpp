@@ -17,19 +17,11 @@
 #include "kit/impact_effects.h"
 #include "kit/location_damage.h"
 #include "kit/mine.h"
+#include "kit/scene_layers.h"
 #include "kit/shot_targets.h"
 #include "weapon/weapon_behavior.h"
 
 namespace {
-
-// The scene's layers, a contract between the level documents and the shot.
-constexpr int kLayerScenery = 0;
-constexpr int kLayerBreakable = 1;
-constexpr int kLayerArmedNpc = 13;
-constexpr int kLayerScriptedCharacter = 15;
-constexpr int kLayerArmedNpcNoBulletTime = 23;
-constexpr int kLayerDrone = 24;
-constexpr int kLayerScriptedCharacterNoBulletTime = 30;
 
 constexpr int kBloodShownPerShot = 3;       // flesh hits of one shot that still show blood
 constexpr float kBloodTowardsCamera = 0.2f;  // blood shows this far in front of the hit
@@ -72,18 +64,18 @@ void WeaponBehavior::pushStruckBody(const sl::RaycastHit& hit, glm::vec3 directi
 void WeaponBehavior::resolveByLayer(const sl::RaycastHit& hit, glm::vec3 directionArg) {
     sl::GameObject& struck = hit.collider->gameObject();
     switch (struck.layer()) {
-        case kLayerScenery: resolveScenery(struck); break;
-        case kLayerBreakable:
+        case sl::layers::kScenery: resolveScenery(struck); break;
+        case sl::layers::kBreakable:
             if (BreakableObject* breakable = struck.getComponent<BreakableObject>()) {
                 breakable->ApplyDamage(damageAmt);
                 landedHit();
             }
             break;
-        case kLayerArmedNpc: resolveArmedNpc(hit, directionArg, true); break;
-        case kLayerArmedNpcNoBulletTime: resolveArmedNpc(hit, directionArg, false); break;
-        case kLayerScriptedCharacter: resolveScriptedCharacter(hit, directionArg, true); break;
-        case kLayerScriptedCharacterNoBulletTime: resolveScriptedCharacter(hit, directionArg, false); break;
-        case kLayerDrone: resolveDrone(hit, directionArg); break;
+        case sl::layers::kArmedNpc: resolveArmedNpc(hit, directionArg, true); break;
+        case sl::layers::kArmedNpcUncounted: resolveArmedNpc(hit, directionArg, false); break;
+        case sl::layers::kScriptedCharacter: resolveScriptedCharacter(hit, directionArg, true); break;
+        case sl::layers::kScriptedCharacterNoBulletTime: resolveScriptedCharacter(hit, directionArg, false); break;
+        case sl::layers::kDrone: resolveDrone(hit, directionArg); break;
         default: raiseShotMissed(); break;  // scenery of any other layer: a wasted shot
     }
 }

@@ -14,6 +14,7 @@
 #include "kit/impact_effects.h"
 #include "kit/player_sights.h"
 #include "kit/player_walker.h"
+#include "kit/scene_layers.h"
 #include "kit/weapon_list.h"
 #include "kit/weapon_pivot.h"
 #include "weapon/damped_angle.h"
@@ -81,9 +82,6 @@ SL_DEFINE_COMPONENT(WeaponBehavior, RigWeapon) {
     describeHandling(t);
 }
 
-namespace {
-constexpr int kLayerBelowWater = 18;  // kept out of the ray that continues under a water surface
-}
 
 // ---- binding ----------------------------------------------------------------------------------------------
 
@@ -127,7 +125,7 @@ void WeaponBehavior::onEnabled() {
 void WeaponBehavior::onStarted() {
     bindRig();
     if (sl::AudioSource* fx = firefx.get()) fx->clip = fireSnd;
-    liquidMask = bulletMask.without(kLayerBelowWater);
+    liquidMask = bulletMask.without(sl::layers::kBelowWater);
     if (!unarmed) {
         if (meleeSwingDelay != 0.f) bulletsLeft = bulletsPerClip;
         else bulletsLeft = std::clamp(bulletsLeft, 0, std::max(0, bulletsPerClip));

@@ -8,7 +8,7 @@ target_link_options(sightline PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sFORCE_FILESYSTEM=1 -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','callMain']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','callMain','ccall']"
   # SDL's audio and timers call these; a file, since a '$' does not survive the build tool and the shell.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/library_functions.json"
   -sMINIFY_HTML=0

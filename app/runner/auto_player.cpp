@@ -4,10 +4,10 @@
 #include <glm/geometric.hpp>
 
 #include "app/runner/target_finder.h"
-#include "engine/physics/collider.h"
 #include "characters/character_behaviour.h"
 #include "engine/core/world.h"
 #include "engine/motion/path_mover.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render_model/camera.h"
 #include "engine/ui/button.h"
@@ -20,6 +20,7 @@
 #include "gameplay/hostage_mechanism.h"
 #include "gameplay/level_complete_fail.h"
 #include "gameplay/level_script.h"
+#include "kit/scene_layers.h"
 #include "kit/weapon_list.h"
 #include "weapon/slider_controller.h"
 #include "weapon/weapon_behavior.h"
@@ -42,10 +43,9 @@ bool isNeeded(const GameObject& o) {
 }
 
 // An armed guard is shot only where his death counts towards the level's target (his root is not on the
-// uncounted layer 23), and never in a hostage level, where killing one while the hostage is held fails it.
+// uncounted layer), and never in a hostage level, where killing one while the hostage is held fails it.
 bool guardCounts(const GameObject& guard, const LevelScript* script) {
-    constexpr int kLayerUncountedNpc = 23;
-    return guard.layer() != kLayerUncountedNpc && !(script && script->isHostageLevel);
+    return guard.layer() != layers::kArmedNpcUncounted && !(script && script->isHostageLevel);
 }
 
 // Someone riding a car that still drives (a driver, a passenger) is left for its tyres to stop: the

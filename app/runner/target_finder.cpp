@@ -15,6 +15,7 @@
 #include "gameplay/explosive_object.h"
 #include "gameplay/hostage_mechanism.h"
 #include "gameplay/simple_vehicle.h"
+#include "kit/scene_layers.h"
 
 namespace sl::app {
 
@@ -86,7 +87,7 @@ std::optional<AimPoint> sceneryPoint(World& world, const glm::vec3& eye) {
                 RaycastHit hit;
                 if (!Physics::raycast(eye, dir, hit, 400.f, kAllLayers, TriggerQuery::Ignore)) continue;
                 GameObject* go = hit.gameObject();
-                if (!go || go->layer() != 0 || hit.rigidbody) continue;
+                if (!go || go->layer() != layers::kScenery || hit.rigidbody) continue;
                 bool clear = true;
                 for (GameObject* c : cast)
                     if (glm::length(c->transform().position() - hit.point) < 5.f) clear = false;

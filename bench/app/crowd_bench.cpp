@@ -2,9 +2,15 @@
 // civilian (its colliders, its animation, its character behaviour) on a path of its own, in one world
 // with the headless runner's frames of 1/60 s. Reported: microseconds per frame (the benchmark's time) and
 // allocations per frame. Goal: 1,000 walking characters at 330 us a frame or less (50 times real time).
+//
+// Instructions per frame: SIGHTLINE_CROWD_FRAMES=N runs each size for exactly N measured frames, and every
+// measured frame goes through measuredFrame(), so
+//   SIGHTLINE_CROWD_FRAMES=100 valgrind --tool=callgrind --toggle-collect='*measuredFrame*' bench_crowd
+// counts only those frames (divide the total by N, per size with --benchmark_filter).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "../physics/allocation_counter.h"
@@ -35,6 +41,12 @@ std::string crowdDocument(int count) {
     return doc + "]}]}";
 }
 
+// One measured frame, never inlined (nor a tail call), so a profiler can count just these.
+__attribute__((noinline)) void measuredFrame(sl::World& world) {
+    world.step(1.0 / 60.0);
+    benchmark::ClobberMemory();
+}
+
 void BM_WalkingCrowd(benchmark::State& state) {
     sl::app::registerGameModules();
     const int count = static_cast<int>(state.range(0));
@@ -50,7 +62,7 @@ void BM_WalkingCrowd(benchmark::State& state) {
     for (sl::PathMover* m : movers) walking += m->currentSpeed() > 0 ? 1 : 0;
     {
         sl::bench::AllocationCounter allocations(state);
-        for (auto _ : state) world.step(1.0 / 60.0);
+        for (auto _ : state) measuredFrame(world);
     }
     state.counters["walking"] = walking;
     state.counters["objects"] = static_cast<double>(world.objectCount());
@@ -58,6 +70,14 @@ void BM_WalkingCrowd(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_WalkingCrowd)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::internal::Benchmark* crowd = benchmark::RegisterBenchmark("BM_WalkingCrowd", BM_WalkingCrowd);
+    crowd->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+    if (const char* frames = std::getenv("SIGHTLINE_CROWD_FRAMES"); frames && std::atoi(frames) > 0)
+        crowd->Iterations(std::atoi(frames));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,11 +1,14 @@
-// The market street (level 1, the busiest of the first levels: eight people, stalls, five buildings) in
-// the gameplay view at 1280x720, offscreen, at each quality: the dressed level against the same level in
-// the flat boxes it had before (bench/app/box_levels), in the same run. Each frame steps the world, builds
-// the frame and draws it to the end (glFinish); median and 99th-percentile frame times are reported as
-// counters (milliseconds).
+// The gameplay view at 1280x720, offscreen, at each quality: the hostage courtyard (level 5, the busiest
+// of levels 0 to 5 to draw: textured walls with rows of windows fill the whole view) and the market street
+// (level 1: eight people, stalls, five buildings; also through the scope), against the market street in
+// the flat boxes it had before (bench/app/box_levels), in the same run. Each frame steps the world, builds the frame and draws it
+// to the end (glFinish); median and 99th-percentile frame times are reported as counters (milliseconds),
+// with the CPU time the whole process spent per frame (every rasteriser thread included).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +30,24 @@
 namespace {
 
 constexpr sl::ScreenSize kScreen{1280, 720};
-constexpr int kLevel = 1;
+
+// The scenes measured, by the benchmark's first argument.
+struct Scene {
+    const char* name;
+    int level;
+    bool dressed;
+    bool scoped;  // looking through the scope, zoomed in part way
+};
+constexpr Scene kScenes[] = {
+    {"market boxes", 1, false, false}, {"market", 1, true, false}, {"courtyard", 5, true, false}, {"market scoped", 1, true, true}};
+
+// CPU time of the whole process (every rasteriser thread of a software renderer included): on a busy
+// machine it moves far less than the wall clock, so it shows what a change saved.
+double processCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
 
 void BM_LevelView(benchmark::State& state) {
     sl::RendererOptions rendererOptions;
@@ -37,7 +57,8 @@ void BM_LevelView(benchmark::State& state) {
         state.SkipWithError(("no offscreen GL context: " + target.error).c_str());
         return;
     }
-    const bool dressed = state.range(0) != 0;
+    const Scene& scene = kScenes[state.range(0)];
+    const bool dressed = scene.dressed;
     const float quality = static_cast<float>(state.range(1)) / 2.0f;
     sl::app::registerGameModules();
     const std::string boxLevels = std::string(SIGHTLINE_SOURCE_DIR) + "/bench/app/box_levels";
@@ -46,12 +67,15 @@ void BM_LevelView(benchmark::State& state) {
     world.system<sl::RenderScene>().setScreenSize(kScreen);
     sl::UiDrawing uiDrawing(world);
     sl::app::startUp(world, "/tmp");
-    if (!sl::app::openLevel(world, kLevel)) {
+    if (!sl::app::openLevel(world, scene.level)) {
         state.SkipWithError("the level did not open");
         return;
     }
-    sl::app::ScriptParse script = sl::app::parseScript(R"({"steps": [{"at": 0.5, "do": "start"}], "until": 600})", "bench");
-    sl::app::ScenarioRunner runner(world, *script.script, kLevel);
+    sl::app::ScriptParse script = sl::app::parseScript(
+        scene.scoped ? R"({"steps": [{"at": 0.5, "do": "start"}, {"at": 1.0, "do": "zoom", "value": 0.6}], "until": 600})"
+                     : R"({"steps": [{"at": 0.5, "do": "start"}], "until": 600})",
+        "bench");
+    sl::app::ScenarioRunner runner(world, *script.script, scene.level);
     target.renderer->setQuality(quality);
     sl::RenderFrame frame;
     sl::RenderFrameBuilder builder;
@@ -67,19 +91,22 @@ void BM_LevelView(benchmark::State& state) {
     for (int i = 0; i < 90; ++i) step(false);  // past the objective screen, into the play
     for (int warmUp = 0; warmUp < 10; ++warmUp) step(true);  // uploads happen here
     std::vector<double> milliseconds;
+    const double cpuStart = processCpuMilliseconds();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         step(true);
         milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    state.SetLabel(std::string(dressed ? "dressed" : "boxes") + ", " + sl::qualityName(target.renderer->quality()));
+    const double cpuPerFrame = (processCpuMilliseconds() - cpuStart) / static_cast<double>(std::max<size_t>(milliseconds.size(), 1));
+    state.SetLabel(std::string(scene.name) + ", " + sl::qualityName(target.renderer->quality()));
     state.counters["median_ms"] = sl::bench::percentile(milliseconds, 0.5);
     state.counters["p99_ms"] = sl::bench::percentile(milliseconds, 0.99);
+    state.counters["cpu_ms"] = cpuPerFrame;
     state.counters["draw_calls"] = target.renderer->stats().drawCalls;
 }
 
 }  // namespace
 
-BENCHMARK(BM_LevelView)->ArgsProduct({{0, 1}, {0, 1, 2}})->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelView)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Iterations(200)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

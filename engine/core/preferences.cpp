@@ -13,6 +13,7 @@
 
 #include "engine/core/checked_json.h"
 #include "engine/core/log.h"
+#include "engine/core/preference_writer.h"
 
 namespace sl {
 
@@ -22,6 +23,20 @@ using nlohmann::json;
 Preferences& Preferences::store() {
     static Preferences instance;
     return instance;
+}
+
+Preferences::Preferences() = default;
+Preferences::~Preferences() = default;  // the writer finishes what it was given
+
+PreferenceWriter& Preferences::writer() {
+    // A forked child has no writer thread (only the forking thread goes on): it gets a writer of its own,
+    // and the parent's, whose thread is not here, is left alone rather than joined.
+    if (writer_ && writerProcess_ != ::getpid()) (void)writer_.release();
+    if (!writer_) {
+        writer_ = std::make_unique<PreferenceWriter>();
+        writerProcess_ = ::getpid();
+    }
+    return *writer_;
 }
 
 bool Preferences::open(const std::string& directory) {
@@ -63,7 +78,7 @@ void Preferences::probeWrites() {
 }
 
 void Preferences::close() {
-    saveIfChanged();
+    if (!flush() || dirty_) save();
     values_.clear();
     directory_.clear();
     path_.clear();
@@ -195,9 +210,7 @@ void Preferences::deleteAll() {
     dirty_ = true;
 }
 
-bool Preferences::save() {
-    dirty_ = false;
-    if (path_.empty()) return true;  // in memory only
+std::string Preferences::snapshotText() const {
     json doc = {{"ints", json::object()}, {"floats", json::object()}, {"strings", json::object()}};
     for (const auto& [key, value] : values_) {
         if (auto* i = std::get_if<int>(&value)) doc["ints"][key] = *i;
@@ -206,38 +219,49 @@ bool Preferences::save() {
         }
         else doc["strings"][key] = std::get<std::string>(value);
     }
-    const std::string text = doc.dump(2);
-    const std::string temporary = path_ + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    bool ok = fd >= 0;
-    size_t written = 0;
-    while (ok && written < text.size()) {
-        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) ok = false;
-        else written += static_cast<size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (fd >= 0) ::close(fd);
-    // A failure is logged once until a save works again, not once a frame.
-    auto failed = [&](const std::string& what) {
-        if (!saveFailureLogged_) Log::error("preferences: " + what + " (" + std::strerror(errno) + ")");
-        saveFailureLogged_ = true;
-        dirty_ = true;
-        return false;
-    };
-    if (!ok) {
-        if (fd >= 0) ::unlink(temporary.c_str());
-        return failed("cannot write " + temporary);
-    }
-    if (afterTemporaryWritten) afterTemporaryWritten();
-    if (std::rename(temporary.c_str(), path_.c_str()) != 0) return failed("cannot replace " + path_);
+    return doc.dump(2);
+}
+
+// A failure is logged once until a save works again, not once a frame, and the values stay marked as
+// unsaved so the next save tries again.
+bool Preferences::failed(const std::string& what) {
+    if (!saveFailureLogged_) Log::error("preferences: " + what);
+    saveFailureLogged_ = true;
+    dirty_ = true;
+    return false;
+}
+
+bool Preferences::collectOutcome() {
+    if (!writer_ || writerProcess_ != ::getpid()) return true;
+    std::optional<PreferenceWriter::Outcome> outcome = writer_->takeOutcome();
+    if (!outcome) return true;
+    if (!outcome->ok) return failed(outcome->error);
     saveFailureLogged_ = false;
-    // Make the rename itself durable.
-    int dir = ::open(directory_.c_str(), O_RDONLY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    return true;
+}
+
+void Preferences::saveIfChanged() {
+    collectOutcome();
+    if (!dirty_) return;
+    dirty_ = false;
+    if (path_.empty()) return;  // in memory only
+    writer().submit({path_, directory_, snapshotText(), afterTemporaryWritten});
+}
+
+bool Preferences::flush() {
+    if (!writer_ || writerProcess_ != ::getpid()) return true;
+    writer_->flush();
+    return collectOutcome();
+}
+
+bool Preferences::save() {
+    flush();  // a background write still running must not land after this one
+    dirty_ = false;
+    if (path_.empty()) return true;  // in memory only
+    const PreferenceWriter::Outcome outcome =
+        PreferenceWriter::write({path_, directory_, snapshotText(), afterTemporaryWritten});
+    if (!outcome.ok) return failed(outcome.error);
+    saveFailureLogged_ = false;
     return true;
 }
 

@@ -242,6 +242,7 @@ void SceneBuilder::buildInclude(const json& spec, GameObject* parent, const std:
             emptySlots_.push_back((parent ? "/" + parent->path() : std::string()) + "/" + root);
             return;
         }
+        if (levelSelected_) world_.sceneLevel_ = wanted;
     }
     const std::string included = confinedPath(spec, where, "include");
     const json& doc = document(included);

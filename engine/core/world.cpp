@@ -474,6 +474,12 @@ void World::setApplicationFocus(bool focused) {
         if (c && c->enabledCalled_) c->onApplicationFocus(focused);
     }
     if (focusChanged.hasSubscribers()) focusChanged.raise(focused);
+    // Losing focus may be the last moment the process gets (a phone ends paused apps): what the game
+    // stored, also on hearing of the pause, is on disk before this returns.
+    if (!focused) {
+        Preferences::store().saveIfChanged();
+        Preferences::store().flush();
+    }
 }
 
 // --- scenes ----------------------------------------------------------------------------------------
@@ -547,6 +553,7 @@ bool World::loadSceneInternal(const std::string& name) {
                                          [](const DelayedDestroy& d) { return !d.object; }),
                           delayedDestroy_.end());
     sceneName_ = name;
+    sceneLevel_ = -1;  // until the build meets an include for the selected level
     clock_.markLevelLoaded();
     bool ok = builder.build();
     if (!ok) Log::error("scene '" + name + "' built partly: " + builder.error());

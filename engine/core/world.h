@@ -9,7 +9,8 @@
 //   5. timed routines and delayed calls resume
 //   6. every late update; systems' lateFrame
 //   7. end-of-frame waits resume
-//   8. delayed and requested destroys, then a requested scene load, take effect; preferences are saved
+//   8. delayed and requested destroys, then a requested scene load, take effect; what changed in the
+//      preferences is handed to their background writer
 //   9. systems' endFrame
 // Depends on: clock.h, random.h, routine_scheduler.h, event.h, game_object.h.
 #pragma once
@@ -108,6 +109,8 @@ public:
     // Loads at once (start-up, tests). False, with a log line, when the document is bad.
     bool loadSceneNow(std::string_view name);
     const std::string& activeSceneName() const { return sceneName_; }
+    // The level whose level-marked includes the active scene was built with; -1 for a scene without them.
+    int sceneLevel() const { return sceneLevel_; }
     // Raised after the new scene's created and enabled hooks.
     Event<const std::string&> sceneLoaded;
     // Resolves a document path: "scenes/X.json", "prefabs/Y.json", "levels/level00.json".
@@ -121,7 +124,8 @@ public:
     template <class T> T& system();
     template <class T> T* findSystem() const;
 
-    // Tells every active component of the focus change (and raises focusChanged).
+    // Tells every active component of the focus change (and raises focusChanged); on a loss, then waits
+    // until the stored preferences are on disk.
     void setApplicationFocus(bool focused);
     Event<bool> focusChanged;
 
@@ -196,6 +200,7 @@ private:
     bool building_ = false;  // objects made while building a document or a copy get no hooks yet
 
     std::string sceneName_;
+    int sceneLevel_ = -1;
     std::string pendingScene_;
     std::shared_ptr<SceneLoad> pendingAsync_;
 

@@ -1,7 +1,9 @@
 #include "engine/model/model_pose.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace sl {
@@ -63,6 +65,62 @@ void sampleChannel(const ModelChannel& c, float time, NodePose& p) {
     }
 }
 
+// bracket() starting from the pair of the memo: a clip played forwards stays in its segment for frames.
+void bracketFrom(const std::vector<float>& times, float time, ChannelMemo& memo, size_t& a, size_t& b, float& f) {
+    const size_t hint = memo.a;
+    if (memo.a != memo.b && hint + 1 < times.size() && times[hint] <= time && time < times[hint + 1] &&
+        time > times.front() && time < times.back()) {
+        // The same pair upper_bound finds: the first key after `time` is the one after the hint.
+        a = hint;
+        b = hint + 1;
+        const float span = times[b] - times[a];
+        f = span > 0.0f ? (time - times[a]) / span : 0.0f;
+        return;
+    }
+    bracket(times, time, a, b, f);
+}
+
+// glm::slerp(x, y, t) with what depends on the key pair alone (which way round, the angle and its sine)
+// kept in the memo: the same operations on the same numbers, two fewer trigonometric calls a frame.
+glm::quat slerpPair(const glm::quat& x, const glm::quat& y, float t, size_t a, size_t b, ChannelMemo& memo) {
+    if (memo.a != a || memo.b != b) {
+        float cosTheta = glm::dot(x, y);
+        memo.negate = cosTheta < 0.0f;
+        if (memo.negate) cosTheta = -cosTheta;
+        memo.linear = cosTheta > 1.0f - glm::epsilon<float>();
+        if (!memo.linear) {
+            memo.angle = std::acos(cosTheta);
+            memo.sinAngle = std::sin(memo.angle);
+        }
+        memo.a = static_cast<uint32_t>(a);
+        memo.b = static_cast<uint32_t>(b);
+    }
+    const glm::quat z = memo.negate ? -y : y;
+    if (memo.linear)
+        return glm::quat(glm::mix(x.w, z.w, t), glm::mix(x.x, z.x, t), glm::mix(x.y, z.y, t), glm::mix(x.z, z.z, t));
+    return (std::sin((1.0f - t) * memo.angle) * x + std::sin(t * memo.angle) * z) / memo.sinAngle;
+}
+
+// sampleChannel() with a memo.
+void sampleChannel(const ModelChannel& c, float time, NodePose& p, ChannelMemo& memo) {
+    size_t a, b;
+    float f;
+    bracketFrom(c.times, time, memo, a, b, f);
+    if (c.step) f = 0.0f;
+    const glm::vec4 &va = c.values[a], &vb = c.values[b];
+    switch (c.path) {
+        case ModelChannel::Path::Translation:
+            p.translation = glm::mix(glm::vec3(va), glm::vec3(vb), f);
+            break;
+        case ModelChannel::Path::Scale: p.scale = glm::mix(glm::vec3(va), glm::vec3(vb), f); break;
+        case ModelChannel::Path::Rotation:
+            p.rotation = glm::normalize(slerpPair(glm::quat(va.w, va.x, va.y, va.z), glm::quat(vb.w, vb.x, vb.y, vb.z), f, a, b, memo));
+            return;  // the memo now holds this pair
+    }
+    memo.a = static_cast<uint32_t>(a);
+    memo.b = static_cast<uint32_t>(b);
+}
+
 void blendInto(NodePose& into, const NodePose& sample, float t) {
     into.translation = glm::mix(into.translation, sample.translation, t);
     into.scale = glm::mix(into.scale, sample.scale, t);
@@ -120,6 +178,8 @@ void ModelPose::evaluate(const ModelAsset& model, const ClipSample* samples, siz
     global_.resize(n, glm::mat4(1.0f));
     const std::vector<int>& nodes = chains.nodes();
     for (int i : nodes) local_[i] = model.nodes[i].rest;
+    std::vector<uint8_t>& moved = chains.movedScratch();
+    for (int i : nodes) moved[static_cast<size_t>(i)] = 0;
     float total = 0.0f;
     for (size_t s = 0; s < count; ++s) {
         const ClipSample& sample = samples[s];
@@ -127,24 +187,34 @@ void ModelPose::evaluate(const ModelAsset& model, const ClipSample* samples, siz
         const ModelClip& clip = model.clips[sample.clip];
         const float time = std::clamp(sample.time, 0.0f, clip.length);
         const std::vector<uint32_t>& channels = chains.channels(model, sample.clip);
+        std::vector<ChannelMemo>& memos = chains.memos(sample.clip);
         std::vector<NodePose>& into = total == 0.0f ? local_ : sample_;
         if (total != 0.0f) {
             sample_.resize(n);
             for (int i : nodes) sample_[i] = model.nodes[i].rest;
         }
-        for (uint32_t c : channels) sampleChannel(clip.channels[c], time, into[clip.channels[c].node]);
+        for (size_t k = 0; k < channels.size(); ++k) {
+            const ModelChannel& channel = clip.channels[channels[k]];
+            sampleChannel(channel, time, into[channel.node], memos[k]);
+            moved[static_cast<size_t>(channel.node)] = 1;
+        }
         if (total == 0.0f) {
             total = sample.weight;
             continue;
         }
         // A later sample blends in by its share of the weight so far (a cross-fade).
         const float t = sample.weight / (total + sample.weight);
-        for (int i : nodes) blendInto(local_[i], sample_[i], t);
+        for (int i : nodes) {
+            blendInto(local_[i], sample_[i], t);
+            moved[static_cast<size_t>(i)] = 1;  // rest blended with rest may round away from it
+        }
         total += sample.weight;
     }
     for (int i : nodes) {
         const int parent = model.nodes[i].parent;
-        global_[i] = parent >= 0 ? global_[parent] * local_[i].matrix() : local_[i].matrix();
+        // A node no sample moved is at rest (blending rest into rest changes nothing): its matrix is known.
+        const glm::mat4 local = moved[static_cast<size_t>(i)] ? local_[i].matrix() : chains.restMatrix(i);
+        global_[i] = parent >= 0 ? global_[parent] * local : local;
     }
 }
 

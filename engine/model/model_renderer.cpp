@@ -104,8 +104,9 @@ void ModelRenderer::gatherSamples() {
     Animation* anim = animation_.get();
     float stride = 0.0f;
     if (anim) {
+        // Only the listed states can be playing (a character has dozens of clips and plays one or two).
         const std::vector<AnimationState>& states = anim->states();
-        for (size_t i = 0; i < states.size(); ++i) {
+        for (uint32_t i : anim->playingStates()) {
             const AnimationState& s = states[i];
             if (!s.enabled() || s.weight() <= 0.0f) continue;
             const int index = stateClip(*anim, i, s);

@@ -7,9 +7,21 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+
 #include "engine/model/model_asset.h"
 
 namespace sl {
+
+// What one channel's last sample worked out about its key pair: the pair (also a good first guess for
+// the next frame's pair), and for rotations the slerp's angle between the two keys. The keys never
+// change, so whatever is kept for a pair stays right.
+struct ChannelMemo {
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    uint32_t a = kNone, b = kNone;  // the key pair
+    float angle = 0.0f, sinAngle = 0.0f;
+    bool negate = false, linear = false;
+};
 
 class PoseChains {
 public:
@@ -20,12 +32,22 @@ public:
     const std::vector<int>& nodes() const { return nodes_; }
     // The indices of `clip`'s channels on marked nodes, in the clip's order; worked out on first use.
     const std::vector<uint32_t>& channels(const ModelAsset& model, int clip);
+    // One memo per entry of channels(model, clip) (call that first).
+    std::vector<ChannelMemo>& memos(int clip) { return memos_[static_cast<size_t>(clip)]; }
+    // A marked node's rest pose as a matrix, made once: the nodes no clip moves (a character's root, its
+    // head in a walk) take it as it is.
+    const glm::mat4& restMatrix(int node) const { return restMatrices_[static_cast<size_t>(node)]; }
+    // Per node, scratch for a pose: whether a sample moved it.
+    std::vector<uint8_t>& movedScratch() { return moved_; }
 
 private:
     std::vector<uint8_t> needed_;
     std::vector<int> nodes_;
     std::vector<std::vector<uint32_t>> channels_;  // per clip
+    std::vector<std::vector<ChannelMemo>> memos_;  // per clip, per entry of channels_
     std::vector<uint8_t> channelsKnown_;           // per clip: channels_ worked out
+    std::vector<glm::mat4> restMatrices_;          // per node (marked ones filled in)
+    std::vector<uint8_t> moved_;                   // per node
 };
 
 }  // namespace sl

@@ -49,10 +49,35 @@ void Animation::ensureBuilt() const {
         s.length_ = clips_[i].duration();
     }
     states_ = std::move(built);
+    // Pointers handed out before refer to the old states; only what plays now is listed.
+    playing_.clear();
+    for (size_t i = 0; i < states_.size(); ++i) {
+        AnimationState& s = states_[i];
+        s.listed_ = s.handedOut_ = false;
+        if (s.enabled_) list(s);
+    }
     ++statesBuild_;
     blender_.bind(clips_);
     inputs_.clear();
     inputs_.reserve(clips_.size());
+}
+
+void Animation::list(AnimationState& s) const {
+    if (s.listed_) return;
+    s.listed_ = true;
+    const auto index = static_cast<uint32_t>(&s - states_.data());
+    playing_.insert(std::upper_bound(playing_.begin(), playing_.end(), index), index);
+}
+
+void Animation::pruneListed() {
+    playing_.erase(std::remove_if(playing_.begin(), playing_.end(),
+                                  [&](uint32_t i) {
+                                      AnimationState& s = states_[i];
+                                      if (s.enabled_ || s.finishing_ || s.handedOut_) return false;
+                                      s.listed_ = false;
+                                      return true;
+                                  }),
+                   playing_.end());
 }
 
 void Animation::addClip(AnimationClip clip) {
@@ -102,7 +127,7 @@ int Animation::findState(std::string_view name) const {
 
 AnimationState* Animation::state(std::string_view name) {
     int i = findState(name);
-    return i < 0 ? nullptr : &states_[static_cast<size_t>(i)];
+    return i < 0 ? nullptr : handOut(states_[static_cast<size_t>(i)]);
 }
 
 const AnimationState* Animation::state(std::string_view name) const {
@@ -175,6 +200,7 @@ bool Animation::play(std::string_view name, PlayMode mode) {
     if (!target.enabled_) {
         target.enabled_ = true;
         target.cursorPending_ = true;
+        list(target);
     }
     target.finishing_ = false;
     target.weight_ = 1.f;
@@ -205,6 +231,7 @@ bool Animation::crossFade(std::string_view name, float fadeSeconds, PlayMode mod
     if (!target.enabled_) {
         target.enabled_ = true;
         target.cursorPending_ = true;
+        list(target);
     }
     target.finishing_ = false;
     target.fadeTarget_ = 1.f;
@@ -233,8 +260,8 @@ void Animation::rewind(std::string_view name) {
 
 bool Animation::isPlaying() const {
     ensureBuilt();
-    for (const auto& s : states_)
-        if (s.enabled_) return true;
+    for (uint32_t i : playing_)
+        if (states_[i].enabled_) return true;
     return false;
 }
 
@@ -348,7 +375,7 @@ void Animation::advance(size_t index, float dt) {
 
 void Animation::blend() {
     inputs_.clear();
-    for (size_t i = 0; i < states_.size(); ++i) {
+    for (uint32_t i : playing_) {
         AnimationState& s = states_[i];
         if ((s.enabled_ || s.finishing_) && s.weight_ > 0.f)
             inputs_.push_back({static_cast<uint32_t>(s.clip_), s.weight_, sampleTime(s), s.layer});
@@ -367,20 +394,27 @@ void Animation::onLateUpdate() {
     const float dt = static_cast<float>(world().clock().deltaTime());
     bool any = false;
     bool finishing = false;  // only advance() starts a finish, so without one there is nothing to rewind
-    for (size_t i = 0; i < states_.size(); ++i) {
-        if (!states_[i].enabled_) continue;
-        any = true;
-        advance(i, dt);
-        finishing = finishing || states_[i].finishing_;
-        if (!isActiveAndEnabled()) break;  // an event switched it off: it does nothing more
+    // The listed states in index order. An event handler may list another state (play it): one after
+    // the current index still advances this frame, one before it waits for the next, as in a walk over
+    // every state; so the next index is looked up again after each step.
+    for (auto next = playing_.begin(); next != playing_.end();) {
+        const uint32_t i = *next;
+        if (states_[i].enabled_) {
+            any = true;
+            advance(i, dt);
+            finishing = finishing || states_[i].finishing_;
+            if (!isActiveAndEnabled()) break;  // an event switched it off: it does nothing more
+        }
+        next = std::upper_bound(playing_.begin(), playing_.end(), i);
     }
     if (any && isActiveAndEnabled()) blend();
     if (finishing)
-        for (auto& s : states_)
-            if (s.finishing_) {
+        for (uint32_t i : playing_)
+            if (AnimationState& s = states_[i]; s.finishing_) {
                 s.finishing_ = false;
                 s.weight_ = 0.f;
             }
+    pruneListed();
     if (!pending_.empty()) applyPendingClipChanges();
 }
 

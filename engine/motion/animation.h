@@ -76,12 +76,19 @@ public:
     }
     AnimationState* stateAt(size_t index) {
         ensureBuilt();
-        return index < states_.size() ? &states_[index] : nullptr;
+        return index < states_.size() ? handOut(states_[index]) : nullptr;
     }
     // Every state in clip order, for a reader that goes through them all each frame.
     const std::vector<AnimationState>& states() const {
         ensureBuilt();
         return states_;
+    }
+    // The indices (ascending, so in clip order) of the states that may be playing: every enabled one, and
+    // maybe a few that are not (check enabled()). A character has dozens of clips and plays one or two, so
+    // a reader that goes through this list each frame skips the idle ones.
+    const std::vector<uint32_t>& playingStates() const {
+        ensureBuilt();
+        return playing_;
     }
     // Bumped whenever the states are rebuilt (a clip added or removed): indices kept by a reader refer to
     // the states of one build only.
@@ -111,6 +118,16 @@ private:
     void crossFadeByName(std::string name);
 
     void ensureBuilt() const;
+    // Puts a state on the list of those that may play (kept in index order).
+    void list(AnimationState& s) const;
+    // A state whose pointer leaves the component may be enabled behind its back: it stays listed.
+    AnimationState* handOut(AnimationState& s) {
+        s.handedOut_ = true;
+        list(s);
+        return &s;
+    }
+    // Drops the listed states that no longer play (and are not handed out).
+    void pruneListed();
     int findState(std::string_view name) const;
     void stopState(AnimationState& s);
     void advance(size_t index, float dt);
@@ -128,6 +145,7 @@ private:
     mutable bool dirty_ = true;
     mutable uint32_t statesBuild_ = 0;
     mutable std::vector<PoseBlender::Input> inputs_;
+    mutable std::vector<uint32_t> playing_;  // see playingStates()
 
     bool dispatching_ = false;
     struct PendingClipChange {

@@ -38,7 +38,15 @@ glm::vec3 AnimationTrack::sampleVector(float time) const {
 }
 
 glm::quat AnimationTrack::sampleRotation(float time) const {
-    if (property == TrackProperty::EulerRotation) return quatFromEuler(sampleVector(time));
+    if (property == TrackProperty::EulerRotation) {
+        const glm::vec3 euler = sampleVector(time);
+        if (!lastEulerKnown || euler != lastEuler) {
+            lastEuler = euler;
+            lastEulerRotation = quatFromEuler(euler);
+            lastEulerKnown = true;
+        }
+        return lastEulerRotation;
+    }
     if (keys.empty()) return glm::quat(1.f, 0.f, 0.f, 0.f);
     if (time <= keys.front().time) return glm::normalize(toQuat(keys.front().value));
     if (time >= keys.back().time) return glm::normalize(toQuat(keys.back().value));

@@ -56,6 +56,13 @@ struct AnimationTrack {
     glm::quat sampleRotation(float time) const;
     // Inserts a key, keeping the keys in time order (a key at an existing time comes after it).
     void addKey(float time, const glm::vec4& value);
+
+    // The last Euler angles turned into a rotation, and that rotation: a track that holds its angles (a
+    // character standing upright) is not converted again each frame. Keyed by the angles themselves, so
+    // it is never stale.
+    mutable glm::vec3 lastEuler{0.f};
+    mutable glm::quat lastEulerRotation{1.f, 0.f, 0.f, 0.f};
+    mutable bool lastEulerKnown = false;
 };
 
 struct AnimationEvent {

@@ -63,6 +63,8 @@ private:
     bool stopAfterFade_ = false;
     bool finishing_ = false;        // a Once clip ended this frame: blended once more, then rewound
     bool cursorPending_ = true;     // the events exactly at the current time have not fired yet
+    bool listed_ = false;           // in the Animation's list of states that may play
+    bool handedOut_ = false;        // a caller holds a pointer to it (and may enable it): stays listed
 };
 
 }  // namespace sl

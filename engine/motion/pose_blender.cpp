@@ -123,15 +123,24 @@ void PoseBlender::apply(Transform& root, const std::vector<AnimationClip>& clips
         Transform& t = object->transform();
         const float rest = c.remaining > 0.f ? c.remaining : 0.f;
         switch (c.kind) {
-            case Kind::Position:
-                t.setLocalPosition(rest > 0.f ? c.sum + t.localPosition() * rest : c.sum);
+            // A value that did not change is not written: the transform keeps its version, so what watches
+            // it (the physics sync, cached world poses below it) sees no move. A held pose costs nothing.
+            case Kind::Position: {
+                const glm::vec3 p = rest > 0.f ? c.sum + t.localPosition() * rest : c.sum;
+                if (p != t.localPosition()) t.setLocalPosition(p);
                 break;
-            case Kind::Scale:
-                t.setLocalScale(rest > 0.f ? c.sum + t.localScale() * rest : c.sum);
+            }
+            case Kind::Scale: {
+                const glm::vec3 s = rest > 0.f ? c.sum + t.localScale() * rest : c.sum;
+                if (s != t.localScale()) t.setLocalScale(s);
                 break;
+            }
             case Kind::Rotation: {
                 glm::vec4 q = c.rotationSum + asVec4(c.reference) * rest;
-                if (glm::dot(q, q) > 1e-12f) t.setLocalRotation(glm::quat(q.w, q.x, q.y, q.z));
+                if (glm::dot(q, q) <= 1e-12f) break;
+                const glm::quat rotation(q.w, q.x, q.y, q.z);
+                // setLocalRotation keeps the normalised value: compare that.
+                if (glm::normalize(rotation) != t.localRotation()) t.setLocalRotation(rotation);
                 break;
             }
         }

@@ -1,5 +1,7 @@
 // The navigation mesh on Recast (voxel bake) and Detour (mesh and path queries): one tile covering the
 // baked geometry's bounds, polygons of up to six corners, straight paths through the polygon corridor.
+// A baked mesh is kept as Detour's tile data behind a revision number, so a shipped mesh loads without the
+// bake.
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/navigation/nav_mesh_backend.h"
 
@@ -16,6 +19,9 @@ namespace {
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxNodes = 4096;
 constexpr unsigned char kWalkableArea = RC_WALKABLE_AREA;
+// Goes up whenever the bake below makes different meshes from the same input (its constants, the way it
+// calls Recast): a mesh saved under another revision is refused and baked again.
+constexpr uint32_t kBakeRevision = 1;
 
 struct HeightfieldDeleter {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -46,20 +52,110 @@ public:
     int polygonCount() const override { return polygons_; }
     bool nearestPoint(glm::vec3 point, glm::vec3 halfExtents, glm::vec3& out) const override;
     bool findPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners) const override;
+    bool takesBakedMeshes() const override { return true; }
+    bool saveBaked(std::vector<uint8_t>& out) const override;
+    bool loadBaked(const std::vector<uint8_t>& data, std::string& error) override;
 
 private:
     bool nearestPoly(glm::vec3 point, glm::vec3 halfExtents, dtPolyRef& ref, float* on) const;
+    void clear();
+    // Takes the tile data (Detour's allocation, freed with the mesh) as the mesh; false with `error` set.
+    bool adopt(unsigned char* data, int dataSize, std::string& error);
 
     std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh_;
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
     dtQueryFilter filter_;
     int polygons_ = 0;
+    std::vector<uint8_t> tileData_;  // the mesh as bytes, for saveBaked()
 };
 
-bool DetourNavMesh::bake(const NavGeometry& geometry, const NavBakeSettings& s, std::string& error) {
+void DetourNavMesh::clear() {
     query_.reset();
     mesh_.reset();
     polygons_ = 0;
+    tileData_.clear();
+}
+
+bool DetourNavMesh::adopt(unsigned char* data, int dataSize, std::string& error) {
+    std::vector<uint8_t> copy(data, data + dataSize);
+    const int polygons = reinterpret_cast<const dtMeshHeader*>(data)->polyCount;
+    std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh(dtAllocNavMesh());
+    if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        error = "could not load the navigation mesh";
+        return false;
+    }
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
+    if (!query || dtStatusFailed(query->init(mesh.get(), kMaxNodes))) {
+        error = "could not make the path query";
+        return false;
+    }
+    filter_.setIncludeFlags(1);
+    filter_.setExcludeFlags(0);
+    polygons_ = polygons;
+    mesh_ = std::move(mesh);
+    query_ = std::move(query);
+    tileData_ = std::move(copy);
+    return true;
+}
+
+// The size Detour's tile data has for the counts its header gives (as dtCreateNavMeshData lays it out).
+size_t tileSizeFor(const dtMeshHeader& h) {
+    const auto align = [](size_t n) { return (n + 3) & ~size_t(3); };
+    return align(sizeof(dtMeshHeader)) + align(sizeof(float) * 3 * size_t(h.vertCount)) +
+           align(sizeof(dtPoly) * size_t(h.polyCount)) + align(sizeof(dtLink) * size_t(h.maxLinkCount)) +
+           align(sizeof(dtPolyDetail) * size_t(h.detailMeshCount)) +
+           align(sizeof(float) * 3 * size_t(h.detailVertCount)) + align(4 * size_t(h.detailTriCount)) +
+           align(sizeof(dtBVNode) * size_t(h.bvNodeCount)) +
+           align(sizeof(dtOffMeshConnection) * size_t(h.offMeshConCount));
+}
+
+bool DetourNavMesh::saveBaked(std::vector<uint8_t>& out) const {
+    out.clear();
+    if (tileData_.empty()) return false;
+    out.resize(sizeof kBakeRevision);
+    std::memcpy(out.data(), &kBakeRevision, sizeof kBakeRevision);
+    out.insert(out.end(), tileData_.begin(), tileData_.end());
+    return true;
+}
+
+bool DetourNavMesh::loadBaked(const std::vector<uint8_t>& data, std::string& error) {
+    clear();
+    uint32_t revision = 0;
+    if (data.size() < sizeof revision + sizeof(dtMeshHeader)) {
+        error = "too short for a navigation mesh";
+        return false;
+    }
+    std::memcpy(&revision, data.data(), sizeof revision);
+    if (revision != kBakeRevision) {
+        error = "baked by another revision of the bake (" + std::to_string(revision) + "; this build bakes " +
+                std::to_string(kBakeRevision) + ")";
+        return false;
+    }
+    const size_t size = data.size() - sizeof revision;
+    dtMeshHeader header;
+    std::memcpy(&header, data.data() + sizeof revision, sizeof header);
+    const bool countsSane = header.vertCount >= 0 && header.polyCount > 0 && header.maxLinkCount >= 0 &&
+                            header.detailMeshCount >= 0 && header.detailVertCount >= 0 &&
+                            header.detailTriCount >= 0 && header.bvNodeCount >= 0 && header.offMeshConCount >= 0;
+    // Detour reads the tile where its header says the parts are: counts that do not match the size would
+    // send it outside the data.
+    if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION || !countsSane ||
+        tileSizeFor(header) != size) {
+        error = "not a navigation mesh of this build";
+        return false;
+    }
+    auto* tile = static_cast<unsigned char*>(dtAlloc(static_cast<int>(size), DT_ALLOC_PERM));
+    if (!tile) {
+        error = "out of memory";
+        return false;
+    }
+    std::memcpy(tile, data.data() + sizeof revision, size);
+    return adopt(tile, static_cast<int>(size), error);
+}
+
+bool DetourNavMesh::bake(const NavGeometry& geometry, const NavBakeSettings& s, std::string& error) {
+    clear();
     if (geometry.empty()) {
         error = "no static geometry to walk on";
         return false;
@@ -170,23 +266,7 @@ bool DetourNavMesh::bake(const NavGeometry& geometry, const NavBakeSettings& s, 
         error = "could not pack the navigation mesh";
         return false;
     }
-    std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh(dtAllocNavMesh());
-    if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        error = "could not load the navigation mesh";
-        return false;
-    }
-    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
-    if (!query || dtStatusFailed(query->init(mesh.get(), kMaxNodes))) {
-        error = "could not make the path query";
-        return false;
-    }
-    filter_.setIncludeFlags(1);
-    filter_.setExcludeFlags(0);
-    mesh_ = std::move(mesh);
-    query_ = std::move(query);
-    polygons_ = pmesh->npolys;
-    return true;
+    return adopt(data, dataSize, error);
 }
 
 bool DetourNavMesh::nearestPoly(glm::vec3 point, glm::vec3 halfExtents, dtPolyRef& ref, float* on) const {
@@ -234,6 +314,6 @@ bool DetourNavMesh::findPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3
 
 }  // namespace
 
-std::unique_ptr<NavMeshBackend> makeNavMeshBackend() { return std::make_unique<DetourNavMesh>(); }
+std::unique_ptr<NavMeshBackend> makeDetourNavMesh() { return std::make_unique<DetourNavMesh>(); }
 
 }  // namespace sl

@@ -1,7 +1,7 @@
 // The navigation mesh behind its own small interface: bake a mesh from triangles, find the nearest point on
 // it, find a path of corners between two points. The desktop build answers with Recast and Detour
-// (detour_nav_mesh.cpp, the only file that sees them); a build without them gets a backend that never has a
-// mesh, so NPCs report "no navigation mesh" and idle.
+// (detour_nav_mesh.cpp, the only file that sees them); a build without them (the browser build) gets our
+// own grid backend (grid_nav_mesh.cpp), which walks the same way for what the game asks of it.
 // Depends on: glm, the standard library.
 #pragma once
 
@@ -51,9 +51,27 @@ public:
     // The corners of the shortest path over the mesh from `from` to `to` (both first moved onto the mesh),
     // ending at the reachable point nearest to `to`. Empty when either end is off the mesh.
     virtual bool findPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners) const = 0;
+
+    // Optional: the mesh as bytes to ship with a level, and a mesh back from such bytes (replacing the
+    // current one; false with `error` set, and no mesh, when they do not make one). A backend that cannot
+    // keeps the defaults, which say so, and its meshes are always baked.
+    virtual bool takesBakedMeshes() const { return false; }
+    virtual bool saveBaked(std::vector<uint8_t>& out) const {
+        out.clear();
+        return false;
+    }
+    virtual bool loadBaked(const std::vector<uint8_t>& data, std::string& error) {
+        (void)data;
+        error = "this navigation backend cannot load a baked mesh";
+        return false;
+    }
 };
 
 // The backend of this build.
 std::unique_ptr<NavMeshBackend> makeNavMeshBackend();
+// The grid backend, in every build.
+std::unique_ptr<NavMeshBackend> makeGridNavMesh();
+// The Recast and Detour backend: defined only in builds that have them (SIGHTLINE_HAS_DETOUR).
+std::unique_ptr<NavMeshBackend> makeDetourNavMesh();
 
 }  // namespace sl

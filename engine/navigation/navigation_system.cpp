@@ -1,6 +1,7 @@
 #include "engine/navigation/navigation_system.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -71,15 +72,78 @@ void NavGeometry::addTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c) {
     indices.push_back(base + 2);
 }
 
+namespace {
+bool& writingBakedMeshes() {
+    static bool on = false;
+    return on;
+}
+}  // namespace
+
+void NavigationSystem::writeBakedMeshes(bool on) { writingBakedMeshes() = on; }
+
 NavigationSystem::NavigationSystem(World& world) : world_(world), backend_(makeNavMeshBackend()) {
-    sceneToken_ = world.sceneLoaded.subscribe([this](const std::string&) { dirty_ = true; });
+    // Made when first needed, often in the middle of a scene: that scene's file.
+    nameBakedMeshFile();
+    sceneToken_ = world.sceneLoaded.subscribe([this](const std::string&) {
+        dirty_ = true;
+        nameBakedMeshFile();
+    });
+}
+
+void NavigationSystem::nameBakedMeshFile() {
+    bakedMeshFile.clear();
+    const std::string& scene = world_.activeSceneName();
+    if (scene.empty()) return;
+    // One file per scene, and per level for the scene that holds the levels.
+    char level[24] = "";
+    if (world_.sceneLevel() >= 0) std::snprintf(level, sizeof level, "-level%02d", world_.sceneLevel());
+    bakedMeshFile = "navmesh/" + scene + level + ".navmesh";
 }
 
 NavigationSystem::~NavigationSystem() { world_.sceneLoaded.unsubscribe(sceneToken_); }
 
 const NavMeshBackend& NavigationSystem::mesh() {
-    if (dirty_) bake();
+    if (dirty_) loadOrBake();
     return *backend_;
+}
+
+void NavigationSystem::useBackend(std::unique_ptr<NavMeshBackend> backend) {
+    if (!backend) return;
+    backend_ = std::move(backend);
+    dirty_ = true;
+}
+
+void NavigationSystem::loadOrBake() {
+    dirty_ = false;
+    const NavGeometry geometry = collectGeometry();
+    const NavBakeSettings settings = settingsAroundAgents();
+    // A backend that cannot read shipped meshes bakes without looking for one.
+    if (bakedMeshFile.empty() || (!backend_->takesBakedMeshes() && !writingBakedMeshes())) {
+        bakeFrom(geometry, settings);
+        return;
+    }
+    const std::string path = world_.assetPath(bakedMeshFile);
+    const uint64_t key = navBakeKey(geometry, settings);
+    if (writingBakedMeshes()) {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!bakeFrom(geometry, settings)) return;
+        if (!backend_->saveBaked(bytes)) Log::warning("navigation: this backend cannot save " + path);
+        else if (!BakedNavMesh::write(path, key, bytes, error)) Log::error("navigation: " + error);
+        else Log::info("navigation: wrote " + path + " (" + std::to_string(bytes.size()) + " bytes)");
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    bakedStatus_ = BakedNavMesh::read(path, key, bytes, bakedNote_);
+    if (bakedStatus_ == BakedNavMesh::Status::Loaded) {
+        if (backend_->loadBaked(bytes, bakedNote_)) {
+            ++loads_;
+            bakedNote_.clear();
+            return;
+        }
+        bakedStatus_ = BakedNavMesh::Status::Damaged;  // whole, but not a mesh this backend takes
+    }
+    bakeFrom(geometry, settings);
 }
 
 NavGeometry NavigationSystem::collectGeometry() const {
@@ -96,9 +160,13 @@ NavGeometry NavigationSystem::collectGeometry() const {
 
 bool NavigationSystem::bake() {
     dirty_ = false;
+    return bakeFrom(collectGeometry(), settingsAroundAgents());
+}
+
+bool NavigationSystem::bakeFrom(const NavGeometry& geometry, const NavBakeSettings& settings) {
     ++bakes_;
     std::string error;
-    if (backend_->bake(collectGeometry(), settingsAroundAgents(), error)) return true;
+    if (backend_->bake(geometry, settings, error)) return true;
     Log::warning(std::string(kNoGeometryLine) + error);
     return false;
 }

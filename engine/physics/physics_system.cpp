@@ -206,7 +206,7 @@ void PhysicsSystem::syncCollider(Collider& collider) {
     if (moved) physics_.setColliderPose(collider.id_, poseOf(collider.transform()));
 }
 
-void PhysicsSystem::syncTransforms() {
+void PhysicsSystem::sync(bool stepFollows) {
     // Nothing asks the physics world anything during the pass, so bodies' bounds are rebuilt once each.
     physics_.beginPoseBatch();
     for (Rigidbody* body : bodies_) syncBody(*body);
@@ -227,7 +227,7 @@ void PhysicsSystem::syncTransforms() {
         }
         syncCollider(*colliders_[i]);
     }
-    physics_.endPoseBatch();
+    physics_.endPoseBatch(stepFollows);
     freshBodies_.clear();
     freshColliders_.clear();
 }
@@ -241,7 +241,8 @@ void PhysicsSystem::syncFresh() {
 // --- the step ----------------------------------------------------------------------------------------
 
 void PhysicsSystem::physicsStep(World&, double dt) {
-    syncTransforms();
+    // A step too short for Bullet to run one (it skips near-zero ones) leaves the bounds to the sync.
+    sync(float(dt) > 1e-6f);
     physics_.step(float(dt));
     writeBack();
     dispatch();

@@ -40,7 +40,7 @@ public:
 
     // Pushes every pending transform, layer and field change to the physics world now (the step does
     // this by itself; queries between steps see the world as the last sync left it).
-    void syncTransforms();
+    void syncTransforms() { sync(false); }
     // Brings only the colliders and bodies added since the last step up to date: code that adds one
     // and then sets its fields or moves it can query at once. The query facade calls it first.
     void syncFresh();
@@ -67,6 +67,8 @@ private:
     Rigidbody* findRigidbody(const Collider& collider) const;
     void syncBody(Rigidbody& body);
     void syncCollider(Collider& collider);
+    // The sync; `stepFollows`: the physics world is stepped right after (see PhysicsWorld::endPoseBatch).
+    void sync(bool stepFollows);
     void reshape(Collider& collider);
     uint64_t poseStamp(const Collider& collider) const;
     void writeBack();

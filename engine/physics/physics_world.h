@@ -72,8 +72,10 @@ public:
     bool setColliderPose(ColliderId id, const Pose& pose);  // the collider frame in world space
     // Between these, colliders moved on a body (bones of an animated character) leave the body's bounds
     // to be rebuilt once at the end instead of once per collider. No queries in between.
+    // With `stepFollows` the caller steps the world (dt > 0) right after, with nothing in between: the step
+    // refreshes every awake object's place in the broadphase itself, so theirs is not refreshed twice.
     void beginPoseBatch();
-    void endPoseBatch();
+    void endPoseBatch(bool stepFollows = false);
     bool setColliderEnabled(ColliderId id, bool enabled);
     bool setColliderTrigger(ColliderId id, bool isTrigger);
     bool setColliderLayer(ColliderId id, int layer);

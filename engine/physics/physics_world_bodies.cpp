@@ -48,7 +48,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyId id) {
     for (ColliderId cid : body->colliders) {
         ColliderRecord* c = colliders.get(cid);
         if (!c->enabled || !c->ridesAsChild()) continue;
-        btTransform child = translation(-body->centreOfMass) * c->localFrame * translation(c->shape.centre);
+        btTransform child = childTransform(c->localFrame, body->centreOfMass, c->shape.centre);
         compound->addChildShape(child, c->bulletShape.get());
         c->childIndex = int(body->children.size());
         body->children.push_back(cid.index);

@@ -241,9 +241,9 @@ bool PhysicsWorld::setColliderPose(ColliderId id, const Pose& pose) {
     ColliderRecord* c = w.colliders.get(id);
     if (!c) return false;
     if (BodyRecord* body = w.bodies.get(c->body)) {
-        c->localFrame = toBt(body->pose).inverse() * toBt(pose);
+        c->localFrame = body->inversePose() * toBt(pose);
         if (c->childIndex >= 0) {
-            btTransform child = translation(-body->centreOfMass) * c->localFrame * translation(c->shape.centre);
+            btTransform child = childTransform(c->localFrame, body->centreOfMass, c->shape.centre);
             if (w.batchingPoses) {
                 body->compound->updateChildTransform(c->childIndex, child, false);
                 if (!body->boundsStale && !body->worldBoundsStale) w.staleBounds.push_back(c->body);
@@ -266,13 +266,16 @@ bool PhysicsWorld::setColliderPose(ColliderId id, const Pose& pose) {
 
 void PhysicsWorld::beginPoseBatch() { impl_->batchingPoses = true; }
 
-void PhysicsWorld::endPoseBatch() {
+void PhysicsWorld::endPoseBatch(bool stepFollows) {
     Impl& w = *impl_;
     w.batchingPoses = false;
     for (BodyId id : w.staleBounds)
         if (BodyRecord* body = w.bodies.get(id); body && (body->boundsStale || body->worldBoundsStale)) {
             if (body->boundsStale) body->compound->recalculateLocalAabb();
             body->boundsStale = body->worldBoundsStale = false;
+            // Bullet's step updates the bounds of every active object (kinematic bodies always are) from
+            // the same transform and compound bounds, before its broadphase runs.
+            if (stepFollows && body->rigid->isActive()) continue;
             w.world.updateSingleAabb(body->rigid.get());
         }
     w.staleBounds.clear();

@@ -38,6 +38,13 @@ inline glm::vec3 toGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z(
 inline glm::quat toGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
 inline Pose toPose(const btTransform& t) { return Pose{toGlm(t.getOrigin()), toGlm(t.getRotation())}; }
 inline btTransform translation(glm::vec3 offset) { return btTransform(btQuaternion::getIdentity(), toBt(offset)); }
+// A collider's frame in its body's compound: translation(-centreOfMass) * frame * translation(centre). With
+// the shape centred (spheres and capsules of characters) the products with identities are left out: they
+// give the same numbers.
+inline btTransform childTransform(const btTransform& frame, glm::vec3 centreOfMass, glm::vec3 centre) {
+    if (centre == glm::vec3(0.0f)) return btTransform(frame.getBasis(), frame.getOrigin() + toBt(-centreOfMass));
+    return translation(-centreOfMass) * frame * translation(centre);
+}
 
 struct ColliderRecord {
     ShapeDesc shape;  // spans cleared: the mesh lives in meshVertices / meshIndices
@@ -84,6 +91,19 @@ struct BodyRecord {
     glm::vec3 velocityForContacts{0.0f};  // dynamic: before the step; kinematic: the step's own
     bool boundsStale = false;       // a child moved inside a pose batch: its compound's bounds follow at the end
     bool worldBoundsStale = false;  // it moved inside a pose batch: its place in the broadphase follows then
+    // The inverse of toBt(pose), for the pose it was made from: the colliders moved on a body in one sync
+    // share it. Keyed by the pose itself, so it is never stale.
+    Pose inverseOf;
+    btTransform inverse = btTransform::getIdentity();
+    bool inverseKnown = false;
+    const btTransform& inversePose() {
+        if (!inverseKnown || pose.position != inverseOf.position || pose.rotation != inverseOf.rotation) {
+            inverse = toBt(pose).inverse();
+            inverseOf = pose;
+            inverseKnown = true;
+        }
+        return inverse;
+    }
 };
 
 class PairFilter : public btOverlapFilterCallback {

@@ -11,7 +11,10 @@ namespace {
 class HeaderFooterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("sl_header_" + std::to_string(::getpid()));
+        // The test's name too: under node every process has the same pid.
+        dir = std::filesystem::temp_directory_path() /
+              ("sl_header_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         sl::Preferences::store().open(dir.string());
     }
     void TearDown() override {

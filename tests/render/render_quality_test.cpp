@@ -39,6 +39,11 @@ TEST(RenderQuality, EachLevelDrawsAtLeastWhatTheOneBelowDoes) {
     EXPECT_GE(high.multisamples, 2);
     EXPECT_LT(low.drawDistance, medium.drawDistance);
     EXPECT_LE(medium.drawDistance, high.drawDistance);
+    // High smooths its edges even where multisampling is missing; below it the frame budget goes first.
+    EXPECT_TRUE(high.postSmoothing);
+    EXPECT_FALSE(medium.postSmoothing);
+    EXPECT_FALSE(low.postSmoothing);
+    EXPECT_TRUE(high.trilinearTextures);
 }
 
 TEST(RenderQuality, AFreshInstallStartsLowerOnSoftwareAndPhoneGraphics) {

@@ -41,6 +41,16 @@ protected:
         const glm::vec2 p = pixelOf(world);
         return image.at(static_cast<int>(p.x), static_cast<int>(p.y)).r;
     }
+    // A white quad turned 20 degrees on black: every edge pixel is either covered or not unless smoothed.
+    void slantedQuadFrame() {
+        basicFrame(frame_);
+        MeshInstance quad;
+        quad.primitive = PrimitiveKind::Quad;
+        quad.world = placement({0, 0, 5}, glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 0, 1)), glm::vec3(2));
+        quad.color = {1, 1, 1, 1};
+        quad.lit = false;
+        frame_.meshes.push_back(quad);
+    }
     RenderFrame frame_;
 };
 
@@ -93,25 +103,85 @@ TEST_P(SceneLighting, ALampLightsTheGroundWithinItsRangeOnly) {
     EXPECT_NEAR(red(render(frame_), {0, -2, 15}), 0.05 * 255, 4);
 }
 
+int partlyCovered(const PixelImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.at(x, y).r > 30 && image.at(x, y).r < 225) ++count;
+    return count;
+}
+
 TEST_P(SceneLighting, HighQualitySmoothsTheEdgesOfTheView) {
-    basicFrame(frame_);
-    MeshInstance quad;
-    quad.primitive = PrimitiveKind::Quad;
-    quad.world = placement({0, 0, 5}, glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 0, 1)), glm::vec3(2));
-    quad.color = {1, 1, 1, 1};
-    quad.lit = false;
-    frame_.meshes.push_back(quad);
-    const auto partlyCovered = [&](const PixelImage& image) {
-        int count = 0;
-        for (int y = 0; y < kScreen.height; ++y)
-            for (int x = 0; x < kScreen.width; ++x)
-                if (image.at(x, y).r > 30 && image.at(x, y).r < 225) ++count;
-        return count;
-    };
+    slantedQuadFrame();
     renderer_->setQuality(kLow);
     EXPECT_EQ(partlyCovered(render(frame_)), 0);
     renderer_->setQuality(kHigh);
     EXPECT_GT(partlyCovered(render(frame_)), 100);  // the quad's four slanted edges, a pixel wide each
+}
+
+// Where multisampling is missing or refused, high quality smooths the edges with the post pass instead,
+// and leaves alone what is no edge: the quad's inside, the background and the UI drawn over the view.
+TEST_P(SceneLighting, WithoutMultisamplingThePostPassSmoothsTheEdges) {
+    RendererOptions options;
+    options.multisampling = false;
+    Renderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.initialize(window_->graphics(), options, &error)) << error;
+    slantedQuadFrame();
+    UiRect label;
+    label.rect = {4.0f, 4.0f, 20.0f, 10.0f};  // a hard-edged UI rectangle in the corner, over the black
+    label.color = {1, 1, 1, 1};
+    frame_.addUiRect(label);
+    struct Case {
+        float quality;
+        bool smoothed;
+    };
+    for (const Case& c : {Case{kLow, false}, Case{kMedium, false}, Case{kHigh, true}}) {
+        SCOPED_TRACE(c.quality);
+        renderer.setQuality(c.quality);
+        renderer.draw(frame_, kScreen);
+        const PixelImage image = readFramebuffer(kScreen);
+        EXPECT_EQ(renderer.stats().multisamples, 0);
+        EXPECT_EQ(renderer.stats().smoothedByPass, c.smoothed);
+        // The UI rectangle's edges stay hard (partly covered pixels are the quad's edges alone).
+        if (c.smoothed) EXPECT_GT(partlyCovered(image), 100);
+        else EXPECT_EQ(partlyCovered(image), 0);
+        EXPECT_EQ(image.at(160, 90).r, 255);  // the quad's middle
+        EXPECT_EQ(image.at(300, 170).r, 0);   // the background far from any edge
+        EXPECT_EQ(image.at(4, 4).r, 255);     // the UI rectangle's corner pixels, inside and out
+        EXPECT_EQ(image.at(3, 4).r, 0);
+        EXPECT_EQ(image.at(23, 13).r, 255);
+        EXPECT_EQ(image.at(24, 13).r, 0);
+    }
+    renderer.release();
+}
+
+// Behind the scope's opaque mask the view is drawn only around the circle: what the circle shows is the
+// same as when the whole view is drawn, out to its rim, whatever part of the screen the camera takes.
+TEST_P(SceneLighting, TheScopedViewIsTheSameInsideTheCircle) {
+    renderer_->setQuality(kMedium);
+    for (const ViewportRect viewport : {ViewportRect{0, 0, 1, 1}, ViewportRect{0.3f, 0.1f, 0.7f, 0.9f}}) {
+        SCOPED_TRACE(viewport.x);
+        basicFrame(frame_, {0.9f, 0.5f, 0.2f, 1});
+        frame_.cameras[0].viewport = viewport;
+        frame_.scope.enabled = true;
+        frame_.scope.reticleWidthPixels = 0.0f;
+        frame_.scope.maskColor = {0, 0, 0, 0.998f};  // see-through by a hair: the whole view is drawn
+        const PixelImage whole = render(frame_);
+        frame_.scope.maskColor = {0, 0, 0, 1};
+        const PixelImage clipped = render(frame_);
+        const float radius = frame_.scope.radiusFraction * static_cast<float>(kScreen.height);
+        int compared = 0;
+        for (int y = 0; y < kScreen.height; ++y) {
+            for (int x = 0; x < kScreen.width; ++x) {
+                if (glm::length(glm::vec2(x + 0.5f, y + 0.5f) - glm::vec2(160.0f, 90.0f)) > radius) continue;
+                ++compared;
+                for (int channel = 0; channel < 3; ++channel)
+                    ASSERT_NEAR(clipped.at(x, y)[channel], whole.at(x, y)[channel], 2) << x << ", " << y;
+            }
+        }
+        EXPECT_GT(compared, 20000);
+    }
 }
 
 }  // namespace

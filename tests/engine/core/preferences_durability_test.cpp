@@ -18,19 +18,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How the child saves: in its own thread (save()), or handed to the background writer and acknowledged
+// once flush() says it is on disk.
+enum class SaveWay { Now, InBackground };
+
 // The child: saves Coins = 1, 2, 3 ... and reports each one acknowledged through the pipe.
-[[noreturn]] void saveForEver(const std::string& dir, int reportFd, int32_t from) {
+[[noreturn]] void saveForEver(const std::string& dir, int reportFd, int32_t from, SaveWay way) {
     Preferences& store = Preferences::store();
     if (!store.open(dir)) _exit(3);
     for (int32_t coins = from;; ++coins) {
         store.setInt("Coins", coins);
         store.setString("Note", std::string(static_cast<size_t>(coins % 200), 'x'));  // the file changes size
-        if (!store.save()) _exit(4);
+        if (way == SaveWay::Now) {
+            if (!store.save()) _exit(4);
+        } else {
+            store.saveIfChanged();
+            if (coins % 3 != 0) continue;  // some hand-overs merge with the next one, unacknowledged
+            if (!store.flush()) _exit(4);
+        }
         if (::write(reportFd, &coins, sizeof coins) != sizeof coins) _exit(5);
     }
 }
 
-TEST(PreferencesDurability, NoAcknowledgedSaveIsLostToAKillAtAnyMoment) {
+class PreferencesDurability : public ::testing::TestWithParam<SaveWay> {};
+
+INSTANTIATE_TEST_SUITE_P(BothWays, PreferencesDurability, ::testing::Values(SaveWay::Now, SaveWay::InBackground),
+                         [](const auto& info) { return info.param == SaveWay::Now ? "Now" : "InBackground"; });
+
+TEST_P(PreferencesDurability, NoAcknowledgedSaveIsLostToAKillAtAnyMoment) {
     // A kill (not a power cut) leaves the page cache: memory-backed files test the same and skip the
     // disk's slow flushes, so hundreds of kills fit in a few seconds.
     const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
@@ -51,7 +66,7 @@ TEST(PreferencesDurability, NoAcknowledgedSaveIsLostToAKillAtAnyMoment) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(fds[0]);
-            saveForEver(dir.string(), fds[1], acknowledged + 1);
+            saveForEver(dir.string(), fds[1], acknowledged + 1, GetParam());
         }
         ::close(fds[1]);
         // Once it is saving, a kill at a random moment of its saves.

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -52,17 +53,20 @@ TEST_F(PreferencesTest, TypedValuesWithDefaultsSurviveAReopen) {
     EXPECT_FALSE(prefs().hasKey("Coins"));
 }
 
-TEST_F(PreferencesTest, AValueSetIsOnDiskByTheEndOfItsFrameWithOneWrite) {
+TEST_F(PreferencesTest, AValueSetIsHandedOverAtTheEndOfItsFrameWithOneWrite) {
     World world;
-    int writes = 0;
+    std::atomic<int> writes = 0;
     prefs().afterTemporaryWritten = [&] { ++writes; };
     prefs().setInt("A", 1);
     prefs().setInt("B", 2);
     EXPECT_FALSE(fs::exists(dir / "prefs.json"));
     world.step(1.0 / 60);
+    EXPECT_FALSE(prefs().hasUnsavedChanges());
+    ASSERT_TRUE(prefs().flush());
     EXPECT_EQ(writes, 1);
     EXPECT_TRUE(fs::exists(dir / "prefs.json"));
     world.step(1.0 / 60);
+    ASSERT_TRUE(prefs().flush());
     EXPECT_EQ(writes, 1);  // nothing changed: no write
 }
 

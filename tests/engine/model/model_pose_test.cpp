@@ -31,6 +31,8 @@ TEST(ModelPose, TheFollowedChainsAloneArePosedExactlyAsInTheWholePose) {
         {{walk, 0.3f, 1.0f}},
         {{idle, 1.1f, 0.7f}, {walk, 0.45f, 0.3f}},
         {{walk, 0.9f, 1.0f}},  // the same chains, another clip time: nothing kept from before
+        {},                    // nothing playing: the rest pose (the matrices made once)
+        {{walk, 0.2f, 0.0f}},  // a sample of no weight counts for nothing
     };
     ModelPose whole, partial;
     for (const std::vector<ClipSample>& samples : cases) {
@@ -40,6 +42,38 @@ TEST(ModelPose, TheFollowedChainsAloneArePosedExactlyAsInTheWholePose) {
             const glm::mat4 &a = whole.global(node), &b = partial.global(node);
             for (int c = 0; c < 4; ++c)
                 for (int r = 0; r < 4; ++r) ASSERT_EQ(a[c][r], b[c][r]) << model->nodes[node].name << " in case of " << samples.size();
+        }
+    }
+}
+
+TEST(ModelPose, APartialPoseKeptFromFrameToFrameStaysExactWhereverTheClipGoes) {
+    // The chains remember each channel's last key pair between evaluations: forwards frame by frame,
+    // backwards, jumps, the ends and beyond them, and a cross-fade in between must all come out as the
+    // whole pose does, to the bit.
+    const auto model = ModelLibrary::get("people/man_a");
+    ASSERT_TRUE(model);
+    std::vector<uint8_t> needed;
+    for (const char* bone : {"Head", "Hips", "FootL"}) markChain(*model, model->findNode(bone), needed);
+    PoseChains chains;
+    chains.build(*model, needed);
+    const int walk = model->findClip("walking_inPlace"), idle = model->findClip("unarmed_idle_01");
+    ASSERT_GE(walk, 0);
+    const float length = model->clips[static_cast<size_t>(walk)].length;
+    std::vector<float> times;
+    for (float t = 0.0f; t < length; t += 1.0f / 60.0f) times.push_back(t);  // forwards
+    for (float t = length; t > 0.0f; t -= 0.037f) times.push_back(t);       // backwards
+    for (float t : {0.9f * length, 0.1f * length, length, -1.0f, 2.0f * length, 0.5f * length}) times.push_back(t);
+    ModelPose whole, partial;
+    for (size_t i = 0; i < times.size(); ++i) {
+        std::vector<ClipSample> samples = {{walk, times[i], 1.0f}};
+        if (i % 7 == 3) samples.insert(samples.begin(), ClipSample{idle, times[i], 0.4f});
+        whole.evaluate(*model, samples.data(), samples.size(), nullptr);
+        partial.evaluate(*model, samples.data(), samples.size(), chains);
+        for (int node : chains.nodes()) {
+            const glm::mat4 &a = whole.global(node), &b = partial.global(node);
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r)
+                    ASSERT_EQ(a[c][r], b[c][r]) << model->nodes[static_cast<size_t>(node)].name << " at " << times[i];
         }
     }
 }

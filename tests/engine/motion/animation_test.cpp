@@ -284,6 +284,90 @@ TEST(AnimationRotation, ScaleTracksAndMissingChildPathsAreSkipped) {
     EXPECT_FLOAT_EQ(child.transform().localPosition().x, 5.f);
 }
 
+// --- the list of states that may play: the idle ones are skipped, with the same results -------------
+
+TEST_F(AnimationPlay, OnlyThePlayingStatesAreListedAndAStoppedOneLeavesTheList) {
+    for (const char* name : {"a", "b", "c", "d"}) anim.addClip(hold(name, 1.f));
+    EXPECT_TRUE(anim.playingStates().empty());
+    anim.play("c");
+    EXPECT_EQ(anim.playingStates(), (std::vector<uint32_t>{2}));
+    anim.crossFade("a", 0.5f);
+    EXPECT_EQ(anim.playingStates(), (std::vector<uint32_t>{0, 2})) << "in clip order, so blends keep their order";
+    quarters(3);  // the fade is over: c stopped
+    EXPECT_EQ(anim.playingStates(), (std::vector<uint32_t>{0}));
+    anim.stop();
+    frames(world, 1);
+    EXPECT_TRUE(anim.playingStates().empty());
+    EXPECT_FALSE(anim.isPlaying());
+}
+
+TEST_F(AnimationPlay, AStateEnabledThroughItsPointerPlaysAlthoughTheComponentWasNotTold) {
+    anim.addClip(hold("idle", 2.f));
+    anim.addClip(slide());
+    AnimationState* s = anim.state("slide");
+    quarters(2);  // kept across frames, as a caller may
+    EXPECT_FLOAT_EQ(x(), 0.f);
+    s->setEnabled(true);
+    s->setWeight(1.f);
+    quarters(2);
+    EXPECT_FLOAT_EQ(x(), 5.f);
+    EXPECT_TRUE(anim.isPlaying("slide"));
+}
+
+// Plays a clip by name when an event calls it (a handler that starts another clip mid-step).
+class FadeOnEvent : public Component {
+    SL_COMPONENT(FadeOnEvent, Component)
+public:
+    void fadeTo(std::string name) { getComponent<Animation>()->crossFade(name, 10.f); }
+};
+SL_DEFINE_COMPONENT(FadeOnEvent, Component) { t.method("fadeTo", &FadeOnEvent::fadeTo); }
+
+TEST(AnimationPlayingList, AClipStartedByAnEventAdvancesThisFrameOnlyWhenItComesLaterInClipOrder) {
+    // As in a walk over every state: a state after the one whose event fired still steps this frame,
+    // one before it from the next frame on.
+    struct Case {
+        const char* started;
+        double afterOneFrame, afterTwo;
+    };
+    for (const Case& c : {Case{"early", 0.0, 0.2}, Case{"late", 0.2, 0.4}}) {
+        SCOPED_TRACE(c.started);
+        World world;
+        GameObject& object = world.createObject("Actor");
+        object.addComponent<FadeOnEvent>();
+        Animation& anim = *object.addComponent<Animation>();
+        anim.addClip(hold("early", 1.f));
+        AnimationClip main = hold("main", 1.f);
+        main.event(0.1f, "fadeTo", std::string(c.started));
+        anim.addClip(main);
+        anim.addClip(hold("late", 1.f));
+        anim.play("main");
+        frames(world, 1, 0.2);
+        ASSERT_TRUE(anim.isPlaying(c.started));
+        EXPECT_NEAR(anim.state(c.started)->time(), c.afterOneFrame, 1e-6);
+        frames(world, 1, 0.2);
+        EXPECT_NEAR(anim.state(c.started)->time(), c.afterTwo, 1e-6);
+    }
+}
+
+TEST_F(AnimationPlay, AHeldPoseIsWrittenOnceSoTheTransformDoesNotReadAsMoved) {
+    anim.addClip(hold("still", 3.f));
+    anim.addClip(hold("other", 5.f));
+    anim.play("still");
+    frames(world, 1);
+    EXPECT_FLOAT_EQ(x(), 3.f);
+    const uint32_t version = object.transform().version();
+    frames(world, 10);
+    EXPECT_EQ(object.transform().version(), version) << "the same value again is no change";
+    object.transform().setLocalPosition({7, 0, 0});  // someone else moves it: the clip puts it back
+    frames(world, 1);
+    EXPECT_FLOAT_EQ(x(), 3.f);
+    anim.crossFade("other", 1.f);
+    const uint32_t fading = object.transform().version();
+    frames(world, 1);
+    EXPECT_GT(object.transform().version(), fading);
+    EXPECT_GT(x(), 3.f);
+}
+
 TEST(AnimationEnable, PlaysItsDefaultClipWhenEnabledAndDoesNothingWhileDisabled) {
     World world;
     GameObject& go = world.createObject("A");

@@ -3,7 +3,10 @@
 // for the same scene, and a scene with nothing to walk on.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <glm/geometric.hpp>
+#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -11,12 +14,15 @@
 #include "engine/navigation/navigation_system.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "tests/engine/navigation/nav_backends.h"
 
 namespace sl {
 namespace {
 
-class Navigation : public ::testing::Test {
+class Navigation : public ::testing::TestWithParam<NamedBackend> {
 protected:
+    Navigation() { world.system<NavigationSystem>().useBackend(GetParam().make()); }
+
     World world;
 
     BoxCollider& box(const char* name, glm::vec3 position, glm::vec3 size, int layer = 0) {
@@ -40,7 +46,7 @@ protected:
     void seconds(double s) { world.run(s); }
 };
 
-TEST_F(Navigation, AnAgentOnTheFloorWalksToItsDestinationAndStops) {
+TEST_P(Navigation, AnAgentOnTheFloorWalksToItsDestinationAndStops) {
     floor();
     NavMeshAgent& a = agent({-5, 0, -5});
     ASSERT_TRUE(a.isOnNavMesh());
@@ -60,7 +66,7 @@ TEST_F(Navigation, AnAgentOnTheFloorWalksToItsDestinationAndStops) {
     EXPECT_GT(f.z, 0.5f);
 }
 
-TEST_F(Navigation, AWallIsWalkedAroundAndAgentsOffTheGroundAreOffTheMesh) {
+TEST_P(Navigation, AWallIsWalkedAroundAndAgentsOffTheGroundAreOffTheMesh) {
     floor();
     box("Wall", {0, 1, 0}, {1, 2, 12});
     NavMeshAgent& a = agent({-4, 0, 0});
@@ -82,7 +88,7 @@ TEST_F(Navigation, AWallIsWalkedAroundAndAgentsOffTheGroundAreOffTheMesh) {
     for (glm::vec3 off : {glm::vec3(-4, 5, 0), glm::vec3(30, 0, 0)}) EXPECT_FALSE(agent(off).isOnNavMesh()) << off.x;
 }
 
-TEST_F(Navigation, OnlyStaticSolidCollidersOnTheWalkableLayersMakeGround) {
+TEST_P(Navigation, OnlyStaticSolidCollidersOnTheWalkableLayersMakeGround) {
     // A platform that is a trigger, one on a body, one on an NPC layer: none is ground.
     box("Trigger", {0, -0.5f, 0}, {6, 1, 6}).isTrigger = true;
     BoxCollider& crate = box("Crate", {10, -0.5f, 0}, {6, 1, 6});
@@ -96,7 +102,7 @@ TEST_F(Navigation, OnlyStaticSolidCollidersOnTheWalkableLayersMakeGround) {
     EXPECT_TRUE(agent({20, 0, 0}).isOnNavMesh());
 }
 
-TEST_F(Navigation, NoGroundLogsOneLineAndEveryCallAnswersNo) {
+TEST_P(Navigation, NoGroundLogsOneLineAndEveryCallAnswersNo) {
     std::vector<std::string> lines;
     auto old = Log::setSink([&](LogLevel, std::string_view l) { lines.emplace_back(l); });
     NavMeshAgent& a = agent({0, 0, 0});
@@ -111,7 +117,7 @@ TEST_F(Navigation, NoGroundLogsOneLineAndEveryCallAnswersNo) {
     EXPECT_EQ(world.system<NavigationSystem>().bakeCount(), 1);
 }
 
-TEST_F(Navigation, StoppingBrakesAndKeepsThePathAndPausedTimeHoldsEveryone) {
+TEST_P(Navigation, StoppingBrakesAndKeepsThePathAndPausedTimeHoldsEveryone) {
     floor();
     NavMeshAgent& a = agent({-5, 0, 0});
     a.SetDestination({5, 0, 0});
@@ -131,9 +137,10 @@ TEST_F(Navigation, StoppingBrakesAndKeepsThePathAndPausedTimeHoldsEveryone) {
     EXPECT_LT(glm::distance(a.transform().position(), glm::vec3(5, 0, 0)), 0.3f);
 }
 
-TEST_F(Navigation, TheSameSceneGivesTheSameWalk) {
-    auto walk = [] {
+TEST_P(Navigation, TheSameSceneGivesTheSameWalk) {
+    auto walk = [make = GetParam().make] {
         World w;
+        w.system<NavigationSystem>().useBackend(make());
         GameObject& f = w.createObject("Floor");
         f.transform().setPosition({0, -0.5f, 0});
         f.addComponent<BoxCollider>()->size = {20, 1, 20};
@@ -156,7 +163,7 @@ TEST_F(Navigation, TheSameSceneGivesTheSameWalk) {
 
 // A level's wide scenery costs the bake nothing: only ground near the agents is baked, unless the margin is
 // switched off.
-TEST_F(Navigation, OnlyTheGroundNearTheAgentsIsBaked) {
+TEST_P(Navigation, OnlyTheGroundNearTheAgentsIsBaked) {
     floor();
     box("FarFloor", {500, -0.5f, 0}, {20, 1, 20});
     NavMeshAgent& a = agent({0, 0, 0});
@@ -172,6 +179,95 @@ TEST_F(Navigation, OnlyTheGroundNearTheAgentsIsBaked) {
     nav.markDirty();
     EXPECT_TRUE(onMesh({5, 0, 5}));
     EXPECT_TRUE(onMesh({500, 0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Navigation, ::testing::ValuesIn(navBackends()), BackendName());
+// A mesh baked ahead and shipped: loaded when it was baked from what the scene has now, and otherwise (no
+// file, another floor plan, a damaged file) baked as if there were none, with the same walk either way.
+class ShippedNavMesh : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!makeNavMeshBackend()->takesBakedMeshes()) GTEST_SKIP() << "this build's navigation backend always bakes";
+        assets = std::filesystem::temp_directory_path() / ("sl_navmesh_" + std::to_string(::getpid()) + "_" +
+                                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(assets);
+        std::filesystem::create_directories(assets);
+    }
+    void TearDown() override {
+        NavigationSystem::writeBakedMeshes(false);
+        std::filesystem::remove_all(assets);
+    }
+    // A floor, a wall across it at `wallX`, an agent at -4 that is sent to +4; the corners of its path.
+    std::vector<glm::vec3> walk(float wallX, NavigationSystem** navOut = nullptr) {
+        world = std::make_unique<World>(WorldConfig{assets.string(), "", 1});
+        NavigationSystem& nav = world->system<NavigationSystem>();
+        nav.bakedMeshFile = "navmesh/Test.navmesh";
+        GameObject& f = world->createObject("Floor");
+        f.transform().setPosition({0, -0.5f, 0});
+        f.addComponent<BoxCollider>()->size = {20, 1, 20};
+        GameObject& wall = world->createObject("Wall");
+        wall.transform().setPosition({wallX, 1, 0});
+        wall.addComponent<BoxCollider>()->size = {1, 2, 12};
+        GameObject& o = world->createObject("Agent");
+        o.transform().setPosition({-4, 0, 0});
+        auto* a = o.addComponent<NavMeshAgent>();
+        EXPECT_TRUE(a->SetDestination({4, 0, 0}));
+        if (navOut) *navOut = &nav;
+        return a->corners();
+    }
+    std::string file() const { return (assets / "navmesh" / "Test.navmesh").string(); }
+    std::filesystem::path assets;
+    std::unique_ptr<World> world;
+};
+
+TEST_F(ShippedNavMesh, TheBakeToolWritesItAndTheNextLoadReadsItInsteadOfBaking) {
+    NavigationSystem* nav = nullptr;
+    const std::vector<glm::vec3> bakedWalk = walk(0.f, &nav);
+    EXPECT_EQ(nav->bakedMeshStatus(), BakedNavMesh::Status::Missing);
+    EXPECT_EQ(nav->bakeCount(), 1);
+    EXPECT_FALSE(std::filesystem::exists(file()));  // only the bake tool writes it
+
+    NavigationSystem::writeBakedMeshes(true);
+    walk(0.f, &nav);
+    EXPECT_EQ(nav->bakeCount(), 1);
+    ASSERT_TRUE(std::filesystem::exists(file()));
+    NavigationSystem::writeBakedMeshes(false);
+
+    const std::vector<glm::vec3> loadedWalk = walk(0.f, &nav);
+    EXPECT_EQ(nav->bakedMeshStatus(), BakedNavMesh::Status::Loaded) << nav->bakedMeshNote();
+    EXPECT_EQ(nav->loadCount(), 1);
+    EXPECT_EQ(nav->bakeCount(), 0);
+    EXPECT_GT(loadedWalk.size(), 2u);
+    EXPECT_EQ(loadedWalk, bakedWalk);
+}
+
+TEST_F(ShippedNavMesh, AStaleOrDamagedFileIsBakedOverInMemoryAndLeftAlone) {
+    NavigationSystem::writeBakedMeshes(true);
+    walk(0.f);
+    NavigationSystem::writeBakedMeshes(false);
+    std::ifstream in(file(), std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+
+    // The wall moved since the bake: the shipped mesh would walk through it.
+    NavigationSystem* nav = nullptr;
+    const std::vector<glm::vec3> moved = walk(2.f, &nav);
+    EXPECT_EQ(nav->bakedMeshStatus(), BakedNavMesh::Status::Stale);
+    EXPECT_EQ(nav->bakeCount(), 1);
+    EXPECT_EQ(nav->loadCount(), 0);
+    bool roundsTheMovedWall = false;
+    for (const glm::vec3& c : moved) roundsTheMovedWall |= std::abs(c.z) > 5.f && c.x > 0.5f;
+    EXPECT_TRUE(roundsTheMovedWall);
+
+    for (const std::string& damaged : {good.substr(0, good.size() / 2), good.substr(0, 60) + std::string(good.size() - 60, '\x5a')}) {
+        std::ofstream(file(), std::ios::binary | std::ios::trunc) << damaged;
+        const std::vector<glm::vec3> corners = walk(0.f, &nav);
+        EXPECT_EQ(nav->bakedMeshStatus(), BakedNavMesh::Status::Damaged) << nav->bakedMeshNote();
+        EXPECT_EQ(nav->bakeCount(), 1);
+        EXPECT_GT(corners.size(), 2u);
+        std::ifstream again(file(), std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), damaged);
+    }
 }
 
 }  // namespace

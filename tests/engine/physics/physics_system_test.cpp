@@ -102,6 +102,61 @@ TEST_F(PhysicsScene, DisabledColliderOrInactiveObjectIsOutOfTheWorld) {
     EXPECT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit));
 }
 
+// A character as the crowd has them: a kinematic body walked by its transform, and a head collider on a
+// child object that its animation moves about in the late update.
+class Bobbing : public Component {
+    SL_COMPONENT(Bobbing, Component)
+public:
+    GameObject* head = nullptr;
+    int frame = 0;
+
+protected:
+    void onUpdate() override { transform().setPosition(transform().position() + glm::vec3(0.5f, 0, 0)); }
+    void onLateUpdate() override { head->transform().setLocalPosition({0, ++frame % 2 ? 3.5f : 1.7f, 0}); }
+};
+SL_DEFINE_COMPONENT(Bobbing, Component) {}
+
+TEST_F(PhysicsScene, AMovedChildColliderOfAKinematicBodyIsWhereTheStepLeftItForRaysBoundsAndTriggers) {
+    BoxCollider& zone = box("Zone", {6.25f, 3.5f, 0}, {0.6f, 0.6f, 4}, true);
+    log(zone.gameObject());
+    GameObject& walker = object("Walker", {0, 0, 0});
+    walker.addComponent<Rigidbody>()->isKinematic = true;
+    GameObject& head = object("Head", {0, 1.7f, 0}, &walker);
+    auto* sphere = head.addComponent<SphereCollider>();
+    sphere->radius = 0.12f;
+    walker.addComponent<Bobbing>()->head = &head;
+    frames(1);
+    PhysicsWorld& physics = Physics::system()->physics();
+    for (int i = 0; i < 12; ++i) {
+        // What the next step syncs: the head as the last late update left it, on the body where the
+        // last update put it. Queries after the step see that, whatever this frame's update moves.
+        const glm::vec3 synced = head.transform().position();
+        frames(1);
+        SCOPED_TRACE(i);
+        glm::vec3 lo, hi;
+        ASSERT_TRUE(physics.colliderBounds(sphere->physicsId(), lo, hi));
+        EXPECT_NEAR(lo.y, synced.y - 0.12f, 1e-3f);
+        EXPECT_NEAR(hi.x, synced.x + 0.12f, 1e-3f);
+        // A ray across the place the head jumped to meets it there (its broadphase entry moved too).
+        const glm::vec3 at = synced;
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast(at - glm::vec3(0, 0, 5), {0, 0, 1}, hit, 10, kAllLayers, TriggerQuery::Ignore));
+        EXPECT_EQ(hit.collider.get(), sphere);
+        EXPECT_NEAR(hit.distance, 5 - 0.12f, 1e-3f);
+        const glm::vec3 other = glm::vec3(at.x, at.y > 2.f ? 1.7f : 3.5f, 0);
+        EXPECT_FALSE(Physics::raycast(other - glm::vec3(0, 0, 5), {0, 0, 1}, 10, kAllLayers, TriggerQuery::Ignore))
+            << "nor where it was before";
+    }
+    // The zone stands where the head passes at its top (x = 6.5 at the 14th step) and nowhere else: one
+    // enter for that step, an exit at the next.
+    frames(1);
+    EXPECT_EQ(count("Zone.triggerEnter:Head"), 1);
+    EXPECT_EQ(count("Zone.triggerExit:Head"), 0);
+    frames(1);
+    EXPECT_EQ(count("Zone.triggerEnter:Head"), 1);
+    EXPECT_EQ(count("Zone.triggerExit:Head"), 1);
+}
+
 TEST_F(PhysicsScene, LayerTransformAndFieldChangesReachTheWorldAtTheNextStep) {
     BoxCollider& wall = box("Wall", {0, 0, 5}, {2, 2, 0.2f});
     frames(1);  // no longer new: from here on its changes wait for a step

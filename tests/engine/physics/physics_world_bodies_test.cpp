@@ -133,6 +133,46 @@ TEST_F(PhysicsTest, CentreOfMassSitsInTheSolidCollidersAndThePivotStaysThePose) 
     EXPECT_NEAR(max.x, 1.5f, 1e-3f);
 }
 
+TEST_F(PhysicsTest, CollidersMovedOnAMovingBodyAreFoundWhereTheirPosesSay) {
+    // A character's colliders as the sync moves them: a centred sphere (a head) and a box with an offset
+    // centre, on a kinematic body whose centre of mass is off its pivot, set before and after the body
+    // itself moves (each set is measured from the body's pose at that moment).
+    BodyId rider = body({1, 0, 2}, true);
+    ColliderId head = attach(rider, ShapeDesc::sphere(0.2f), 0, false, {0, 1.7f, 0});
+    ColliderId pack = attach(rider, ShapeDesc::box({0.2f, 0.3f, 0.1f}, {0, 0.5f, 0}), 0, false, {0, 1, -0.3f});
+    ASSERT_GT(glm::length(world.bodyCentreOfMass(rider) - glm::vec3(1, 0, 2)), 0.1f);
+    const glm::quat turned = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0));
+    struct Move {
+        Pose body, head, pack;
+    };
+    const Move moves[] = {
+        {Pose{{1, 0, 2}}, Pose{{1, 1.9f, 2}}, Pose{{1, 1, 1.7f}}},
+        {Pose{{4, 0, -3}, turned}, Pose{{4.2f, 1.6f, -3}, turned}, Pose{{4, 0.8f, -3.4f}, turned}},
+        {Pose{{-2, 0.5f, 0}, glm::inverse(turned)}, Pose{{-2, 2.3f, 0.1f}}, Pose{{-2.1f, 1.4f, -0.2f}, turned}},
+    };
+    for (const Move& m : moves) {
+        world.setBodyPose(rider, m.body);
+        world.setColliderPose(head, m.head);
+        world.setColliderPose(pack, m.pack);
+        for (auto [id, pose] : {std::pair{head, m.head}, std::pair{pack, m.pack}}) {
+            const Pose read = world.colliderPose(id);
+            EXPECT_NEAR(glm::length(read.position - pose.position), 0.0f, 1e-5f);
+            EXPECT_NEAR(std::abs(glm::dot(read.rotation, pose.rotation)), 1.0f, 1e-5f);
+        }
+        PhysicsHit hit;
+        ASSERT_TRUE(world.raycast(m.head.position + glm::vec3(0, 5, 0), {0, -1, 0}, 10, hit));
+        EXPECT_EQ(hit.collider, head);
+        EXPECT_NEAR(hit.distance, 5 - 0.2f, 1e-4f);
+        const glm::vec3 packCentre = m.pack.position + m.pack.rotation * glm::vec3(0, 0.5f, 0);
+        ASSERT_TRUE(world.raycast(packCentre + glm::vec3(0, 0, -5), {0, 0, 1}, 10, hit));
+        EXPECT_EQ(hit.collider, pack);
+        // The box faces the ray square or turned by 30 degrees about the vertical (Bullet's ray against a
+        // turned box is good to a few millimetres).
+        const float depth = 0.1f / (m.pack.rotation == glm::quat(1, 0, 0, 0) ? 1.0f : std::cos(glm::radians(30.0f)));
+        EXPECT_NEAR(hit.distance, 5 - depth, 5e-3f);
+    }
+}
+
 TEST_F(PhysicsTest, StaleHandlesAreRejectedEverywhere) {
     ColliderId wall = staticBox({0, 0, 5}, {1, 1, 0.5f});
     BodyId crate = ball({0, 0, 20});
