@@ -346,7 +346,8 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<World> world_;
     std::unique_ptr<UiDrawing> uiDrawing_;
-    // The sound card opens after the first frame is on screen: opening it can take a tenth of a second.
+    // The sound card opens (and the game controllers start) after the first frame is on screen: opening
+    // it can take a tenth of a second.
     std::unique_ptr<WorldSound> sound_;
     ScreenSize screen_{};
     RenderFrameBuilder builder_;
@@ -362,18 +363,21 @@ private:
     std::unique_ptr<SwapWatch> swapWatch_;
     bool pace_ = false;
     int framesShown_ = 0;
+    bool worldPassesBuilt_ = false;
     std::string shownScene_;
 };
 
 int WindowSession::start() {
     std::string error;
     WindowOptions windowOptions;  // landscape, resizable, high-DPI, vsync
+    windowOptions.controllersLater = true;  // started with the sound, after the first frame
     windowOptions.width = o_.width;
     windowOptions.height = o_.height;
     if (!saveWarning_.empty()) windowOptions.title += " (progress is not being saved)";
     // The font bakes on its own thread while the window and its GL context are made.
     RendererOptions rendererOptions;
     rendererOptions.imageDirectory = Resources::assetsDir() + "/images";
+    rendererOptions.worldPassesLater = true;  // built before the second frame (see frame())
     if (platform::threadsAvailable()) renderer_.bakeFontAhead(rendererOptions);
     window_ = Window::open(windowOptions, &error);
     if (!window_) {
@@ -396,6 +400,8 @@ int WindowSession::start() {
     world.system<UiSystem>().setScreenSize({static_cast<float>(screen_.width), static_cast<float>(screen_.height)});
     world.system<RenderScene>().setScreenSize(screen_);
     uiDrawing_ = std::make_unique<UiDrawing>(world);
+    // Nothing in the window reads the list of sounds that began; kept, it would grow all session long.
+    world.system<AudioSystem>().setRecordingPlayed(false);
     startUp(world, o_.dataDir);
     platform::attachWorld(&world);
 
@@ -422,6 +428,15 @@ int WindowSession::start() {
 
 bool WindowSession::frame() {
     World& world = *world_;
+    if (framesShown_ == 1 && !worldPassesBuilt_) {
+        // The 3-D passes' programs, left out of the first frame (a splash of text), before the second.
+        worldPassesBuilt_ = true;
+        std::string error;
+        if (!renderer_.prepareWorldPasses(&error)) {
+            std::cerr << "sightline: the renderer did not start: " << error << "\n";
+            return false;
+        }
+    }
     UiSystem& ui = world.system<UiSystem>();
     events_.clear();
     window_->pollEvents(events_);
@@ -483,6 +498,7 @@ bool WindowSession::frame() {
                   << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched_).count()
                   << " ms after start" << std::endl;
         sound_ = std::make_unique<WorldSound>(world);
+        window_->startControllers();
     }
     if (o_.frames > 0 && framesShown_ >= o_.frames) running_ = false;
     if (!pace_ && swapWatch_->swapDoesNotWait(elapsed)) pace_ = true;

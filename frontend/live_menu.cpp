@@ -1,6 +1,7 @@
 #include "frontend/live_menu.h"
 
 #include "engine/core/game_object.h"
+#include "engine/motion/animation.h"
 #include "frontend/game_manager.h"
 #include "frontend/menu_veil.h"
 
@@ -23,7 +24,18 @@ void showFirstChild(const sl::ObjectRef& strips) {
 
 void Live_menu::onEnabled() {
     live_Menu = this;
+    prepareAnimations();
     startRoutine("Cinematic", Cinematic());
+}
+
+// The shots' animations build their states (and their poses' channels) now, while the menu opens, not
+// in the frame a shot first comes on screen.
+void Live_menu::prepareAnimations() {
+    std::vector<sl::Animation*> animations;
+    for (const std::vector<sl::ObjectRef>* list : {&clips, &cameras})
+        for (const sl::ObjectRef& ref : *list)
+            if (sl::GameObject* object = ref.get()) object->getComponentsInChildren<sl::Animation>(animations, true);
+    for (sl::Animation* animation : animations) animation->stateCount();
 }
 
 void Live_menu::onDisabled() {

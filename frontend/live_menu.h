@@ -2,7 +2,8 @@
 // through one of the cinematic cameras, with a fade overlay between shots. The loop runs on scaled time
 // for as long as its object is active; the screen manager hides the 3-D environment behind the other
 // screens. At the end of each pass the main menu's header and footer strips are shown again.
-// Depends on: engine/core (component, routines), game_manager.h (its strips), menu_veil.h.
+// Depends on: engine/core (component, routines), engine/motion (animation), game_manager.h (its strips),
+// menu_veil.h.
 #pragma once
 
 #include <vector>
@@ -29,6 +30,7 @@ protected:
 
 private:
     sl::Routine Cinematic();
+    void prepareAnimations();
     void fade(bool on);
     void show(const std::vector<sl::ObjectRef>& list, size_t index, bool active);
 };

@@ -21,6 +21,7 @@
 #include "render/model_pass.h"
 #include "render/multisample_target.h"
 #include "render/particle_pass.h"
+#include "render/render_log.h"
 #include "render/screen_overlay_pass.h"
 #include "render/shadow_map.h"
 #include "render/shadow_view.h"
@@ -41,6 +42,7 @@ struct Renderer::Impl {
     bool ready = false;
     bool developerOverlay = false;
     bool gles = false;
+    bool worldPassesBuilt = false;  // the 3-D passes' programs (see RendererOptions::worldPassesLater)
     FontAtlas font;
     std::future<std::string> fontBaking;  // "" when the bake ahead succeeded, else why not
     ImageCache images;
@@ -73,6 +75,9 @@ struct Renderer::Impl {
     std::chrono::steady_clock::time_point lastDraw{};
 
     void drawCamera(const RenderFrame& frame, const CameraView& camera, ScreenSize screen);
+    bool buildWorldPasses(std::string* error);
+    // Whether a frame asks the 3-D passes for anything beyond its cameras' clears.
+    static bool needsWorldPasses(const RenderFrame& frame);
     void bindTarget() const {
         if (multisampling) multisample.bind();
         else if (postSmoothing) edgeSmoothing.bind();
@@ -135,7 +140,7 @@ void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& came
     // Shadows for the views of the world (those clearing to sky or colour), not for overlaid cameras such
     // as the rifle's.
     const bool worldView = camera.clear == CameraClear::Sky || camera.clear == CameraClear::SolidColor;
-    if (worldView && frame.light.enabled && profile.shadowMapSize > 0) drawShadows(frame, camera, context);
+    if (worldPassesBuilt && worldView && frame.light.enabled && profile.shadowMapSize > 0) drawShadows(frame, camera, context);
 
     bindTarget();
     glViewport(x, y, width, height);
@@ -152,6 +157,11 @@ void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& came
         case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
         case CameraClear::Nothing: break;
     }
+    if (!worldPassesBuilt) {  // a frame of clears only (a splash before the world's programs are built)
+        ++stats.cameras;
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
     meshes.drawOpaque(frame, context, stats);
     models.draw(frame, context, stats);
     if (camera.clear == CameraClear::Sky) sky.draw(frame.sky, context, stats);
@@ -160,6 +170,13 @@ void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& came
     particles.draw(frame, context, stats);
     ++stats.cameras;
     glDisable(GL_SCISSOR_TEST);
+}
+
+bool Renderer::Impl::needsWorldPasses(const RenderFrame& frame) {
+    if (frame.scope.enabled || !frame.damageMarks.empty()) return true;
+    if (frame.cameras.empty()) return false;
+    if (!frame.meshes.empty() || !frame.models.empty() || !frame.lines.empty() || !frame.particles.empty()) return true;
+    return std::any_of(frame.cameras.begin(), frame.cameras.end(), [](const CameraView& c) { return c.clear == CameraClear::Sky; });
 }
 
 void Renderer::Impl::drawShadows(const RenderFrame& frame, const CameraView& camera, CameraPassContext& context) {
@@ -257,14 +274,34 @@ bool Renderer::initialize(const GraphicsInfo& graphics, const RendererOptions& o
     r.multisamplingAllowed = options.multisampling;
     const bool gles = graphics.gles;
     r.gles = gles;
-    if (!r.meshes.initialize(gles, error) || !r.models.initialize(gles, error) || !r.sky.initialize(gles, error) || !r.lines.initialize(gles, error) ||
-        !r.particles.initialize(gles, error) || !r.overlays.initialize(gles, error) || !r.ui.initialize(gles, &r.font, error) ||
-        !r.edgeSmoothing.initialize(gles, error)) {
+    if (!r.ui.initialize(gles, &r.font, error)) {
         release();
         return false;
     }
     r.ready = true;
+    if (!options.worldPassesLater && !r.buildWorldPasses(error)) {
+        release();
+        return false;
+    }
     return true;
+}
+
+bool Renderer::Impl::buildWorldPasses(std::string* error) {
+    if (worldPassesBuilt) return true;
+    if (!meshes.initialize(gles, error) || !models.initialize(gles, error) || !sky.initialize(gles, error) ||
+        !lines.initialize(gles, error) || !particles.initialize(gles, error) || !overlays.initialize(gles, error) ||
+        !edgeSmoothing.initialize(gles, error))
+        return false;
+    worldPassesBuilt = true;
+    return true;
+}
+
+bool Renderer::prepareWorldPasses(std::string* error) {
+    Impl& r = *impl_;
+    if (!r.ready) return false;
+    if (r.buildWorldPasses(error)) return true;
+    release();  // a program that does not build now never will: draw nothing rather than half a frame
+    return false;
 }
 
 bool Renderer::initialized() const { return impl_->ready; }
@@ -277,6 +314,7 @@ void Renderer::release() {
     r.sky.release();
     r.lines.release();
     r.particles.release();
+    r.worldPassesBuilt = false;
     r.overlays.release();
     r.ui.release();
     r.images.release();
@@ -297,11 +335,19 @@ void Renderer::draw(const RenderFrame& frame, ScreenSize screen) {
     r.lastDraw = start;
     r.stats = {};
 
+    if (!r.worldPassesBuilt && Impl::needsWorldPasses(frame)) {
+        std::string error;
+        if (!prepareWorldPasses(&error)) {
+            renderLog("render: the 3-D passes did not build: " + error);
+            return;
+        }
+    }
     r.multisampling = r.multisamplingAllowed && r.profile.multisamples > 1 &&
                       r.multisample.ensure(screen.width, screen.height, r.profile.multisamples, r.gles);
     // Without multisampling (missing, refused or not asked for) the post pass smooths the edges where the
     // quality wants them smooth.
-    r.postSmoothing = !r.multisampling && r.profile.postSmoothing && r.edgeSmoothing.ensure(screen.width, screen.height);
+    r.postSmoothing = r.worldPassesBuilt && !r.multisampling && r.profile.postSmoothing &&
+                      r.edgeSmoothing.ensure(screen.width, screen.height);
     r.stats.multisamples = r.multisampling ? r.multisample.samples() : 0;
     r.stats.smoothedByPass = r.postSmoothing;
     r.scopeClip = frame.scope.enabled && frame.scope.maskColor.a >= 0.999f;
@@ -358,7 +404,7 @@ void Renderer::draw(const RenderFrame& frame, ScreenSize screen) {
         const float brightness = luma(frame.ambient) + (frame.light.enabled ? luma(frame.light.color) * frame.light.intensity : 0.0f);
         r.overlays.drawScope(frame.scope, screen, r.stats, brightness < kDarkSceneBrightness);
     }
-    r.overlays.drawDamageMarks(frame, screen, r.stats);
+    if (r.worldPassesBuilt) r.overlays.drawDamageMarks(frame, screen, r.stats);
     r.ui.draw(frame, screen, r.images, r.stats);
     r.stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (r.developerOverlay) r.drawDeveloperOverlay(screen);

@@ -28,6 +28,10 @@ struct RendererOptions {
     // False: never multisample, even where the quality asks for it and the context offers it (a driver that
     // draws it wrongly or too slowly); the post pass then smooths the edges instead.
     bool multisampling = true;
+    // Builds only the UI's pass in initialize(); the 3-D passes' programs (edge smoothing with them) and the
+    // scope's and damage marks' follow in prepareWorldPasses(), or in the first draw that has a world, a
+    // scope or a mark to show. A window's first frame (a splash of text) comes sooner so.
+    bool worldPassesLater = false;
 };
 
 class Renderer {
@@ -44,6 +48,9 @@ public:
     void bakeFontAhead(const RendererOptions& options);
     bool initialize(const GraphicsInfo& graphics, const RendererOptions& options, std::string* error);
     bool initialized() const;
+    // Builds the passes initialize() left for later (see RendererOptions::worldPassesLater); false (and the renderer
+    // released, drawing nothing) with the driver's reason when one does not build.
+    bool prepareWorldPasses(std::string* error);
     void release();
 
     void draw(const RenderFrame& frame, ScreenSize screen);

@@ -52,10 +52,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
         if (error) *error = std::string("SDL video did not start: ") + SDL_GetError();
         return nullptr;
     }
-    if (!options.offscreen) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no controllers is fine
-
     std::unique_ptr<Window> window(new Window());
     window->offscreen_ = options.offscreen;
+    if (!options.controllersLater) window->startControllers();
     std::vector<ContextAttempt> attempts;
 #if !defined(__EMSCRIPTEN__)  // the browser has WebGL 2 (GLES 3.0) only
     if (!options.preferGles && !envFlag("SIGHTLINE_GLES")) attempts.push_back({false, 3, 3});
@@ -91,7 +90,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     }
     if (!window->window_) {
         if (error) *error = "no GL 3.3 or GLES 3.0 context:" + reasons;
-        if (!options.offscreen) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        if (window->controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        window->controllers_ = false;
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
@@ -106,8 +106,13 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
 Window::~Window() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
-    if (!offscreen_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::startControllers() {
+    if (offscreen_ || controllers_) return;
+    controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;  // no controllers is fine
 }
 
 ScreenSize Window::drawableSize() const {

@@ -25,6 +25,9 @@ struct WindowOptions {
     bool vsync = true;        // ignored offscreen
     bool resizable = true;
     bool preferGles = false;  // skip the desktop GL attempt (also when SIGHTLINE_GLES=1 is set)
+    // Game controllers only from startControllers() on (their subsystem takes a few milliseconds to start,
+    // which a first frame need not wait for); otherwise from the start. Never offscreen.
+    bool controllersLater = false;
 };
 
 class Window {
@@ -47,6 +50,9 @@ public:
     void toggleFullscreen();
     const GraphicsInfo& graphics() const { return graphics_; }
     bool offscreen() const { return offscreen_; }
+    // Starts the game controllers left for later (WindowOptions::controllersLater); pads already plugged in
+    // then arrive as if just plugged in. Nothing when they run already, or offscreen.
+    void startControllers();
 
 private:
     Window() = default;
@@ -56,6 +62,7 @@ private:
     void* context_ = nullptr;
     GraphicsInfo graphics_;
     bool offscreen_ = false;
+    bool controllers_ = false;  // the controller subsystem was started (and is to be stopped)
     bool vsync_ = false;
     bool focused_ = false;
     bool startReported_ = false;

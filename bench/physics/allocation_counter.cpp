@@ -9,9 +9,11 @@
 namespace {
 
 std::atomic<long long> gAllocations{0};
+std::atomic<sl::bench::AllocationHook> gHook{nullptr};
 
 void* countedMalloc(size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (const sl::bench::AllocationHook hook = gHook.load(std::memory_order_relaxed)) hook(size);
     return std::malloc(size ? size : 1);
 }
 void countedFree(void* memory) { std::free(memory); }
@@ -25,6 +27,7 @@ const bool gBulletHooked = [] {
 }  // namespace
 
 long long sl::bench::allocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+void sl::bench::setAllocationHook(AllocationHook hook) { gHook.store(hook, std::memory_order_relaxed); }
 
 void* operator new(size_t size) {
     void* memory = countedMalloc(size);

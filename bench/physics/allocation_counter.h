@@ -10,6 +10,11 @@ namespace sl::bench {
 
 long long allocationCount();
 
+// Called with each counted allocation's size while set (nullptr: none), to find where a frame allocates.
+// The hook must not allocate itself.
+using AllocationHook = void (*)(size_t size);
+void setAllocationHook(AllocationHook hook);
+
 // Adds an "allocs_per_iter" counter for the allocations made while it lives.
 class AllocationCounter {
 public:

@@ -69,6 +69,10 @@ public:
     // Every voice that began, in order, with start times on the world's audio clock.
     const std::vector<PlayRecord>& played() const { return played_; }
     void clearPlayed() { played_.clear(); }
+    // On by default. Off (the window, which never reads the list): nothing is added to played() any more,
+    // so a long session's list neither grows nor allocates as sounds begin.
+    void setRecordingPlayed(bool record) { mixer_.setRecordingStarts(record); }
+    bool recordingPlayed() const { return mixer_.recordingStarts(); }
     int playCount(std::string_view clip) const;
     // Headless only: mix into a scratch buffer instead of only keeping time (to measure levels).
     void setHeadlessRendering(bool render) { headless_.setRendering(render); }

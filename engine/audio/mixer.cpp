@@ -337,6 +337,7 @@ void Mixer::skipVoice(Voice& voice, int frames, int offset) {
 }
 
 void Mixer::recordStart(const Voice& voice, int64_t sample) {
+    if (!recording_) return;
     if (ringCount_ == kRecordRingSize) {
         // Full: the oldest record gives way.
         ringHead_ = (ringHead_ + 1) % kRecordRingSize;
@@ -363,6 +364,16 @@ void Mixer::moveRecordsLocked(std::vector<PlayRecord>& into) {
     }
     ringHead_ = 0;
     ringCount_ = 0;
+}
+
+void Mixer::setRecordingStarts(bool record) {
+    std::lock_guard lock(mutex_);
+    recording_ = record;
+}
+
+bool Mixer::recordingStarts() const {
+    std::lock_guard lock(mutex_);
+    return recording_;
 }
 
 void Mixer::drainStarted(std::vector<PlayRecord>& into) {

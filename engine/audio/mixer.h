@@ -141,6 +141,10 @@ public:
 
     // Moves the records of voices that began since the last call to the end of `into`.
     void drainStarted(std::vector<PlayRecord>& into);
+    // Whether voices that begin leave a start record (on by default; tests and reports read them). A
+    // window that never reads them turns them off: a record names its clip, and a name can take memory.
+    void setRecordingStarts(bool record);
+    bool recordingStarts() const;
     // Start records lost because more than kRecordRingSize voices began between two drains.
     int64_t droppedRecords() const;
     // play() calls refused because all kMaxVoices voices were busy.
@@ -195,6 +199,7 @@ private:
     int ringCount_ = 0;
     std::vector<PlayRecord> heldRecords_;  // drained early, before a slot's clip was released
     int64_t droppedRecords_ = 0;
+    bool recording_ = true;
     int64_t refusedVoices_ = 0;
     int rate_;
     int64_t clock_ = 0;

@@ -1,5 +1,7 @@
 #include "engine/core/bound_event.h"
 
+#include <deque>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/component.h"
@@ -7,9 +9,32 @@
 
 namespace sl {
 
+namespace {
+
+// The copies of the bindings being called, one per nesting depth (a handler may raise another event). They
+// are kept from raise to raise, so once their strings have grown to fit, a raise (a button click) copies
+// without allocating. A deque: a deeper raise adding a level moves none of the copies in use. Never
+// destroyed, so a raise from another static's destructor at exit still finds it.
+std::deque<std::vector<BoundEvent::Binding>>& snapshots() {
+    static auto* kept = new std::deque<std::vector<BoundEvent::Binding>>();
+    return *kept;
+}
+size_t gDepth = 0;
+
+struct SnapshotDepth {
+    SnapshotDepth() { ++gDepth; }
+    ~SnapshotDepth() { --gDepth; }
+};
+
+}  // namespace
+
 void BoundEvent::invoke(const MethodArg& arg) const {
     // Copy the bindings: a handler may change them (or destroy their owner) while we go.
-    std::vector<Binding> bindings = bindings_;
+    std::deque<std::vector<Binding>>& kept = snapshots();
+    if (kept.size() <= gDepth) kept.emplace_back();
+    std::vector<Binding>& bindings = kept[gDepth];
+    bindings = bindings_;
+    const SnapshotDepth nested;
     for (const Binding& b : bindings) {
         GameObject* target = b.target.get();
         if (!target) continue;

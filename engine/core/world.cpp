@@ -241,9 +241,15 @@ void World::refreshActivation(GameObject& go) {
         if (should) activateComponent(c);
         else deactivateComponent(c);
     }
-    std::vector<Transform*> children = go.transform_.children_;
-    for (Transform* child : children)
+    // The children as they are now (a hook may move them), on the world's reused stack.
+    const size_t first = activationStack_.size();
+    activationStack_.insert(activationStack_.end(), go.transform_.children_.begin(), go.transform_.children_.end());
+    const size_t end = activationStack_.size();
+    for (size_t i = first; i < end; ++i) {
+        Transform* child = activationStack_[i];
         if (child->parent_ == &go.transform_ && go.activeInHierarchy_ == should) refreshActivation(*child->owner_);
+    }
+    activationStack_.resize(first);
 }
 
 void World::keepAcrossLoads(GameObject& object) {
@@ -288,23 +294,30 @@ void collect(GameObject& go, std::vector<GameObject*>& out) {
 
 void World::tearDown(GameObject& root) {
     structureChanged();
-    std::vector<GameObject*> subtree;
-    collect(root, subtree);
-    for (GameObject* go : subtree)
+    // The tree's objects, on the world's reused stack (its hooks could tear down another tree meanwhile).
+    const size_t first = tearDownStack_.size();
+    collect(root, tearDownStack_);
+    const size_t end = tearDownStack_.size();
+    const auto subtree = [&](auto&& visit) {
+        for (size_t i = first; i < end; ++i) visit(tearDownStack_[i]);
+    };
+    subtree([&](GameObject* go) {
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->objectDestroyed(*this, *go);
-    for (GameObject* go : subtree) {
+    });
+    subtree([&](GameObject* go) {
         go->activeInHierarchy_ = false;
         for (auto& c : go->components_) deactivateComponent(*c);
-    }
-    for (GameObject* go : subtree)
+    });
+    subtree([&](GameObject* go) {
         for (auto& c : go->components_)
             if (c->created_) c->onDestroyed();
+    });
     // Release bottom-up so no transform points at a freed parent.
     root.transform_.detachFromParent();
     auto it = std::find(roots_.begin(), roots_.end(), &root);
     if (it != roots_.end()) roots_.erase(it);
-    for (auto g = subtree.rbegin(); g != subtree.rend(); ++g) {
-        GameObject* go = *g;
+    for (size_t i = end; i-- > first;) {
+        GameObject* go = tearDownStack_[i];
         for (auto& c : go->components_) componentSlots().release(c->slot_);
         objectSlots().release(go->slot_);
         go->transform_.children_.clear();
@@ -312,6 +325,7 @@ void World::tearDown(GameObject& root) {
         --objectCount_;
         owned_[go->ownedIndex_].reset();
     }
+    tearDownStack_.resize(first);
     needsCompaction_ = true;
 }
 
@@ -344,12 +358,14 @@ void World::processDestroys() {
         needsCompaction_ = true;
     }
     pendingComponentDestroy_.clear();
+    // The two lists trade buffers, so both keep their capacity from frame to frame.
     while (!pendingDestroy_.empty()) {
-        std::vector<SlotId> batch;
-        batch.swap(pendingDestroy_);
-        for (SlotId id : batch)
+        destroyBatch_.clear();
+        destroyBatch_.swap(pendingDestroy_);
+        for (SlotId id : destroyBatch_)
             if (GameObject* go = objectSlots().getEvenIfDead(id)) tearDown(*go);
     }
+    destroyBatch_.clear();
 }
 
 GameObject* World::instantiate(const GameObject& original, GameObject* parent) {

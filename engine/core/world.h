@@ -184,6 +184,12 @@ private:
     std::vector<SlotId> pendingStarts_;
     std::vector<SlotId> startsScratch_;
     std::vector<SlotId> pendingDestroy_;
+    // Reused by the frame's bookkeeping so a steady frame allocates nothing: the batch of destroys being
+    // torn down, the objects of a torn-down tree and the children of an object being (de)activated (both
+    // used as stacks, since hooks can nest another call).
+    std::vector<SlotId> destroyBatch_;
+    std::vector<GameObject*> tearDownStack_;
+    std::vector<Transform*> activationStack_;
     std::vector<SlotId> pendingComponentDestroy_;
     struct DelayedDestroy {
         ObjectRef object;

@@ -176,6 +176,55 @@ TEST_P(RendererPictures, ScreenPartsNoCameraCoversStartBlackEveryFrame) {
     EXPECT_TRUE(near(image.at(280, 90), kBlack));  // not the white of the frame before
 }
 
+// A renderer whose 3-D passes come later draws a screen of clears and text at once, and builds those
+// passes by itself for the first frame that has a world in it (or when asked), drawing what a renderer
+// built whole draws.
+TEST_P(RendererPictures, WorldPassesLeftForLaterStillDrawTheScreenAndThenTheWorld) {
+    RendererOptions later;
+    later.worldPassesLater = true;
+    struct Case {
+        const char* name;
+        bool askFirst;  // prepareWorldPasses() before the world's first frame
+    };
+    for (const Case& c : {Case{"built by the first frame with a world", false}, Case{"built when asked", true}}) {
+        SCOPED_TRACE(c.name);
+        renderer_ = std::make_unique<Renderer>();
+        std::string error;
+        ASSERT_TRUE(renderer_->initialize(window_->graphics(), later, &error)) << error;
+
+        basicFrame(frame_, kWhite);
+        UiText text;
+        text.rect = {40, 60, 240, 50};
+        text.pixelSize = 32;
+        text.color = kBlack;
+        frame_.addUiText("Sightline 42", text);
+        const PixelImage splash = render(frame_);
+        EXPECT_TRUE(near(splash.at(10, 10), kWhite));
+        EXPECT_GT(countDifferent(splash, text.rect, kWhite), 300);
+
+        if (c.askFirst) {
+            ASSERT_TRUE(renderer_->prepareWorldPasses(&error)) << error;
+        }
+        const glm::vec3 place{0, 0, 8};
+        basicFrame(frame_);
+        frame_.meshes.push_back(box(place, 1.0f, kRed));
+        const PixelImage world = render(frame_);
+        EXPECT_TRUE(near(at(world, project(frame_, place)), kRed));
+        EXPECT_EQ(renderer_->stats().meshInstances, 1);
+        EXPECT_TRUE(renderer_->prepareWorldPasses(&error)) << "a second call finds them built";
+    }
+
+    // A scope over a plain clear (no world drawn) is enough to build them too.
+    renderer_ = std::make_unique<Renderer>();
+    std::string error;
+    ASSERT_TRUE(renderer_->initialize(window_->graphics(), later, &error)) << error;
+    basicFrame(frame_, kWhite);
+    frame_.scope.enabled = true;
+    const PixelImage scoped = render(frame_);
+    EXPECT_TRUE(near(scoped.at(10, 10), kBlack, 10)) << ::testing::PrintToString(scoped.at(10, 10));
+    EXPECT_TRUE(near(scoped.at(185, 115), kWhite, 10));
+}
+
 TEST_P(RendererPictures, TheSkyRunsFromTopColourThroughTheHorizonToTheBottomColour) {
     basicFrame(frame_);
     frame_.cameras[0].clear = CameraClear::Sky;

@@ -149,5 +149,29 @@ TEST_F(WindowEvents, ControllerButtonsAndAxesCarryTheirNames) {
     EXPECT_FLOAT_EQ(events[1].value, -1.0f);
 }
 
+// A window (SDL's offscreen driver standing in for a display) that leaves its controllers for later starts
+// their subsystem only when asked, once, and lets it go with the window; one that does not starts it at once.
+TEST(WindowControllers, ControllersLeftForLaterStartWhenAskedAndStopWithTheWindow) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    for (const bool later : {true, false}) {
+        SCOPED_TRACE(later ? "later" : "at once");
+        ASSERT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+        WindowOptions options;
+        options.width = 200;
+        options.height = 100;
+        options.controllersLater = later;
+        std::string error;
+        std::unique_ptr<Window> window = Window::open(options, &error);
+        if (!window) GTEST_SKIP() << "no GL context: " << error;
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0, !later);
+        window->startControllers();
+        window->startControllers();  // a second call changes nothing
+        EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+        window.reset();
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
+}
+
 }  // namespace
 }  // namespace sl

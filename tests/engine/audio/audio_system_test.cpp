@@ -59,6 +59,23 @@ TEST_F(AudioWorld, AScheduledSoundStartsOnItsSampleEvenAtTimeScaleZero) {
     EXPECT_EQ(audio.playCount("rifle_shot"), 1);
 }
 
+TEST_F(AudioWorld, WithoutRecordingThePlayedListStaysEmptyWhileSoundsStillPlay) {
+    AudioSource& shot = makeSource("rifle", testing::constantClip(0.5f, 22050, 22050, "rifle_shot"));
+    audio.setHeadlessRendering(true);
+    audio.setRecordingPlayed(false);
+    EXPECT_FALSE(audio.recordingPlayed());
+    shot.play();
+    world.run(0.2, kFrame);
+    EXPECT_TRUE(shot.isPlaying());
+    EXPECT_GT(audio.headless().takePeak(), 0.2f) << "the sound is mixed";
+    EXPECT_TRUE(audio.played().empty());
+
+    audio.setRecordingPlayed(true);  // from now on again
+    shot.play();
+    world.run(0.1, kFrame);
+    EXPECT_EQ(audio.playCount("rifle_shot"), 1);
+}
+
 TEST_F(AudioWorld, AnAudioSystemMadeLateCarriesTheWorldsAudioTimeOn) {
     World late;
     late.run(5.0, kFrame);

@@ -2,7 +2,9 @@
 // a flag is up, and mixes a busy scene under it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -54,6 +56,46 @@ TEST(MixerAllocation, MixingAndKeepingTimeAllocateNothing) {
     counting = false;
     EXPECT_EQ(allocations.load(), 0);
     EXPECT_EQ(mixer.droppedRecords(), 0);
+}
+
+// A window turns the start records off: then the main thread's side of a sound beginning (play, the
+// frame's time keeping, the drain of what began) allocates nothing either, however long the clip's name,
+// and every sound is still heard.
+TEST(MixerAllocation, WithoutStartRecordsVoicesBeginWithoutAllocatingAndStillPlay) {
+    const ClipPtr clip = testing::constantClip(0.25f, 44100, 4410, "a_clip_whose_name_is_longer_than_a_short_string");
+    for (const bool record : {true, false}) {
+        SCOPED_TRACE(record ? "recording" : "not recording");
+        Mixer mixer(44100);
+        mixer.setRecordingStarts(record);
+        EXPECT_EQ(mixer.recordingStarts(), record);
+        std::vector<PlayRecord> began;
+        began.reserve(64);
+        std::vector<float> out(2 * 512);
+        std::vector<VoiceId> voices;
+        voices.reserve(16);
+        allocations = 0;
+        counting = true;
+        for (int i = 0; i < 16; ++i) {
+            VoiceStart s;
+            s.clip = clip;
+            s.startTime = i * 0.0005;  // all within the block mixed below
+            voices.push_back(mixer.play(s));
+        }
+        mixer.mix(out.data(), 512);
+        mixer.drainStarted(began);
+        counting = false;
+        if (record) {
+            EXPECT_GT(allocations.load(), 0) << "a record names its clip";
+            EXPECT_EQ(began.size(), 16u);
+        } else {
+            EXPECT_EQ(allocations.load(), 0);
+            EXPECT_TRUE(began.empty());
+        }
+        for (const VoiceId& id : voices) EXPECT_TRUE(mixer.isPlaying(id));
+        float peak = 0.0f;
+        for (float v : out) peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.2f) << "the sounds are mixed either way";
+    }
 }
 
 }  // namespace

@@ -7,6 +7,20 @@
 namespace sl::test {
 namespace {
 
+// Raises another bound event from inside a raise.
+class Relay : public Component {
+    SL_COMPONENT(Relay, Component)
+public:
+    BoundEvent* next = nullptr;
+    BoundEvent* growDuringRaise = nullptr;  // gets one more binding while it is being raised
+    void pass() {
+        if (growDuringRaise) growDuringRaise->addBinding({ObjectRef(&gameObject()), "", "pass", {}});
+        growDuringRaise = nullptr;
+        if (next) next->invoke();
+    }
+};
+SL_DEFINE_COMPONENT(Relay, Component) { t.method("pass", &Relay::pass); }
+
 struct Hub {
     static inline Event<int> onScore;
     static inline Delegate<bool(int)> askPermission;
@@ -133,6 +147,31 @@ TEST_F(Events, BoundEventCallsTargetsInBindingOrderAndSkipsGoneOnes) {
     e.invoke();
     EXPECT_EQ(journal(), (std::vector<std::string>{"b.ping"}));
     EXPECT_EQ(c.getComponent<Recorder>()->value, 42);
+}
+
+// Raises nested five deep, each level's handler raising the next before its own later binding runs, and
+// one level's bindings growing while it is raised: every level calls exactly the bindings it had when its
+// raise began, in order, and the grown one is called from the next raise on.
+TEST_F(Events, NestedBoundEventRaisesEachCallTheBindingsTheyBeganWith) {
+    constexpr int kDepth = 5;
+    BoundEvent events[kDepth];
+    for (int level = 0; level < kDepth; ++level) {
+        GameObject& relayObject = world.createObject("Relay" + std::to_string(level));
+        Relay* relay = relayObject.addComponent<Relay>();
+        relay->next = level + 1 < kDepth ? &events[level + 1] : nullptr;
+        GameObject& after = world.createObject("After" + std::to_string(level));
+        after.addComponent<Recorder>()->label = "level" + std::to_string(level);
+        events[level].addBinding({ObjectRef(&relayObject), "Relay", "pass", {}});
+        events[level].addBinding({ObjectRef(&after), "Recorder", "ping", {}});
+        if (level == 2) relay->growDuringRaise = &events[level];
+    }
+    journal().clear();
+    events[0].invoke();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"level4.ping", "level3.ping", "level2.ping", "level1.ping", "level0.ping"}));
+    EXPECT_EQ(events[2].bindings().size(), 3u);
+    journal().clear();
+    events[2].invoke();  // its third binding passes on to level 3 once more
+    EXPECT_EQ(journal(), (std::vector<std::string>{"level4.ping", "level3.ping", "level2.ping", "level4.ping", "level3.ping"}));
 }
 
 }  // namespace
