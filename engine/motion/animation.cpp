@@ -49,8 +49,10 @@ void Animation::ensureBuilt() const {
         s.length_ = clips_[i].duration();
     }
     states_ = std::move(built);
-    // Pointers handed out before refer to the old states; only what plays now is listed.
+    // Pointers handed out before refer to the old states; only what plays now is listed. Room for every
+    // state up front, so starting one later allocates nothing.
     playing_.clear();
+    playing_.reserve(states_.size());
     for (size_t i = 0; i < states_.size(); ++i) {
         AnimationState& s = states_[i];
         s.listed_ = s.handedOut_ = false;

@@ -254,10 +254,13 @@ void PhysicsSystem::writeBack() {
         if (physics_.isKinematic(body->id_) || physics_.isSleeping(body->id_)) continue;
         int depth = 0;
         for (const Transform* t = body->transform().parent(); t; t = t->parent()) ++depth;
-        writeOrder_.push_back({depth, body});
+        writeOrder_.push_back({depth, static_cast<int>(writeOrder_.size()), body});
     }
-    std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
-                     [](const WriteBack& a, const WriteBack& b) { return a.depth < b.depth; });
+    // Parents before children, and otherwise in list order; std::sort works in place, so a steady step
+    // allocates nothing.
+    std::sort(writeOrder_.begin(), writeOrder_.end(), [](const WriteBack& a, const WriteBack& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
+    });
     for (const WriteBack& entry : writeOrder_) {
         Pose pose = physics_.bodyPose(entry.body->id_);
         entry.body->transform().setPosition(pose.position);

@@ -87,6 +87,7 @@ private:
     std::vector<Collider*> scratch_;
     struct WriteBack {
         int depth;
+        int order;  // place in the body list: ties keep it, without a stable sort's buffer
         Rigidbody* body;
     };
     std::vector<WriteBack> writeOrder_;
