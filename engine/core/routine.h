@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "engine/core/routine_frame_pool.h"
 #include "engine/core/slot_table.h"
 
 namespace sl {
@@ -43,6 +44,9 @@ public:
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
         std::exception_ptr error;
+        // Frames come from a pool of reused blocks: routines start every shot and every wave.
+        static void* operator new(std::size_t size) { return routine_frames::allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { routine_frames::release(frame, size); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 
