@@ -144,7 +144,7 @@ void MeshPass::drawShadowCasters(const RenderFrame& frame, const ShadowView& sha
             radius = primitiveBoundingRadius(instance.primitive) * scale;
             meshKey = primitiveKey(instance.primitive, MeshDetail::Low);
         }
-        if (!shadow.reaches(glm::vec3(m[3]), radius)) continue;
+        if (!shadow.reaches(glm::vec3(m[3]), radius) || !shadow.largeEnoughToCast(radius)) continue;
         casters_.push_back({meshKey, i, 0.0f});
     }
     if (casters_.empty()) return;

@@ -264,6 +264,7 @@ void ModelPass::drawShadowCasters(const RenderFrame& frame, const ShadowView& sh
         if (d.jointCount > static_cast<uint32_t>(kMaxJoints) || d.firstJoint + d.jointCount > frame.jointMatrices.size()) continue;
         const glm::vec3 centre(d.world * glm::vec4(d.mesh->boundsCentre, 1.0f));
         if (!shadow.reaches(centre, d.boundsRadius)) continue;
+        if (d.jointCount == 0 && !shadow.largeEnoughToCast(d.boundsRadius)) continue;
         if (!started) {
             started = true;
             depthProgram_.use();

@@ -8,6 +8,12 @@
 
 namespace sl {
 
+namespace {
+// Bounding radius (metres) under which scenery casts no shadow at medium: props and details under about
+// a metre across.
+constexpr float kMediumMinCasterRadius = 0.5f;
+}  // namespace
+
 RenderQuality qualityFromSetting(float setting) {
     if (!std::isfinite(setting)) return RenderQuality::High;
     if (setting < 1.0f / 3.0f) return RenderQuality::Low;
@@ -17,11 +23,13 @@ RenderQuality qualityFromSetting(float setting) {
 
 QualityProfile qualityProfile(RenderQuality quality) {
     switch (quality) {
-        case RenderQuality::Low: return {0, 0.0f, 0, false, 260.0f, 4, false};
+        case RenderQuality::Low: return {0, 0.0f, 0.0f, 0, false, 260.0f, 4, false};
         // No edge smoothing at medium: the quality software rasterisers start at, where the post pass would
-        // cost about a third of a frame.
-        case RenderQuality::Medium: return {1024, 45.0f, 0, false, 500.0f, 8, false};
-        case RenderQuality::High: return {2048, 70.0f, 4, true, 100000.0f, 8, true};
+        // cost about a third of a frame. A 768-texel shadow map (12 cm a texel across its 90 m): its clear,
+        // depth pass and look-ups cost about a tenth of a courtyard frame less than 1024's, and its edges
+        // barely differ at gameplay distances.
+        case RenderQuality::Medium: return {768, 45.0f, kMediumMinCasterRadius, 0, false, 500.0f, 8, false};
+        case RenderQuality::High: return {2048, 70.0f, 0.0f, 4, true, 100000.0f, 8, true};
     }
     return {};
 }

@@ -14,6 +14,9 @@ enum class RenderQuality { Low, Medium, High };
 struct QualityProfile {
     int shadowMapSize = 0;        // texels across the sun's shadow map; 0: no shadows
     float shadowRadius = 0.0f;    // metres of the world around the view that cast and take shadows
+    float minCasterRadius = 0.0f; // scenery whose bounding sphere is smaller than this (metres) casts no
+                                  // shadow: glass, frames, trim and small props, whose shadows are a few
+                                  // texels but whose triangles fill much of the shadow pass. People always cast.
     int multisamples = 0;         // samples per pixel for the 3D view; 0: none
     bool postSmoothing = false;   // without multisampling (none asked, or the context has or allows none),
                                   // the edges are smoothed by a post pass

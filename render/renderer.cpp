@@ -185,6 +185,7 @@ void Renderer::Impl::drawShadows(const RenderFrame& frame, const CameraView& cam
                                           profile.shadowRadius, profile.shadowMapSize);
     ShadowView casters = view;
     casters.cullingMask = camera.cullingMask;
+    casters.minCasterRadius = profile.minCasterRadius;
     shadowMap.begin();
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);

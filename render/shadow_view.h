@@ -17,8 +17,10 @@ struct ShadowView {
     glm::vec3 focus{0.0f};
     float radius = 0.0f;
     uint32_t cullingMask = 0xFFFFFFFFu;
+    float minCasterRadius = 0.0f;  // metres: rigid scenery with a smaller bounding sphere casts no shadow
 
     bool visible(uint8_t layer) const { return layer < 32 && (cullingMask & (1u << layer)) != 0; }
+    bool largeEnoughToCast(float boundingRadius) const { return boundingRadius >= minCasterRadius; }
     // Whether a bounding sphere can throw a shadow into the box (tall things outside it still can).
     bool reaches(const glm::vec3& centre, float boundingRadius) const {
         const glm::vec3 d = centre - focus;

@@ -3,7 +3,8 @@
 // (level 1: eight people, stalls, five buildings; also through the scope), against the market street in
 // the flat boxes it had before (bench/app/box_levels), in the same run. Each frame steps the world, builds the frame and draws it
 // to the end (glFinish); median and 99th-percentile frame times are reported as counters (milliseconds),
-// with the CPU time the whole process spent per frame (every rasteriser thread included).
+// with the CPU time the whole process spent per frame (every rasteriser thread included) and the
+// 99th percentile of the draw alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -79,19 +80,25 @@ void BM_LevelView(benchmark::State& state) {
     target.renderer->setQuality(quality);
     sl::RenderFrame frame;
     sl::RenderFrameBuilder builder;
+    std::vector<double> drawMilliseconds;  // the renderer's share of each measured frame
+    bool measuring = false;
     auto step = [&](bool draw) {
         runner.beforeFrame();
         world.step(1.0 / 60);
         runner.afterFrame();
         if (!draw) return;
         builder.build(world, frame, kScreen);
+        const auto drawStart = std::chrono::steady_clock::now();
         target.renderer->draw(frame, kScreen);
         target.renderer->finish();
+        if (measuring)
+            drawMilliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawStart).count());
     };
     for (int i = 0; i < 90; ++i) step(false);  // past the objective screen, into the play
     for (int warmUp = 0; warmUp < 10; ++warmUp) step(true);  // uploads happen here
     std::vector<double> milliseconds;
     const double cpuStart = processCpuMilliseconds();
+    measuring = true;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         step(true);
@@ -102,6 +109,8 @@ void BM_LevelView(benchmark::State& state) {
     state.counters["median_ms"] = sl::bench::percentile(milliseconds, 0.5);
     state.counters["p99_ms"] = sl::bench::percentile(milliseconds, 0.99);
     state.counters["cpu_ms"] = cpuPerFrame;
+    // Whether a slow frame was the renderer's or the world's (its step and the frame's building).
+    state.counters["draw_p99_ms"] = sl::bench::percentile(drawMilliseconds, 0.99);
     state.counters["draw_calls"] = target.renderer->stats().drawCalls;
 }
 

@@ -78,6 +78,32 @@ TEST_P(SceneLighting, ABoxCastsTheSunsShadowFromMediumQualityUp) {
     }
 }
 
+// Medium leaves small scenery (under about a metre across) out of the shadow pass: its shadow is a few
+// texels of the map, its triangles a large share of the pass. High keeps every caster.
+TEST_P(SceneLighting, SmallSceneryCastsTheSunsShadowAtHighQualityOnly) {
+    floorFrame();
+    // The sun 45 degrees off to the left: each box's shadow falls beside it, to the right by its height.
+    frame_.light.direction = glm::normalize(glm::vec3(1, -1, 0));
+    MeshInstance small;
+    small.primitive = PrimitiveKind::Cube;
+    small.world = placement({0, -1.4f, 6}, glm::quat(1, 0, 0, 0), glm::vec3(0.4f));
+    small.color = {0.8f, 0.2f, 0.2f, 1};
+    MeshInstance large = small;
+    large.world = placement({-3.0f, -1.0f, 6}, glm::quat(1, 0, 0, 0), glm::vec3(1.2f));
+    frame_.meshes.push_back(small);
+    frame_.meshes.push_back(large);
+    const glm::vec3 smallShadow{0.6f, -2, 6}, largeShadow{-2.0f, -2, 6}, open{3, -2, 6};
+    renderer_->setQuality(kHigh);
+    const PixelImage high = render(frame_);
+    renderer_->setQuality(kMedium);
+    const PixelImage medium = render(frame_);
+    const int sunlit = red(medium, open);
+    EXPECT_NEAR(red(high, open), sunlit, 6);
+    EXPECT_LT(red(high, smallShadow), sunlit - 40);
+    EXPECT_NEAR(red(medium, smallShadow), sunlit, 6);
+    EXPECT_LT(red(medium, largeShadow), sunlit - 40);
+}
+
 TEST_P(SceneLighting, ALampLightsTheGroundWithinItsRangeOnly) {
     floorFrame();
     frame_.light.enabled = false;
