@@ -30,6 +30,9 @@ TEST(RoutineFramePool, ABigFrameAndAZeroSizedOneAreServedAndReleased) {
 }
 
 TEST(RoutineFramePool, ThreadsTakingAndGivingBackNeverShareABlock) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build has no threads";
+#endif
     constexpr int kThreads = 4;
     constexpr int kRounds = 2000;
     std::vector<std::thread> threads;
