@@ -21,6 +21,11 @@ struct NavGeometry {
     std::vector<glm::vec3> vertices;
     std::vector<uint32_t> indices;
     void addTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c);
+    // A box's twelve triangles, each face's front outwards, from its corners: corner i is at the high end of
+    // x when bit 0 of i is set, of y for bit 1, of z for bit 2.
+    void addBoxCorners(const glm::vec3 (&corners)[8]);
+    // An axis-aligned box of `size` around `centre`.
+    void addBox(glm::vec3 centre, glm::vec3 size);
     bool empty() const { return indices.empty(); }
 };
 

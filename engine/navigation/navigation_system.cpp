@@ -21,13 +21,7 @@ void addBox(NavGeometry& out, glm::vec3 position, glm::quat rotation, glm::vec3 
                               i & 4 ? halfExtents.z : -halfExtents.z);
         corner[i] = position + rotation * (centre + local);
     }
-    // Faces wound counter-clockwise seen from outside (top up: Recast walks on upward faces).
-    static constexpr int kFaces[6][4] = {{2, 6, 7, 3}, {0, 1, 5, 4}, {0, 2, 3, 1},
-                                         {4, 5, 7, 6}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (const auto& f : kFaces) {
-        out.addTriangle(corner[f[0]], corner[f[1]], corner[f[2]]);
-        out.addTriangle(corner[f[0]], corner[f[2]], corner[f[3]]);
-    }
+    out.addBoxCorners(corner);
 }
 
 void addCollider(NavGeometry& out, const Collider& collider) {
@@ -61,6 +55,23 @@ void addCollider(NavGeometry& out, const Collider& collider) {
 }
 
 }  // namespace
+
+void NavGeometry::addBoxCorners(const glm::vec3 (&c)[8]) {
+    // Faces wound counter-clockwise seen from outside (top up: the bake walks on upward faces).
+    static constexpr int kFaces[6][4] = {{2, 6, 7, 3}, {0, 1, 5, 4}, {0, 2, 3, 1},
+                                         {4, 5, 7, 6}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& f : kFaces) {
+        addTriangle(c[f[0]], c[f[1]], c[f[2]]);
+        addTriangle(c[f[0]], c[f[2]], c[f[3]]);
+    }
+}
+
+void NavGeometry::addBox(glm::vec3 centre, glm::vec3 size) {
+    const glm::vec3 h = size * 0.5f;
+    glm::vec3 c[8];
+    for (int i = 0; i < 8; ++i) c[i] = centre + glm::vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+    addBoxCorners(c);
+}
 
 void NavGeometry::addTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c) {
     const auto base = static_cast<uint32_t>(vertices.size());

@@ -14,21 +14,9 @@
 
 namespace {
 
-void addBox(sl::NavGeometry& g, glm::vec3 centre, glm::vec3 size) {
-    const glm::vec3 h = size * 0.5f;
-    glm::vec3 c[8];
-    for (int i = 0; i < 8; ++i) c[i] = centre + glm::vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
-    static constexpr int kFaces[6][4] = {{2, 6, 7, 3}, {0, 1, 5, 4}, {0, 2, 3, 1},
-                                         {4, 5, 7, 6}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (const auto& f : kFaces) {
-        g.addTriangle(c[f[0]], c[f[1]], c[f[2]]);
-        g.addTriangle(c[f[0]], c[f[2]], c[f[3]]);
-    }
-}
-
 sl::NavGeometry yard() {
     sl::NavGeometry g;
-    addBox(g, {0, -0.5f, 0}, {80, 1, 80});
+    g.addBox({0, -0.5f, 0}, {80, 1, 80});
     // Crates and walls on a fixed scatter (a small LCG, so both backends see the same yard).
     uint32_t seed = 12345;
     auto next = [&] { return (seed = seed * 1664525u + 1013904223u) / 4294967296.f; };
@@ -36,7 +24,7 @@ sl::NavGeometry yard() {
         const glm::vec3 at(next() * 70.f - 35.f, 0.f, next() * 70.f - 35.f);
         const bool wall = i % 4 == 0;
         const glm::vec3 size = wall ? glm::vec3(0.5f, 2.5f, 6.f + next() * 6.f) : glm::vec3(1.f + next() * 2.f, 1.2f, 1.f + next() * 2.f);
-        addBox(g, at + glm::vec3(0, size.y * 0.5f, 0), size);
+        g.addBox(at + glm::vec3(0, size.y * 0.5f, 0), size);
     }
     return g;
 }
@@ -60,7 +48,7 @@ void pathOverYard(benchmark::State& state, Factory make, glm::vec3 goal) {
     auto mesh = make();
     std::string error;
     sl::NavGeometry g = yard();
-    addBox(g, {0, 1.5f, 47}, {12, 3, 12});
+    g.addBox({0, 1.5f, 47}, {12, 3, 12});
     if (!mesh->bake(g, sl::NavBakeSettings{}, error)) {
         state.SkipWithError(error.c_str());
         return;

@@ -15,22 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void addBox(NavGeometry& g, glm::vec3 lo, glm::vec3 hi) {
-    const glm::vec3 c[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z},
-                            {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}};
-    static constexpr int kFaces[6][4] = {{2, 6, 7, 3}, {0, 1, 5, 4}, {0, 2, 3, 1},
-                                         {4, 5, 7, 6}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (const auto& f : kFaces) {
-        g.addTriangle(c[f[0]], c[f[1]], c[f[2]]);
-        g.addTriangle(c[f[0]], c[f[2]], c[f[3]]);
-    }
-}
-
 // A 20 m floor with a 12 m wall across the middle.
 NavGeometry floorWithWall() {
     NavGeometry g;
-    addBox(g, {-10, -1, -10}, {10, 0, 10});
-    addBox(g, {-0.5f, 0, -6}, {0.5f, 2, 6});
+    g.addBox({0, -0.5f, 0}, {20, 1, 20});
+    g.addBox({0, 1, 0}, {1, 2, 12});
     return g;
 }
 

@@ -12,21 +12,8 @@
 namespace sl {
 namespace {
 
-// A box's twelve triangles, each face's front outwards.
-void addBox(NavGeometry& g, glm::vec3 centre, glm::vec3 size) {
-    const glm::vec3 h = size * 0.5f;
-    glm::vec3 c[8];
-    for (int i = 0; i < 8; ++i) c[i] = centre + glm::vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
-    static constexpr int kFaces[6][4] = {{2, 6, 7, 3}, {0, 1, 5, 4}, {0, 2, 3, 1},
-                                         {4, 5, 7, 6}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (const auto& f : kFaces) {
-        g.addTriangle(c[f[0]], c[f[1]], c[f[2]]);
-        g.addTriangle(c[f[0]], c[f[2]], c[f[3]]);
-    }
-}
-
 // A 20 x 20 m floor whose top is at y = 0, centred on the origin.
-void addFloor(NavGeometry& g) { addBox(g, {0, -0.5f, 0}, {20, 1, 20}); }
+void addFloor(NavGeometry& g) { g.addBox({0, -0.5f, 0}, {20, 1, 20}); }
 
 // Heights on the mesh are whole voxels (cellHeight 0.1 m), rounded up.
 constexpr float kHeightError = 0.15f;
@@ -95,7 +82,7 @@ TEST_P(NavBackend, AnOpenFloorIsCrossedInOneStraightLine) {
 
 TEST_P(NavBackend, AWallIsRoundedCloseByWithFewCornersThatKeepOffIt) {
     addFloor(geometry);
-    addBox(geometry, {0, 1, 0}, {1, 2, 12});
+    geometry.addBox({0, 1, 0}, {1, 2, 12});
     bake();
     const std::vector<glm::vec3> corners = path({-4, 0, 0}, {4, 0, 0});
     ASSERT_GE(corners.size(), 3u);
@@ -126,7 +113,7 @@ TEST_P(NavBackend, GroundSteeperThanTheAgentCanWalkIsNoGround) {
         // An 8 x 8 m ramp rising along +x, its front up.
         geometry.addTriangle(at(-4, -4), at(-4, 4), at(4, 4));
         geometry.addTriangle(at(-4, -4), at(4, 4), at(4, -4));
-        addBox(geometry, {0, -6, 0}, {0.1f, 0.1f, 0.1f});  // something below, so a bake has bounds to spare
+        geometry.addBox({0, -6, 0}, {0.1f, 0.1f, 0.1f});  // something below, so a bake has bounds to spare
         std::string error;
         const bool baked = mesh->bake(geometry, settings, error);
         glm::vec3 on;
@@ -146,7 +133,7 @@ TEST_P(NavBackend, GroundUnderALowCeilingIsNoGroundAndALevelAboveIsItsOwn) {
     for (CeilingCase c : {CeilingCase{1.2f, false}, CeilingCase{2.2f, true}}) {
         geometry = {};
         addFloor(geometry);
-        addBox(geometry, {0, c.underside + 0.1f, 0}, {6, 0.2f, 6});
+        geometry.addBox({0, c.underside + 0.1f, 0}, {6, 0.2f, 6});
         bake();
         // The ground nearest the middle of the floor under the deck: right there, or outside the deck.
         glm::vec3 on;
@@ -169,7 +156,7 @@ TEST_P(NavBackend, AStepUpToTheAgentsClimbIsWalkedAndAHigherOneEndsThePathAtItsF
     for (StepCase c : {StepCase{0.3f, true}, StepCase{0.8f, false}}) {
         geometry = {};
         addFloor(geometry);
-        addBox(geometry, {5, c.height * 0.5f, 0}, {6, c.height, 20});  // across the floor, x from 2 to 8
+        geometry.addBox({5, c.height * 0.5f, 0}, {6, c.height, 20});  // across the floor, x from 2 to 8
         bake();
         const glm::vec3 goal(5, c.height, 0);
         const std::vector<glm::vec3> corners = path({-5, 0, 0}, goal);
@@ -188,8 +175,8 @@ TEST_P(NavBackend, AStepUpToTheAgentsClimbIsWalkedAndAHigherOneEndsThePathAtItsF
 }
 
 TEST_P(NavBackend, AGoalOnAnotherIslandEndsThePathAtTheNearestReachableEdge) {
-    addBox(geometry, {-6, -0.5f, 0}, {9, 1, 10});  // x from -10.5 to -1.5
-    addBox(geometry, {6, -0.5f, 0}, {9, 1, 10});   // x from 1.5 to 10.5
+    geometry.addBox({-6, -0.5f, 0}, {9, 1, 10});  // x from -10.5 to -1.5
+    geometry.addBox({6, -0.5f, 0}, {9, 1, 10});   // x from 1.5 to 10.5
     bake();
     const std::vector<glm::vec3> corners = path({-5, 0, 0}, {5, 0, 0});
     ASSERT_FALSE(corners.empty());
@@ -225,7 +212,7 @@ TEST_P(NavBackend, AFailedBakeLeavesNoMeshAndSaysWhy) {
     bake();
     for (const NavGeometry& bad : {NavGeometry{}, [] {
              NavGeometry tiny;  // a 1 m box: too small an island to keep
-             addBox(tiny, {0, 0, 0}, {1, 1, 1});
+             tiny.addBox({0, 0, 0}, {1, 1, 1});
              return tiny;
          }()}) {
         std::string error;
