@@ -188,7 +188,10 @@ void GamePlayManager::onDisabled() {
     ExplosiveObject::OnDroneDestroyed.unsubscribe(this, &GamePlayManager::DroneDestroyed);
 }
 
-void GamePlayManager::onStarted() { startGamePlay(); }
+void GamePlayManager::onStarted() {
+    prepareBulletTime();
+    startGamePlay();
+}
 
 void GamePlayManager::startGamePlay() {
     if (sl::GameObject* levelObject = at(_levelsArr, level())) {

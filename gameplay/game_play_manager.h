@@ -148,6 +148,9 @@ private:
     sl::Routine UnPauseGP(double delay);
     // Bullet time (game_play_manager_bullet_time.cpp).
     bool grantsBulletTime(const sl::RaycastHit& hit, float damage) const;
+    // Made at the level's start: the bullet's holder, the kill camera's pivot, room for the particles.
+    void prepareBulletTime();
+    sl::ObjectRef bulletHolder_, killCameraPivot_;
     sl::Routine Death_timer(sl::ObjectRef bullet, sl::ObjectRef target);
     void logEvent(const std::string& name);
     void askForInterstitial();

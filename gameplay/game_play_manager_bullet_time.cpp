@@ -27,6 +27,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render_model/camera.h"
+#include "engine/render_model/particle_system.h"
 #include "game/economy_manager.h"
 #include "game/session_manager.h"
 #include "game/sound_manager.h"
@@ -63,6 +64,21 @@ sl::Routine BulletTimeEffectCompleted(sl::ObjectRef muzzleFlash) {
 }
 
 }  // namespace
+
+void GamePlayManager::prepareBulletTime() {
+    // The holder and the pivot wait at the origin, empty, until a granted shot places them.
+    if (!bulletHolder_) bulletHolder_ = &world().createObject("BulletHolder");
+    if (!killCameraPivot_) killCameraPivot_ = &world().createObject("KillCameraPivot");
+    // The bullet-time projectiles' particle parts burst during the flight: their room is made now.
+    std::vector<Bullet*> bullets;
+    world().findObjectsOfType<Bullet>(bullets, true);
+    std::vector<sl::ParticleSystem*> parts;
+    for (Bullet* bullet : bullets) {
+        parts.clear();
+        bullet->gameObject().getComponentsInChildren<sl::ParticleSystem>(parts, true);
+        for (sl::ParticleSystem* part : parts) part->reserveParticles();
+    }
+}
 
 bool GamePlayManager::grantsBulletTime(const sl::RaycastHit& hit, float damage) const {
     sl::Collider* collider = hit.collider.get();
@@ -128,7 +144,8 @@ bool GamePlayManager::WeaponBehavior_BulletTimeEffect(ImpactEffects* weaponEffec
     SessionManager::isSlowMotion = true;
 
     // The bullet leaves the rifle: a holder in the world at its pose carries it from here.
-    sl::GameObject& holder = world().createObject("BulletHolder");
+    if (!bulletHolder_) bulletHolder_ = &world().createObject("BulletHolder");
+    sl::GameObject& holder = *bulletHolder_.get();
     holder.transform().setPosition(projectile->transform().position());
     holder.transform().setRotation(projectile->transform().rotation());
     projectile->transform().setParent(&holder.transform(), true);
@@ -137,7 +154,8 @@ bool GamePlayManager::WeaponBehavior_BulletTimeEffect(ImpactEffects* weaponEffec
                           isExplosion);
 
     // The kill camera waits, inactive, in front of the target on a pivot that will turn it.
-    sl::GameObject& pivot = world().createObject("KillCameraPivot");
+    if (!killCameraPivot_) killCameraPivot_ = &world().createObject("KillCameraPivot");
+    sl::GameObject& pivot = *killCameraPivot_.get();
     pivot.transform().setPosition(targetTransform.position());
     pivot.transform().setEulerAngles({0.f, targetTransform.eulerAngles().y, 0.f});
     killCamera->transform().setParent(&pivot.transform(), false);

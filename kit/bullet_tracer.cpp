@@ -19,5 +19,5 @@ void BulletTracer::onUpdate() {
     age += dt;
     head += direction * speed * dt;
     place();
-    if (age >= lifetime) world().destroy(gameObject());
+    if (age >= lifetime) gameObject().setActive(false);  // back in its pool (ImpactEffects)
 }

@@ -1,6 +1,6 @@
 // A tracer: a bright streak that flies along a shot and is gone after `lifetime` seconds (scaled time, so
-// it holds still while the game is paused). Made by ImpactEffects::BulletTracers on an object of its own
-// with a line renderer; the streak runs from `length` behind its head to the head.
+// it holds still while the game is paused): its object switches itself off, which returns it to the pool
+// ImpactEffects::BulletTracers takes it from. The streak runs from `length` behind its head to the head.
 // Depends on: engine/core, engine/render_model/line_renderer.h.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "kit/impact_effects.h"
 
 #include "kit/bullet_tracer.h"
+#include "kit/object_pool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,7 @@ SL_DEFINE_COMPONENT(ImpactEffects, sl::Component) {
     t.field("maxMarks", &ImpactEffects::maxMarks);
     t.field("markSize", &ImpactEffects::markSize);
     t.field("markColor", &ImpactEffects::markColor);
+    t.field("tracerPoolSize", &ImpactEffects::tracerPoolSize);
 }
 
 namespace {
@@ -52,12 +54,46 @@ void ImpactEffects::onCreated() {
     makeEmitter("Blood", {0.55f, 0.02f, 0.02f, 1.f}, 1.6f, 0.6f, 0.05f);
     makeEmitter("Splash", {0.75f, 0.85f, 0.95f, 0.8f}, 3.0f, 1.0f, 0.07f);
     makeEmitter("Dust", {0.55f, 0.5f, 0.42f, 0.9f}, 1.2f, 0.3f, 0.06f);
+    // What shots leave is made now, at the level's load, not shot by shot.
+    const size_t stock = static_cast<size_t>(std::max(0, maxMarks));
+    marks_.reserve(stock);
+    markStock_.reserve(stock);
+    for (size_t i = 0; i < stock; ++i) {
+        sl::GameObject& mark = makeMark();
+        mark.setActive(false);
+        markStock_.emplace_back(&mark);
+    }
+    makeTracers();
+}
+
+sl::GameObject& ImpactEffects::makeMark() {
+    sl::GameObject& mark = world().createObject("BulletMark", &gameObject());
+    auto* renderer = mark.addComponent<sl::MeshRenderer>();
+    renderer->primitive = sl::PrimitiveKind::Quad;
+    renderer->lit = false;
+    return mark;
+}
+
+// The tracers' pool, with its original: an inactive streak of two points below this object.
+void ImpactEffects::makeTracers() {
+    sl::GameObject& original = world().createObject("Tracer", &gameObject());
+    original.setActive(false);
+    auto* line = original.addComponent<sl::LineRenderer>();
+    line->setPositionCount(2);
+    original.addComponent<BulletTracer>();
+    sl::GameObject& holder = world().createObject("Tracers", &gameObject());
+    auto* pool = holder.addComponent<ObjectPool>();
+    pool->fill(original, std::max(1, tracerPoolSize));
+    tracers_ = pool;
 }
 
 sl::ParticleSystem* ImpactEffects::makeEmitter(const char* name, glm::vec4 color, float speed, float gravity,
                                                float size) {
     if (sl::Transform* existing = transform().find(name))
-        if (auto* given = existing->gameObject().getComponent<sl::ParticleSystem>()) return given;
+        if (auto* given = existing->gameObject().getComponent<sl::ParticleSystem>()) {
+            given->reserveParticles();
+            return given;
+        }
     sl::GameObject& holder = world().createObject(name, &gameObject());
     auto* particles = holder.addComponent<sl::ParticleSystem>();
     particles->playOnAwake = false;
@@ -72,6 +108,7 @@ sl::ParticleSystem* ImpactEffects::makeEmitter(const char* name, glm::vec4 color
     particles->gravityModifier = gravity;
     particles->spreadAngle = 35.f;
     particles->Stop();
+    particles->reserveParticles();
     return particles;
 }
 
@@ -114,10 +151,13 @@ void ImpactEffects::BulletMarks(const sl::RaycastHit& hit, bool meleeAttack) {
     }
     mark = marks_[nextMark_].get();
     if (!mark) {
-        mark = &world().createObject("BulletMark", &gameObject());
-        auto* renderer = mark->addComponent<sl::MeshRenderer>();
-        renderer->primitive = sl::PrimitiveKind::Quad;
-        renderer->lit = false;
+        // One made ahead, else (a mark destroyed by someone, or more marks allowed since) a new one.
+        while (!markStock_.empty() && !mark) {
+            mark = markStock_.back().get();
+            markStock_.pop_back();
+        }
+        if (!mark) mark = &makeMark();
+        mark->setActive(true);
         marks_[nextMark_] = mark;
     }
     if (auto* renderer = mark->getComponent<sl::MeshRenderer>()) renderer->color = markColor;
@@ -137,14 +177,23 @@ void ImpactEffects::BulletTracers(glm::vec3 direction, glm::vec3 position, float
     (void)tracerDistSwim;
     const float length = glm::length(direction);
     if (length < 1e-6f) return;
-    sl::GameObject& o = world().createObject("Tracer");
-    auto* line = o.addComponent<sl::LineRenderer>();
+    ObjectPool* pool = tracers_.get();
+    if (!pool) return;
+    // The streak lives in world space; where its object stands does not matter.
+    sl::GameObject* o = pool->take(position, glm::quat(1.f, 0.f, 0.f, 0.f), 0.0);
+    if (!o) return;
+    auto* line = o->getComponent<sl::LineRenderer>();
+    auto* tracer = o->getComponent<BulletTracer>();
+    if (!line || !tracer) return;
     line->setWidth(tracerWidth, tracerWidth * 0.5f);
     glm::vec4 color = tracerColor;
     if (!isPlayer) color.a *= 0.7f;
     line->setColors(glm::vec4(glm::vec3(color), 0.f), color);  // fades in from its tail
-    auto* tracer = o.addComponent<BulletTracer>();
     tracer->direction = direction / length;
     tracer->head = position + tracer->direction * tracerDist;
+    tracer->age = 0.f;
+    // Nothing to see until its first update places it (its last life's streak must not show).
+    line->setPosition(0, tracer->head);
+    line->setPosition(1, tracer->head);
     ++tracersShown;
 }

@@ -8,10 +8,12 @@
 // space, so one emitter serves many hits at once.
 // Marks are small dark quads laid on the surface, facing out along the hit normal, kept below this
 // object (so a struck object's scale never stretches them). At most maxMarks stay: the oldest is reused.
+// The marks and the tracers are made when the component is created (maxMarks marks, tracerPoolSize
+// tracers in an ObjectPool, inactive until used), so a shot allocates nothing.
 // Depends on: engine/core, engine/physics (collider, ray hit), engine/render_model (particles, meshes).
 //
 // Document fields: "bloodBurst" (12), "splashBurst" (16), "dustBurst" (8), "maxMarks" (40), "markSize"
-// (0.06 m), "markColor".
+// (0.06 m), "markColor", "tracerPoolSize" (8).
 // The operations keep the shot's names where they can; the impact itself is "ShowImpact" (a method may
 // not share its class's name).
 #pragma once
@@ -27,6 +29,7 @@ class Collider;
 class ParticleSystem;
 struct RaycastHit;
 }  // namespace sl
+class ObjectPool;
 
 class ImpactEffects : public sl::Component {
     SL_COMPONENT(ImpactEffects, sl::Component)
@@ -55,6 +58,7 @@ public:
     // player's own shots, drawn a little brighter.
     void BulletTracers(glm::vec3 direction, glm::vec3 position, float tracerDist, float tracerDistSwim, bool isPlayer);
     int tracersShown = 0;
+    int tracerPoolSize = 8;  // tracers live a quarter of a second: more than enough for any rate of fire
     glm::vec4 tracerColor{1.f, 0.85f, 0.55f, 0.8f};
     float tracerWidth = 0.02f;
 
@@ -72,6 +76,11 @@ private:
     sl::ParticleSystem* emitter(Surface surface);
     sl::ParticleSystem* makeEmitter(const char* name, glm::vec4 color, float speed, float gravity, float size);
 
+    sl::GameObject& makeMark();
+    void makeTracers();
+
     std::vector<sl::ObjectRef> marks_;
+    std::vector<sl::ObjectRef> markStock_;  // made ahead, not yet placed
     size_t nextMark_ = 0;
+    sl::Ref<ObjectPool> tracers_;
 };

@@ -12,6 +12,7 @@
 #include "kit/mine.h"
 #include "kit/npc_attack.h"
 #include "kit/npc_spawner.h"
+#include "kit/object_pool.h"
 #include "kit/player_sights.h"
 #include "kit/player_walker.h"
 #include "kit/remove_body.h"
@@ -32,6 +33,7 @@ void registerKitTypes() {
     Mine::staticType();
     NPCAttack::staticType();
     NPCSpawner::staticType();
+    ObjectPool::staticType();
     PlayerSights::staticType();
     PlayerWalker::staticType();
     RemoveBody::staticType();

@@ -145,6 +145,7 @@ void WeaponBehavior::onStarted() {
     startTime = world().clock().time();
     readyTimeAmt = readyTime;
     bindFeedback();
+    prepareShellPool();
 }
 
 void WeaponBehavior::InitializeWeapon() {

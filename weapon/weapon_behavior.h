@@ -79,6 +79,7 @@ class InputControl;
 class PlayerSights;
 class PlayerWalker;
 class MissionCharacterDamage;
+class ObjectPool;
 class SmoothMouseLook;
 class WeaponList;
 class WeaponPivot;
@@ -398,6 +399,7 @@ private:
     float sprintPoseProgress() const;
     // Feedback in the frame (weapon_feedback.cpp).
     void bindFeedback();
+    void prepareShellPool();
     void fadeMuzzleFlash(double now, float dt);
     void shadeModel(double now, float smoothDt);
     void rollModel(double now, float smoothDt);
@@ -426,6 +428,7 @@ private:
     void playOnce(const sl::ClipPtr& clip, float volume);
     void setReloading(bool reloading);
 
+    sl::Ref<ObjectPool> shellPool_;  // the shells, made at the weapon's start and reused
     bool semiState_ = false;
     bool burstState_ = false;
     int burstShotsFired_ = 0;

@@ -25,6 +25,7 @@
 #include "kit/camera_control.h"
 #include "kit/fps_player.h"
 #include "kit/impact_effects.h"
+#include "kit/object_pool.h"
 #include "kit/player_sights.h"
 #include "kit/player_walker.h"
 #include "kit/weapon_list.h"
@@ -128,6 +129,9 @@ void WeaponBehavior::bindFeedback() {
         }
     }
     muzzleSmokeComponent = muzzleSmokeParticles;
+    // The smokes' particles are given room now, not puff by puff.
+    if (sl::ParticleSystem* smoke = muzzleSmokeParticles.get()) smoke->reserveParticles();
+    if (sl::ParticleSystem* smoke = barrelSmokeParticles.get()) smoke->reserveParticles();
     if (meshRenderers.empty() && !ignoreMeshShading)
         if (sl::GameObject* model = weaponMesh.get()) {
             std::vector<sl::MeshRenderer*> found;
@@ -321,23 +325,41 @@ sl::Routine WeaponBehavior::BarrelSmoke() {
 
 // ---- shells and tracers -----------------------------------------------------------------------------------
 
+// The shells come from a pool made when the weapon starts, as many as can be in the air and on the ground
+// at once at this weapon's rate of fire (with one to spare); when all are out, the oldest is reused.
+// They wait below the ejection point's parent, where a thrown shell flies, so a shot moves nothing in
+// the hierarchy.
+void WeaponBehavior::prepareShellPool() {
+    const sl::GameObject* original = shell.get();
+    if (!spawnShell || !original || shellPool_) return;
+    sl::GameObject* holder = &gameObject();
+    if (sl::Transform* parent = shellEjectPosition ? shellEjectPosition->transform().parent() : nullptr)
+        holder = &parent->gameObject();
+    if (holder->getComponent<ObjectPool>()) holder = &world().createObject("ShellPool", holder);
+    auto* pool = holder->addComponent<ObjectPool>();
+    const double life = std::max(0.f, shellEjectDelay) + std::max(0.f, shellDuration);
+    const int inFlight = static_cast<int>(std::ceil(life / std::max(0.05f, fireRate))) + 1;
+    pool->fill(*original, std::clamp(inFlight, 1, 32));
+    shellPool_ = pool;
+}
+
 sl::Routine WeaponBehavior::SpawnShell() {
     if (shellEjectDelay > 0.f) co_await sl::waitSeconds(shellEjectDelay);
     const FPSPlayer* fps = FPSPlayerComponent.get();
     const SmoothMouseLook* look = MouseLookComponent.get();
     const bool zoomed = fps && fps->zoomed && !(look && look->dzAiming);
     sl::GameObject* point = zoomed && shellEjectPositionZoom ? shellEjectPositionZoom.get() : shellEjectPosition.get();
-    const sl::GameObject* original = shell.get();
-    if (!point || !original) co_return;
-    sl::GameObject* made = world().instantiate(*original, point->transform().position(), point->transform().rotation());
+    if (!point || !shell) co_return;
+    prepareShellPool();  // made at the start; here only when the shell was given later
+    ObjectPool* pool = shellPool_.get();
+    if (!pool) co_return;
+    sl::Transform* parent = shellEjectPosition ? shellEjectPosition->transform().parent() : nullptr;
+    sl::GameObject* made = pool->take(point->transform().position(), point->transform().rotation(), shellDuration, parent);
     if (!made) co_return;
-    if (sl::Transform* parent = shellEjectPosition ? shellEjectPosition->transform().parent() : nullptr)
-        made->transform().setParent(parent, true);
     // Seen from behind the player a shell is drawn larger (a large one a little smaller) and flies harder.
     const bool tp = thirdPerson();
     const bool large = shellScale.x > 3.f;
     made->transform().setLocalScale(!tp ? shellScale : large ? shellScale * 0.75f : shellScale * 2.f);
-    made->setActive(true);
     sl::Random& random = feedbackRandom_;
     const float r1 = random.value(), r2 = random.value(), r3 = random.value();
     const glm::vec3 local(shellSide * (0.7f + 0.4f * r1), shellUp * (0.6f + 0.5f * r2), shellForward * (0.4f + 0.2f * r3));
@@ -347,7 +369,6 @@ sl::Routine WeaponBehavior::SpawnShell() {
         body->addRelativeTorque({random.range(shellRotateUp, shellRotateUp * 1.5f), random.range(shellRotateSide, shellRotateSide * 1.5f), 0.f},
                                 sl::ForceMode::Impulse);
     }
-    world().destroy(*made, shellDuration);
 }
 
 void WeaponBehavior::drawTracer() {

@@ -110,7 +110,10 @@ void PhysicsSystem::addRigidbody(Rigidbody& body) {
     desc.freezeRotation = body.freezeRotation;
     desc.maxAngularVelocity = body.maxAngularVelocity;
     desc.userValue = userValueOf(body.slot());
-    body.id_ = physics_.createBody(desc);
+    // A body set aside when its rigidbody was disabled comes back as a new one would be made.
+    if (!body.parkedId_.isNone() && physics_.unparkBody(body.parkedId_, desc)) body.id_ = body.parkedId_;
+    else body.id_ = physics_.createBody(desc);
+    body.parkedId_ = BodyId{};
     body.pushed_ = {body.mass, body.drag, body.angularDrag, body.maxAngularVelocity,
                     body.useGravity, body.isKinematic, body.freezeRotation};
     body.poseStamp_ = chainStamp(&body.transform(), nullptr);
@@ -133,6 +136,13 @@ void PhysicsSystem::addRigidbody(Rigidbody& body) {
 
 void PhysicsSystem::removeRigidbody(Rigidbody& body) {
     if (!body.isInWorld()) return;
+    if (body.keepBodyWhileDisabled_ && physics_.parkBody(body.id_)) {
+        body.parkedId_ = body.id_;
+        body.id_ = BodyId{};
+        eraseOne(bodies_, &body);
+        eraseOne(freshBodies_, &body);
+        return;
+    }
     std::vector<ColliderId> riders = physics_.bodyColliders(body.id_);
     physics_.destroyBody(body.id_);  // its colliders stay, as static ones
     body.id_ = BodyId{};
@@ -149,6 +159,12 @@ void PhysicsSystem::removeRigidbody(Rigidbody& body) {
         }
         collider->poseStamp_ = poseStamp(*collider);
     }
+}
+
+void PhysicsSystem::dropParkedBody(Rigidbody& body) {
+    if (body.parkedId_.isNone()) return;
+    physics_.destroyBody(body.parkedId_);
+    body.parkedId_ = BodyId{};
 }
 
 // --- sync --------------------------------------------------------------------------------------------

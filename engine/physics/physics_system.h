@@ -55,6 +55,8 @@ public:
     void removeCollider(Collider& collider);
     void addRigidbody(Rigidbody& body);
     void removeRigidbody(Rigidbody& body);
+    // Destroys the body a disabled rigidbody kept (Rigidbody::keepBodyWhileDisabled).
+    void dropParkedBody(Rigidbody& body);
     // Pushes a rigidbody's changed fields to its body.
     void syncFields(const Rigidbody& body);
 

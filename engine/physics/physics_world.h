@@ -104,6 +104,13 @@ public:
     // The body's colliders stay where they are, as static colliders.
     bool destroyBody(BodyId id);
     bool isValid(BodyId id) const;
+    // Sets a body without colliders aside without taking it out of Bullet (whose add and remove allocate
+    // its broadphase proxy): it stops, sleeps for good (no integration, no gravity), leaves every pair
+    // and is seen by no query or pair filter. False, changing nothing, for a body with colliders.
+    bool parkBody(BodyId id);
+    // Brings a parked body back with the fields, pose and velocities of `desc`, as createBody would.
+    bool unparkBody(BodyId id, const BodyDesc& desc);
+    bool isParked(BodyId id) const;
 
     bool setBodyPose(BodyId id, const Pose& pose);
     Pose bodyPose(BodyId id) const;

@@ -157,6 +157,68 @@ bool PhysicsWorld::destroyBody(BodyId id) {
 
 bool PhysicsWorld::isValid(BodyId id) const { return impl_->bodies.get(id) != nullptr; }
 
+bool PhysicsWorld::parkBody(BodyId id) {
+    Impl& w = *impl_;
+    BodyRecord* body = w.bodies.get(id);
+    if (!body || body->parked || !body->colliders.empty()) return false;
+    btRigidBody* rigid = body->rigid.get();
+    rigid->setLinearVelocity(btVector3(0, 0, 0));
+    rigid->setAngularVelocity(btVector3(0, 0, 0));
+    rigid->clearForces();
+    if (btBroadphaseProxy* proxy = rigid->getBroadphaseHandle()) {
+        w.world.getBroadphase()->getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, &w.dispatcher);
+        proxy->m_collisionFilterGroup = 0;  // no query and no pair filter lets a group of 0 through
+        proxy->m_collisionFilterMask = 0;
+    }
+    rigid->forceActivationState(DISABLE_SIMULATION);
+    body->velocityForContacts = glm::vec3(0.0f);
+    body->parked = true;
+    return true;
+}
+
+bool PhysicsWorld::unparkBody(BodyId id, const BodyDesc& desc) {
+    Impl& w = *impl_;
+    BodyRecord* body = w.bodies.get(id);
+    if (!body || !body->parked) return false;
+    body->parked = false;
+    body->pose = desc.pose;
+    body->mass = std::max(desc.mass, kMinimumMass);
+    body->isKinematic = desc.isKinematic;
+    body->useGravity = desc.useGravity;
+    body->freezeRotation = desc.freezeRotation;
+    body->drag = desc.drag;
+    body->angularDrag = desc.angularDrag;
+    body->maxAngularVelocity = std::max(desc.maxAngularVelocity, 0.0f);
+    body->userValue = desc.userValue;
+    body->velocityForContacts = glm::vec3(0.0f);
+    btRigidBody* rigid = body->rigid.get();
+    rigid->clearForces();
+    w.applyBodyProperties(*body);
+    rigid->setCenterOfMassTransform(w.bodyTransform(*body));
+    rigid->setLinearVelocity(btVector3(0, 0, 0));
+    rigid->setAngularVelocity(btVector3(0, 0, 0));
+    if (btBroadphaseProxy* proxy = rigid->getBroadphaseHandle()) {
+        // What addBodyToWorld gives a body without colliders.
+        proxy->m_collisionFilterGroup = 0;
+        proxy->m_collisionFilterMask = int(w.matrix.collidingWithAny(0));
+    }
+    if (body->isKinematic) {
+        rigid->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        rigid->forceActivationState(ACTIVE_TAG);
+        rigid->setDeactivationTime(0);
+        rigid->setLinearVelocity(toBt(desc.velocity));
+        if (!body->freezeRotation) rigid->setAngularVelocity(toBt(desc.angularVelocity));
+    }
+    w.world.updateSingleAabb(rigid);
+    return true;
+}
+
+bool PhysicsWorld::isParked(BodyId id) const {
+    const BodyRecord* body = impl_->bodies.get(id);
+    return body && body->parked;
+}
+
 bool PhysicsWorld::setBodyPose(BodyId id, const Pose& pose) {
     Impl& w = *impl_;
     BodyRecord* body = w.bodies.get(id);

@@ -91,6 +91,7 @@ struct BodyRecord {
     glm::vec3 velocityForContacts{0.0f};  // dynamic: before the step; kinematic: the step's own
     bool boundsStale = false;       // a child moved inside a pose batch: its compound's bounds follow at the end
     bool worldBoundsStale = false;  // it moved inside a pose batch: its place in the broadphase follows then
+    bool parked = false;            // set aside while its rigidbody is disabled (PhysicsWorld::parkBody)
     // The inverse of toBt(pose), for the pose it was made from: the colliders moved on a body in one sync
     // share it. Keyed by the pose itself, so it is never stale.
     Pose inverseOf;

@@ -27,7 +27,14 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       maxAngularVelocity(other.maxAngularVelocity) {}
 
 Rigidbody::~Rigidbody() {
+    keepBodyWhileDisabled_ = false;  // going for good: no body is kept
     if (system_ && isInWorld()) system_->removeRigidbody(*this);
+    if (system_) system_->dropParkedBody(*this);
+}
+
+void Rigidbody::keepBodyWhileDisabled(bool keep) {
+    keepBodyWhileDisabled_ = keep;
+    if (!keep && system_) system_->dropParkedBody(*this);
 }
 
 void Rigidbody::onEnabled() { world().system<PhysicsSystem>().addRigidbody(*this); }

@@ -65,6 +65,15 @@ public:
     void wakeUp();
 
     bool isInWorld() const { return !id_.isNone(); }
+
+    // Pooled objects are switched off and on again many times: with this set, disabling the rigidbody
+    // parks its physics body (see PhysicsWorld::parkBody) instead of destroying it, and enabling it
+    // again brings that body back, so the cycle allocates nothing. While disabled it behaves as any
+    // disabled rigidbody (calls do nothing and read zero). A body with colliders riding on it is
+    // destroyed as usual. Off by default; a copy does not inherit it.
+    void keepBodyWhileDisabled(bool keep);
+    bool keepsBodyWhileDisabled() const { return keepBodyWhileDisabled_; }
+    bool hasParkedBody() const { return !parkedId_.isNone(); }
     BodyId physicsId() const { return id_; }
 
 protected:
@@ -78,6 +87,8 @@ private:
 
     PhysicsSystem* system_ = nullptr;
     BodyId id_;
+    BodyId parkedId_;  // the body kept while disabled, if any
+    bool keepBodyWhileDisabled_ = false;
     uint64_t poseStamp_ = 0;
     // The fields as last given to the body.
     struct Pushed {

@@ -47,6 +47,8 @@ public:
     void Emit(int count);
     bool isPlaying() const { return playing_; }
     int particleCount() const { return static_cast<int>(particles_.size()); }
+    // Makes room for maxParticles now (at a level's load), so emitting later allocates nothing.
+    void reserveParticles() { particles_.reserve(static_cast<size_t>(maxParticles > 0 ? maxParticles : 0)); }
 
     // Advances the simulation by `dt` scaled seconds (the update does this each frame).
     void simulate(float dt);
