@@ -7,9 +7,11 @@
 // The player's own decisions (which button, where to drag, the aim loop) are not counted: a person makes
 // them, not the game.
 //
-//   bench_screen_walk [--trace] [--data-dir DIR]
-//     --trace   prints a backtrace of every counted allocation in a measured frame (addresses relative to
-//               each library; `addr2line -f -C -e build/release/bench/app/bench_screen_walk OFFSET`)
+//   bench_screen_walk [--trace] [--headless] [--data-dir DIR]
+//     --trace     prints a backtrace of every counted allocation in a measured frame (addresses relative to
+//                 each library; `addr2line -f -C -e build/release/bench/app/bench_screen_walk OFFSET`)
+//     --headless  the same walk without a window, as the headless runner and the autoplay player step the
+//                 world (no frame is built or drawn; what played is recorded, as for a report)
 // The GL driver's own allocations (llvmpipe's shader compiler uses operator new too) are told apart by
 // the libraries on their call stack and shown in a column of their own.
 #include <dlfcn.h>
@@ -104,7 +106,8 @@ struct ScreenFigure {
 
 class Walk {
 public:
-    Walk(sl::World& world, sl::Renderer& renderer, sl::Window& window, bool trace)
+    // Without a renderer and a window (headless), a frame is the world's step alone.
+    Walk(sl::World& world, sl::Renderer* renderer, sl::Window* window, bool trace)
         : world_(world), renderer_(renderer), window_(window), hands_(world), aim_(world, hands_), trace_(trace) {}
 
     // One window frame; its allocations are counted when `measured`.
@@ -114,9 +117,11 @@ public:
         if (measured) gMeasuring = true;
         hands_.beforeFrame();
         world_.step(kFrame);
-        builder_.build(world_, frame_, kScreen);
-        renderer_.draw(frame_, kScreen);
-        window_.swapBuffers();
+        if (renderer_ && window_) {
+            builder_.build(world_, frame_, kScreen);
+            renderer_->draw(frame_, kScreen);
+            window_->swapBuffers();
+        }
         gMeasuring = false;
         if (measured) {
             const long long driver = gDriverAllocations.load() - driverBefore;
@@ -171,7 +176,7 @@ public:
                 });
             std::fprintf(stderr, "bench_screen_walk: no button \"%s\" in scene %s; shown:%s (the screen: %s)\n",
                          tagOrName.c_str(), world_.activeSceneName().c_str(), shown.c_str(), kStuckPicture);
-            sl::saveScreenshot(kStuckPicture, kScreen);
+            if (renderer_) sl::saveScreenshot(kStuckPicture, kScreen);
             return false;
         }
         hands_.tap(ui.screenRectOf(ui.findButton(tagOrName)->gameObject()).center());
@@ -234,8 +239,8 @@ public:
 
 private:
     sl::World& world_;
-    sl::Renderer& renderer_;
-    sl::Window& window_;
+    sl::Renderer* renderer_;
+    sl::Window* window_;
     sl::RenderFrameBuilder builder_;
     sl::RenderFrame frame_;
     sl::app::PlayerHands hands_;
@@ -324,12 +329,14 @@ bool walkScreens(Walk& walk) {
 
 int main(int argc, char** argv) {
     bool trace = false;
+    bool headless = false;
     std::string dataDir = (std::filesystem::temp_directory_path() / ("sightline-screen-walk-" + std::to_string(::getpid()))).string();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--trace") == 0) trace = true;
+        else if (std::strcmp(argv[i], "--headless") == 0) headless = true;
         else if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc) dataDir = argv[++i];
         else {
-            std::fprintf(stderr, "usage: bench_screen_walk [--trace] [--data-dir DIR]\n");
+            std::fprintf(stderr, "usage: bench_screen_walk [--trace] [--headless] [--data-dir DIR]\n");
             return 2;
         }
     }
@@ -343,9 +350,9 @@ int main(int argc, char** argv) {
     std::string error;
     sl::WindowOptions options;
     options.offscreen = true;
-    std::unique_ptr<sl::Window> window = sl::Window::open(options, &error);
+    std::unique_ptr<sl::Window> window = headless ? nullptr : sl::Window::open(options, &error);
     sl::Renderer renderer;
-    if (!window || !renderer.initialize(window->graphics(), sl::RendererOptions{}, &error)) {
+    if (!headless && (!window || !renderer.initialize(window->graphics(), sl::RendererOptions{}, &error))) {
         std::fprintf(stderr, "bench_screen_walk: no offscreen GL context: %s\n", error.c_str());
         return 1;
     }
@@ -354,8 +361,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     sl::app::useServicesSettings(dataDir, "");
-    sl::sdk::ServiceDialogs::setInteractive(true);
-    sl::sdk::AdSurfaces::setDrawn(true);
+    sl::sdk::ServiceDialogs::setInteractive(!headless);  // headless, forms are answered as the runner's are
+    sl::sdk::AdSurfaces::setDrawn(!headless);
     sl::app::registerGameModules();
     bool walked = false;
     std::vector<ScreenFigure> figures;
@@ -363,21 +370,23 @@ int main(int argc, char** argv) {
         sl::World world;
         world.system<sl::UiSystem>().setScreenSize({1280.f, 720.f});
         world.system<sl::RenderScene>().setScreenSize(kScreen);
-        sl::UiDrawing uiDrawing(world);
-        world.system<sl::AudioSystem>().setRecordingPlayed(false);  // as the window does
+        std::optional<sl::UiDrawing> uiDrawing;
+        if (!headless) uiDrawing.emplace(world);
+        world.system<sl::AudioSystem>().setRecordingPlayed(headless);  // as the runner does, or the window
         sl::app::startUp(world, dataDir);
         if (!world.loadSceneNow("SplashScene")) {
             std::fprintf(stderr, "bench_screen_walk: the splash scene did not load\n");
             return 1;
         }
-        Walk walk(world, renderer, *window, trace);
+        Walk walk(world, headless ? nullptr : &renderer, window.get(), trace);
         walked = walkScreens(walk);
         figures = walk.figures();
     }
-    renderer.release();
+    if (!headless) renderer.release();
     sl::Preferences::store().close();
     std::filesystem::remove_all(dataDir);
 
+    std::printf("%s\n", headless ? "headless (the world's step alone)" : "window (offscreen)");
     std::printf("%-28s %8s %12s %16s %20s\n", "screen", "frames", "allocations", "allocs per frame",
                 "(GL driver's, apart)");
     for (const ScreenFigure& f : figures)

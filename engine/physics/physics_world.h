@@ -105,7 +105,7 @@ public:
     bool destroyBody(BodyId id);
     bool isValid(BodyId id) const;
     // Sets a body without colliders aside without taking it out of Bullet (whose add and remove allocate
-    // its broadphase proxy): it stops, sleeps for good (no integration, no gravity), leaves every pair
+    // its broadphase proxy): it stops, is held still (no integration, no gravity), leaves every pair
     // and is seen by no query or pair filter. False, changing nothing, for a body with colliders.
     bool parkBody(BodyId id);
     // Brings a parked body back with the fields, pose and velocities of `desc`, as createBody would.

@@ -170,7 +170,19 @@ bool PhysicsWorld::parkBody(BodyId id) {
         proxy->m_collisionFilterGroup = 0;  // no query and no pair filter lets a group of 0 through
         proxy->m_collisionFilterMask = 0;
     }
-    rigid->forceActivationState(DISABLE_SIMULATION);
+    // Held as a kinematic body that never moves rather than put to sleep: Bullet then keeps refreshing
+    // its (unchanged) bounds, so its broadphase leaf stays in the moving set, and bringing it back moves
+    // the leaf within that set, reusing its tree node. A sleeping one would go over to the resting set
+    // and come back, each move between the two trees allocating a node.
+    rigid->setMassProps(0, btVector3(0, 0, 0));
+    rigid->setCollisionFlags((rigid->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                             btCollisionObject::CF_KINEMATIC_OBJECT);
+    rigid->setFlags(rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rigid->setGravity(btVector3(0, 0, 0));
+    rigid->setInterpolationWorldTransform(rigid->getWorldTransform());
+    rigid->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    rigid->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    rigid->forceActivationState(DISABLE_DEACTIVATION);
     body->velocityForContacts = glm::vec3(0.0f);
     body->parked = true;
     return true;

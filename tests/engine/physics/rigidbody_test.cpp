@@ -78,5 +78,97 @@ TEST_F(PhysicsScene, ASleepingBodyWakesWhenPushed) {
     EXPECT_GT(crate.transform().position().y, 0.6f);
 }
 
+
+// A pooled body (no colliders, as a thrown shell) is parked while its rigidbody is off and comes back
+// as the same physics body, with nothing carried over.
+TEST_F(PhysicsScene, AKeptBodyIsParkedWhileDisabledAndComesBackFresh) {
+    GameObject& shell = object("Shell", {0, 5, 0});
+    auto* body = shell.addComponent<Rigidbody>();
+    body->keepBodyWhileDisabled(true);
+    frames(10);
+    ASSERT_LT(body->velocity().y, -1.0f);
+    const BodyId id = body->physicsId();
+    PhysicsWorld& physics = world.system<PhysicsSystem>().physics();
+    const size_t bodies = physics.bodyCount();
+
+    shell.setActive(false);
+    EXPECT_FALSE(body->isInWorld());
+    EXPECT_TRUE(body->hasParkedBody());
+    EXPECT_TRUE(physics.isParked(id));
+    EXPECT_EQ(physics.bodyCount(), bodies);  // still in Bullet: nothing to allocate when it returns
+    EXPECT_EQ(body->velocity(), glm::vec3(0.0f));  // a disabled body reads zero
+    body->addForce({0, 100, 0}, ForceMode::Impulse);  // and ignores calls
+    frames(10);
+
+    shell.transform().setPosition({3, 1, 0});
+    shell.setActive(true);
+    EXPECT_EQ(body->physicsId(), id);
+    EXPECT_FALSE(physics.isParked(id));
+    EXPECT_EQ(body->velocity(), glm::vec3(0.0f));
+    EXPECT_NEAR(body->position().x, 3.0f, 1e-5f);
+    frames(1);
+    EXPECT_LT(body->velocity().y, 0.0f);  // falls again, from rest
+    EXPECT_GT(body->velocity().y, -0.5f);
+    EXPECT_NEAR(shell.transform().position().x, 3.0f, 1e-4f);
+}
+
+TEST_F(PhysicsScene, AKeptBodyIsDestroyedWithItsComponentOrWhenItCarriesColliders) {
+    PhysicsWorld& physics = world.system<PhysicsSystem>().physics();
+    const size_t before = physics.bodyCount();
+    GameObject& shell = object("Shell", {0, 5, 0});
+    auto* body = shell.addComponent<Rigidbody>();
+    body->keepBodyWhileDisabled(true);
+    shell.setActive(false);
+    ASSERT_EQ(physics.bodyCount(), before + 1);
+    world.destroy(shell);
+    frames(1);
+    EXPECT_EQ(physics.bodyCount(), before);
+
+    // A rigidbody switched off under colliders that stay is destroyed as before (they become static);
+    // switched on again, it carries them once more.
+    Rigidbody& rock = ball("Rock", {0, 5, 0});
+    rock.keepBodyWhileDisabled(true);
+    ASSERT_EQ(physics.bodyCount(), before + 1);
+    rock.setEnabled(false);
+    EXPECT_FALSE(rock.hasParkedBody());
+    EXPECT_EQ(physics.bodyCount(), before);
+    rock.setEnabled(true);
+    ASSERT_TRUE(rock.isInWorld());
+    EXPECT_EQ(physics.bodyColliders(rock.physicsId()).size(), 1u);
+    // With the object, its colliders go first: the bare body is parked, and carries them again after.
+    rock.gameObject().setActive(false);
+    EXPECT_TRUE(rock.hasParkedBody());
+    rock.gameObject().setActive(true);
+    ASSERT_TRUE(rock.isInWorld());
+    EXPECT_EQ(physics.bodyColliders(rock.physicsId()).size(), 1u);
+    frames(5);
+    EXPECT_LT(rock.velocity().y, 0.0f);
+    world.destroy(rock.gameObject());
+    frames(1);
+
+    // Turning the keeping off drops a parked body at once.
+    GameObject& other = object("Other", {0, 5, 0});
+    auto* kept = other.addComponent<Rigidbody>();
+    kept->keepBodyWhileDisabled(true);
+    other.setActive(false);
+    ASSERT_TRUE(kept->hasParkedBody());
+    kept->keepBodyWhileDisabled(false);
+    EXPECT_FALSE(kept->hasParkedBody());
+    other.setActive(true);
+    EXPECT_TRUE(kept->isInWorld());
+}
+
+// A parked body is seen by no query, even where a query of every layer would meet it.
+TEST_F(PhysicsScene, AParkedBodyLeavesNoTraceInTheStep) {
+    GameObject& shell = object("Shell", {0, 5, 0});
+    auto* body = shell.addComponent<Rigidbody>();
+    body->keepBodyWhileDisabled(true);
+    frames(5);
+    shell.setActive(false);
+    const glm::vec3 at = shell.transform().position();
+    frames(50);
+    EXPECT_EQ(shell.transform().position(), at);  // no gravity, no write-back while parked
+    EXPECT_EQ(world.system<PhysicsSystem>().rigidbodyCount(), 0u);
+}
 }  // namespace
 }  // namespace sl::test
