@@ -170,13 +170,11 @@ bool PhysicsWorld::parkBody(BodyId id) {
         proxy->m_collisionFilterGroup = 0;  // no query and no pair filter lets a group of 0 through
         proxy->m_collisionFilterMask = 0;
     }
-    // Held as a kinematic body that never moves rather than put to sleep: Bullet then keeps refreshing
-    // its (unchanged) bounds, so its broadphase leaf stays in the moving set, and bringing it back moves
-    // the leaf within that set, reusing its tree node. A sleeping one would go over to the resting set
-    // and come back, each move between the two trees allocating a node.
-    rigid->setMassProps(0, btVector3(0, 0, 0));
-    rigid->setCollisionFlags((rigid->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-                             btCollisionObject::CF_KINEMATIC_OBJECT);
+    // Held awake, still and weightless rather than put to sleep or made kinematic: Bullet then keeps
+    // refreshing its (unchanged) bounds, so its broadphase leaf stays in the moving set and bringing it
+    // back moves the leaf within that set, reusing its tree node (a sleeping leaf goes over to the
+    // resting set, and every move between the two trees allocates a node); and it still counts among the
+    // moving bodies, so the island and solver arrays, sized for it, do not grow when it flies again.
     rigid->setFlags(rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     rigid->setGravity(btVector3(0, 0, 0));
     rigid->setInterpolationWorldTransform(rigid->getWorldTransform());
