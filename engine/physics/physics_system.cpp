@@ -97,6 +97,14 @@ void PhysicsSystem::removeCollider(Collider& collider) {
     eraseOne(freshColliders_, &collider);
 }
 
+namespace {
+// Grows a list's room to at least `count` the way push_back would (doubling), and only when short.
+template <class T>
+void roomFor(std::vector<T>& list, size_t count) {
+    if (list.capacity() < count) list.reserve(std::max(count, 2 * list.capacity()));
+}
+}  // namespace
+
 void PhysicsSystem::addRigidbody(Rigidbody& body) {
     if (body.isInWorld()) return;
     body.system_ = this;
@@ -111,8 +119,12 @@ void PhysicsSystem::addRigidbody(Rigidbody& body) {
     desc.maxAngularVelocity = body.maxAngularVelocity;
     desc.userValue = userValueOf(body.slot());
     // A body set aside when its rigidbody was disabled comes back as a new one would be made.
-    if (!body.parkedId_.isNone() && physics_.unparkBody(body.parkedId_, desc)) body.id_ = body.parkedId_;
-    else body.id_ = physics_.createBody(desc);
+    if (!body.parkedId_.isNone() && physics_.unparkBody(body.parkedId_, desc)) {
+        body.id_ = body.parkedId_;
+        --parkedBodies_;
+    } else {
+        body.id_ = physics_.createBody(desc);
+    }
     body.parkedId_ = BodyId{};
     body.pushed_ = {body.mass, body.drag, body.angularDrag, body.maxAngularVelocity,
                     body.useGravity, body.isKinematic, body.freezeRotation};
@@ -141,6 +153,12 @@ void PhysicsSystem::removeRigidbody(Rigidbody& body) {
         body.id_ = BodyId{};
         eraseOne(bodies_, &body);
         eraseOne(freshBodies_, &body);
+        // Room for it in the lists a step fills, made now (at the pool's filling), not when it returns.
+        ++parkedBodies_;
+        const size_t all = bodies_.size() + parkedBodies_;
+        roomFor(bodies_, all);
+        roomFor(freshBodies_, all);
+        roomFor(writeOrder_, all);
         return;
     }
     std::vector<ColliderId> riders = physics_.bodyColliders(body.id_);
@@ -163,7 +181,7 @@ void PhysicsSystem::removeRigidbody(Rigidbody& body) {
 
 void PhysicsSystem::dropParkedBody(Rigidbody& body) {
     if (body.parkedId_.isNone()) return;
-    physics_.destroyBody(body.parkedId_);
+    if (physics_.destroyBody(body.parkedId_) && parkedBodies_ > 0) --parkedBodies_;
     body.parkedId_ = BodyId{};
 }
 

@@ -93,6 +93,7 @@ private:
         Rigidbody* body;
     };
     std::vector<WriteBack> writeOrder_;
+    size_t parkedBodies_ = 0;  // bodies kept for disabled rigidbodies (Rigidbody::keepBodyWhileDisabled)
 };
 
 }  // namespace sl

@@ -183,6 +183,8 @@ bool PhysicsWorld::parkBody(BodyId id) {
     rigid->forceActivationState(DISABLE_DEACTIVATION);
     body->velocityForContacts = glm::vec3(0.0f);
     body->parked = true;
+    // A pose batch has room for it when it moves again.
+    if (w.staleBounds.capacity() < w.bodies.size()) w.staleBounds.reserve(std::max(w.bodies.size(), 2 * w.staleBounds.capacity()));
     return true;
 }
 
