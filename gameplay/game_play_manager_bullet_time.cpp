@@ -66,9 +66,13 @@ sl::Routine BulletTimeEffectCompleted(sl::ObjectRef muzzleFlash) {
 }  // namespace
 
 void GamePlayManager::prepareBulletTime() {
-    // The holder and the pivot wait at the origin, empty, until a granted shot places them.
-    if (!bulletHolder_) bulletHolder_ = &world().createObject("BulletHolder");
-    if (!killCameraPivot_) killCameraPivot_ = &world().createObject("KillCameraPivot");
+    // The holder and the pivot wait, empty and switched off, until a granted shot places them.
+    for (sl::ObjectRef* ref : {&bulletHolder_, &killCameraPivot_})
+        if (!*ref) {
+            sl::GameObject& made = world().createObject(ref == &bulletHolder_ ? "BulletHolder" : "KillCameraPivot");
+            made.setActive(false);
+            *ref = &made;
+        }
     // The bullet-time projectiles' particle parts burst during the flight: their room is made now.
     std::vector<Bullet*> bullets;
     world().findObjectsOfType<Bullet>(bullets, true);
@@ -146,6 +150,7 @@ bool GamePlayManager::WeaponBehavior_BulletTimeEffect(ImpactEffects* weaponEffec
     // The bullet leaves the rifle: a holder in the world at its pose carries it from here.
     if (!bulletHolder_) bulletHolder_ = &world().createObject("BulletHolder");
     sl::GameObject& holder = *bulletHolder_.get();
+    holder.setActive(true);
     holder.transform().setPosition(projectile->transform().position());
     holder.transform().setRotation(projectile->transform().rotation());
     projectile->transform().setParent(&holder.transform(), true);
@@ -156,6 +161,7 @@ bool GamePlayManager::WeaponBehavior_BulletTimeEffect(ImpactEffects* weaponEffec
     // The kill camera waits, inactive, in front of the target on a pivot that will turn it.
     if (!killCameraPivot_) killCameraPivot_ = &world().createObject("KillCameraPivot");
     sl::GameObject& pivot = *killCameraPivot_.get();
+    pivot.setActive(true);
     pivot.transform().setPosition(targetTransform.position());
     pivot.transform().setEulerAngles({0.f, targetTransform.eulerAngles().y, 0.f});
     killCamera->transform().setParent(&pivot.transform(), false);
