@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/model/model_renderer.h"
 #include "engine/render_model/light.h"
 #include "engine/render_model/mesh_renderer.h"
@@ -163,6 +164,50 @@ TEST(WeaponFeedback, AShotDrawsATracerAndEjectsAShellThatGoesAfterItsDuration) {
     EXPECT_EQ(liveShells(), 1);
     rig.seconds(5.2);
     EXPECT_EQ(liveShells(), 0);
+}
+
+// The shells come from a pool made when the weapon starts (enough for its rate of fire): a string of shots
+// makes no object, and every shell flies from the ejection point as the first did, nothing carried over.
+TEST(WeaponFeedback, ShellsAreMadeAtTheStartAndEachShotThrowsAFreshOne) {
+    RigWorld rig(scout("", kImpactEffects));
+    rig.settle();
+    sl::Transform& ejector = riflePart(rig, "ShellEject").transform();
+    auto shells = [&](bool liveOnly) {
+        std::vector<sl::GameObject*> found;
+        for (sl::Transform* child : ejector.parent()->children())
+            if (child->gameObject().name() == "Shell" && (!liveOnly || child->gameObject().activeSelf()) &&
+                &child->gameObject() != rig.weapon().shell.get())
+                found.push_back(&child->gameObject());
+        return found;
+    };
+    const size_t pooled = shells(false).size();
+    // 5.55 s of life (0.55 s to the ejection, 5 s in the air) at one shot every 1.4 s: 4 at once, and one more.
+    EXPECT_EQ(pooled, 5u);
+    rig.setFireButton(false);  // the fixture's stand-in button exists from here
+    const size_t objects = rig.world().objectCount();
+    std::vector<float> speeds;
+    for (int shot = 0; shot < 5; ++shot) {
+        tap(rig);
+        rig.seconds(0.6);  // the shell is out
+        std::vector<sl::GameObject*> live = shells(true);
+        ASSERT_FALSE(live.empty());
+        sl::GameObject* newest = live[0];  // the one just thrown: the others have been falling for a while
+        for (sl::GameObject* s : live)
+            if (glm::distance(s->transform().position(), ejector.position()) <
+                glm::distance(newest->transform().position(), ejector.position()))
+                newest = s;
+        auto* body = newest->getComponent<sl::Rigidbody>();
+        ASSERT_NE(body, nullptr);
+        speeds.push_back(glm::length(body->velocity()));
+        EXPECT_LT(glm::distance(newest->transform().position(), ejector.position()), 1.f);
+        EXPECT_EQ(newest->transform().localScale(), rig.weapon().shellScale);
+        rig.seconds(0.9);
+    }
+    EXPECT_EQ(rig.world().objectCount(), objects);
+    EXPECT_EQ(shells(false).size(), pooled);
+    for (float speed : speeds) EXPECT_NEAR(speed, speeds[0], 0.5f * speeds[0] + 0.5f);  // no speed piles up
+    rig.seconds(6.0);
+    EXPECT_TRUE(shells(true).empty());
 }
 
 TEST(WeaponFeedback, InTheShadeTheModelDarkensAndInTheSunItBrightensAgain) {
