@@ -157,6 +157,22 @@ void UiSystem::handle(const Queued& q) {
     }
 }
 
+UiSystem::Press UiSystem::newPress() {
+    Press p;
+    for (auto* list : {&p.downHandlers, &p.dragHandlers}) {
+        if (spareLists_.empty()) break;
+        *list = std::move(spareLists_.back());
+        spareLists_.pop_back();
+        list->clear();
+    }
+    return p;
+}
+
+void UiSystem::retire(Press& press) {
+    for (auto* list : {&press.downHandlers, &press.dragHandlers})
+        if (list->capacity() > 0) spareLists_.push_back(std::move(*list));
+}
+
 UiSystem::Press* UiSystem::find(int id) {
     for (Press& p : presses_)
         if (p.id == id) return &p;
@@ -206,7 +222,7 @@ void UiSystem::deliver(const std::vector<Ref<Component>>& handlers, const Pointe
 void UiSystem::down(int id, glm::vec2 position) {
     if (find(id)) cancel(id, true);  // the platform lost this pointer's up: close that press first
 
-    Press p;
+    Press p = newPress();
     p.id = id;
     p.position = p.pressPosition = position;
     p.pressTime = world_.clock().realtime();
@@ -218,8 +234,7 @@ void UiSystem::down(int id, glm::vec2 position) {
         p.canvas = Ref<Canvas>(hit.canvas);
         const GameObject& stop = hit.canvas->gameObject();
         collectHandlers(*hit.object, stop, kPointerDown, p.downHandlers);
-        std::vector<Ref<Component>> clickers;
-        p.clickObject = ObjectRef(collectHandlers(*hit.object, stop, kPointerClick, clickers));
+        p.clickObject = ObjectRef(collectHandlers(*hit.object, stop, kPointerClick, clickScratch_));
         p.dragObject = ObjectRef(collectHandlers(*hit.object, stop, kPointerDragAll, p.dragHandlers));
         for (const auto& ref : p.dragHandlers)
             if (auto* h = dynamic_cast<PointerHandler*>(ref.get()); h && h->dragStartsOnPress()) dragOnPress = true;
@@ -227,10 +242,10 @@ void UiSystem::down(int id, glm::vec2 position) {
     p.eligibleForClick = static_cast<bool>(p.clickObject);
     input_.touchDown(id, position);
 
-    const std::vector<Ref<Component>> downHandlers = p.downHandlers;
+    downScratch_ = p.downHandlers;  // a handler may end the press: deliver from a copy
     const PointerEvent e = eventFor(p, {0.f, 0.f});
     presses_.push_back(std::move(p));
-    deliver(downHandlers, e, false, [](PointerHandler& h, const PointerEvent& ev) { h.onPointerDown(ev); });
+    deliver(downScratch_, e, false, [](PointerHandler& h, const PointerEvent& ev) { h.onPointerDown(ev); });
     if (dragOnPress)
         if (const Press* now = find(id); now && !now->cancelled) beginDrag(id, {0.f, 0.f});
 }
@@ -241,8 +256,8 @@ void UiSystem::beginDrag(int id, glm::vec2 delta) {
     p->dragging = true;
     // The drag belongs to another object than the click: the press no longer clicks.
     if (!(p->dragObject == p->clickObject)) p->eligibleForClick = false;
-    const std::vector<Ref<Component>> handlers = p->dragHandlers;
-    deliver(handlers, eventFor(*p, delta), false, [](PointerHandler& h, const PointerEvent& ev) { h.onBeginDrag(ev); });
+    dragScratch_ = p->dragHandlers;
+    deliver(dragScratch_, eventFor(*p, delta), false, [](PointerHandler& h, const PointerEvent& ev) { h.onBeginDrag(ev); });
 }
 
 void UiSystem::move(int id, glm::vec2 position) {
@@ -271,21 +286,24 @@ void UiSystem::up(int id, glm::vec2 position) {
     p->position = position;
     Press done = std::move(*p);
     std::erase_if(presses_, [id](const Press& q) { return q.id == id; });
-    if (done.cancelled) return;  // its up was delivered when it was cancelled
+    if (done.cancelled) {  // its up was delivered when it was cancelled
+        retire(done);
+        return;
+    }
 
     const PointerEvent e = eventFor(done, delta);
     deliver(done.downHandlers, e, true, [](PointerHandler& h, const PointerEvent& ev) { h.onPointerUp(ev); });
     if (done.eligibleForClick) {
         const Hit hit = hitTest(position);
         if (hit.object) {
-            std::vector<Ref<Component>> clickers;
-            GameObject* over = collectHandlers(*hit.object, hit.canvas->gameObject(), kPointerClick, clickers);
+            GameObject* over = collectHandlers(*hit.object, hit.canvas->gameObject(), kPointerClick, clickScratch_);
             if (over && over == done.clickObject.get())
-                deliver(clickers, e, false, [](PointerHandler& h, const PointerEvent& ev) { h.onPointerClick(ev); });
+                deliver(clickScratch_, e, false, [](PointerHandler& h, const PointerEvent& ev) { h.onPointerClick(ev); });
         }
     }
     if (done.dragging)
         deliver(done.dragHandlers, e, true, [](PointerHandler& h, const PointerEvent& ev) { h.onEndDrag(ev); });
+    retire(done);
 }
 
 void UiSystem::cancel(int id, bool lifted) {
@@ -294,12 +312,15 @@ void UiSystem::cancel(int id, bool lifted) {
     if (!p->cancelled) {
         p->cancelled = true;
         const PointerEvent e = eventFor(*p, {0.f, 0.f});
-        const std::vector<Ref<Component>> downHandlers = p->downHandlers;
-        const std::vector<Ref<Component>> dragHandlers = p->dragging ? p->dragHandlers : std::vector<Ref<Component>>{};
-        deliver(downHandlers, e, true, [](PointerHandler& h, const PointerEvent& ev) { h.onPointerUp(ev); });
-        deliver(dragHandlers, e, true, [](PointerHandler& h, const PointerEvent& ev) { h.onEndDrag(ev); });
+        downScratch_ = p->downHandlers;
+        dragScratch_.clear();
+        if (p->dragging) dragScratch_ = p->dragHandlers;
+        deliver(downScratch_, e, true, [](PointerHandler& h, const PointerEvent& ev) { h.onPointerUp(ev); });
+        deliver(dragScratch_, e, true, [](PointerHandler& h, const PointerEvent& ev) { h.onEndDrag(ev); });
     }
-    if (lifted) std::erase_if(presses_, [id](const Press& q) { return q.id == id; });
+    if (!lifted) return;
+    if (Press* gone = find(id)) retire(*gone);  // found again: a handler may have queued, never removed, presses
+    std::erase_if(presses_, [id](const Press& q) { return q.id == id; });
 }
 
 bool UiSystem::shouldCancel(const Press& p) const {

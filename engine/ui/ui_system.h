@@ -129,6 +129,10 @@ private:
     void checkCancels();
     bool shouldCancel(const Press& p) const;
     Press* find(int id);
+    // Presses come and go with every tap: their handler lists are kept for the next press, so a tap on the
+    // fire button costs no allocation once the first few have been made.
+    Press newPress();
+    void retire(Press& press);
     PointerEvent eventFor(const Press& p, glm::vec2 delta) const;
     // From `from` up to `stop`, the nearest object with active, enabled handlers taking `kinds`.
     static GameObject* collectHandlers(GameObject& from, const GameObject& stop, unsigned kinds,
@@ -145,7 +149,8 @@ private:
     float dragThreshold_ = kDefaultDragThreshold;
     std::vector<Queued> queue_, dispatching_;
     std::vector<Press> presses_;
-    std::vector<Ref<Component>> dragScratch_;
+    std::vector<Ref<Component>> dragScratch_, downScratch_, clickScratch_;
+    std::vector<std::vector<Ref<Component>>> spareLists_;
     std::vector<Ref<Canvas>> canvases_;
     mutable std::vector<Canvas*> ordered_;
     uint64_t canvasOrder_ = 0;
