@@ -1,6 +1,8 @@
 // The step: one Bullet step of exactly dt (the caller owns the fixed-step accumulator), then the moved
 // bodies' poses and followers, the angular speed cap, and the pairs that started touching: solid pairs
-// from Bullet's contact manifolds, trigger pairs from our own overlap test of the broadphase's pairs.
+// from Bullet's contact manifolds; trigger pairs, and solid pairs of a kinematic body with static
+// scenery (which Bullet's solver could not move either way), from our own overlap test of the
+// broadphase's pairs.
 #include <algorithm>
 
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
@@ -76,7 +78,7 @@ void PhysicsWorld::Impl::step(float dt) {
 
     tracker.beginStep();
     gatherContacts();
-    gatherTriggerTouches();
+    gatherOwnTouches();
     tracker.endStep(contacts);
 }
 
@@ -133,8 +135,11 @@ void PhysicsWorld::Impl::gatherContacts() {
     }
 }
 
-// Trigger pairs: every broadphase pair with a trigger on one side, collider by collider.
-void PhysicsWorld::Impl::gatherTriggerTouches() {
+// Every broadphase pair with a trigger on one side, and every immovable solid pair, collider by collider.
+// An overlap test needs no penetration depth, which is what makes Bullet's narrow phase costly; an
+// immovable pair that has only now started touching is measured once more by Bullet's own narrow phase,
+// for the point and normal its enter reports.
+void PhysicsWorld::Impl::gatherOwnTouches() {
     const btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
     auto forEachCollider = [&](const btCollisionObject* object, auto&& fn) {
         if (object->getUserIndex() >= 0) {
@@ -146,21 +151,92 @@ void PhysicsWorld::Impl::gatherTriggerTouches() {
     for (int i = 0; i < pairs.size(); ++i) {
         auto* objectA = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
         auto* objectB = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-        if (!((objectA->getCollisionFlags() | objectB->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
-            continue;
-        }
+        const bool anyTrigger =
+            (objectA->getCollisionFlags() | objectB->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (!anyTrigger && !immovablePair(objectA, objectB)) continue;
         forEachCollider(objectA, [&](uint32_t indexA) {
             forEachCollider(objectB, [&](uint32_t indexB) {
                 const ColliderRecord* a = colliders.at(indexA);
                 const ColliderRecord* b = colliders.at(indexB);
                 if (!a || !b) return;
                 ColliderId idA = colliders.idAt(indexA), idB = colliders.idAt(indexB);
+                if (!mayReport(*a, *b, idA, idB)) return;
+                // A body's colliders far from the other object are passed over by their bounds alone.
+                if (!anyTrigger && !boundsMeet(*a, *b)) return;
                 glm::vec3 point;
-                if (!mayReport(*a, *b, idA, idB) || !collidersTouch(*a, *b, point)) return;
-                addTouch(*a, *b, idA, idB, point, glm::vec3(0.0f));
+                if (!collidersTouch(*a, *b, point)) return;
+                glm::vec3 normal(0.0f);
+                if (!anyTrigger && !tracker.wasTouching(idA, idB) && !measureMeeting(*a, *b, point, normal)) return;
+                addTouch(*a, *b, idA, idB, point, normal);
             });
         });
     }
+}
+
+bool PhysicsWorld::Impl::boundsMeet(const ColliderRecord& a, const ColliderRecord& b) const {
+    btTransform transformA, transformB;
+    const btCollisionShape* shapeA = bulletShapeOf(a, transformA);
+    const btCollisionShape* shapeB = bulletShapeOf(b, transformB);
+    if (!shapeA || !shapeB) return true;
+    btVector3 minA, maxA, minB, maxB;
+    shapeA->getAabb(transformA, minA, maxA);
+    shapeB->getAabb(transformB, minB, maxB);
+    const btVector3 slack(kTouchDistance, kTouchDistance, kTouchDistance);
+    return TestAabbAgainstAabb2(minA - slack, maxA + slack, minB, maxB);
+}
+
+const btCollisionShape* PhysicsWorld::Impl::bulletShapeOf(const ColliderRecord& c, btTransform& transform) const {
+    if (c.inWorld && c.object) {
+        transform = c.object->getWorldTransform();
+        return c.object->getCollisionShape();
+    }
+    const BodyRecord* body = bodies.get(c.body);
+    if (!body || c.childIndex < 0 || c.childIndex >= body->compound->getNumChildShapes()) return nullptr;
+    transform = body->rigid->getWorldTransform() * body->compound->getChildTransform(c.childIndex);
+    return body->compound->getChildShape(c.childIndex);
+}
+
+bool PhysicsWorld::Impl::measureMeeting(const ColliderRecord& a, const ColliderRecord& b, glm::vec3& point,
+                                        glm::vec3& normal) {
+    const btCollisionObject* objectA = bulletObjectOf(a);
+    const btCollisionObject* objectB = bulletObjectOf(b);
+    btTransform transformA, transformB;
+    const btCollisionShape* shapeA = bulletShapeOf(a, transformA);
+    const btCollisionShape* shapeB = bulletShapeOf(b, transformB);
+    if (!objectA || !objectB || !shapeA || !shapeB) return false;
+    btCollisionObjectWrapper wrapA(nullptr, shapeA, objectA, transformA, -1, a.childIndex);
+    btCollisionObjectWrapper wrapB(nullptr, shapeB, objectB, transformB, -1, b.childIndex);
+    const btScalar threshold = std::min(objectA->getContactProcessingThreshold(), objectB->getContactProcessingThreshold());
+    btPersistentManifold own(objectA, objectB, 0, gContactBreakingThreshold, threshold);
+    dispatcher.measuringOnce = true;
+    btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&wrapA, &wrapB, &own, BT_CONTACT_POINT_ALGORITHMS);
+    bool found = false;
+    if (algorithm) {
+        btManifoldResult result(&wrapA, &wrapB);
+        result.setPersistentManifold(&own);
+        algorithm->processCollision(&wrapA, &wrapB, world.getDispatchInfo(), &result);
+        btManifoldArray manifolds;
+        algorithm->getAllContactManifolds(manifolds);
+        if (manifolds.size() == 0) manifolds.push_back(&own);
+        // The deepest point within touching distance, as the step's own gathering takes from a manifold.
+        btScalar depth = kTouchDistance;
+        for (int m = 0; m < manifolds.size(); ++m) {
+            const btPersistentManifold* manifold = manifolds[m];
+            const bool swapped = manifold->getBody0() != objectA;
+            for (int p = 0; p < manifold->getNumContacts(); ++p) {
+                const btManifoldPoint& contact = manifold->getContactPoint(p);
+                if (contact.getDistance() > depth) continue;
+                depth = contact.getDistance();
+                point = toGlm(swapped ? contact.getPositionWorldOnA() : contact.getPositionWorldOnB());
+                normal = toGlm(swapped ? -contact.m_normalWorldOnB : contact.m_normalWorldOnB);
+                found = true;
+            }
+        }
+        algorithm->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(algorithm);
+    }
+    dispatcher.measuringOnce = false;
+    return found;
 }
 
 bool PhysicsWorld::Impl::collidersTouch(const ColliderRecord& a, const ColliderRecord& b, glm::vec3& point) const {
