@@ -1,5 +1,6 @@
 #include "weapon/laser_beam.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -52,7 +53,8 @@ void LaserBeam::onUpdate() {
     const glm::vec3 forward = transform().forward();
 
     // The nearest solid hit: triggers (pickup zones, sensors) do not stop a beam of light.
-    std::vector<sl::RaycastHit> hits;
+    static std::vector<sl::RaycastHit> kept;  // a buffer kept between frames, emptied after each use
+    std::vector<sl::RaycastHit>& hits = kept;
     sl::Physics::raycastAll(from, forward, hits, maxLength);
     const sl::RaycastHit* nearest = nullptr;
     for (const sl::RaycastHit& hit : hits) {
@@ -87,6 +89,7 @@ void LaserBeam::onUpdate() {
         position[static_cast<size_t>(i)] = offset_;
     }
     if (length > 0) position[0] = from;
-    if (line)
-        for (int i = 0; i < length; ++i) line->setPosition(i, position[static_cast<size_t>(i)]);
+    // The line was given exactly `length` points above: they are copied in one go.
+    if (line) std::copy(position.begin(), position.end(), line->positions.begin());
+    hits.clear();  // no hit is kept from frame to frame
 }

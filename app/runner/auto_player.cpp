@@ -146,7 +146,9 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
         });
     }
     // The first in that order that a shot can reach; when a wall hides every one, the first (it may come
-    // out from behind it).
+    // out from behind it). With only one in the running the choice is that one either way, so its line
+    // of fire is not cast for (the shot itself still waits for a clear one).
+    const bool onlyOne = quarry.size() == 1;
     bool found = false;
     for (const Quarry& q : quarry) {
         GameObject* o = q.object;
@@ -162,7 +164,7 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
         }
         if (!found) out = p;
         found = true;
-        if (first || clearLineOfFire(p)) {
+        if (first || onlyOne || clearLineOfFire(p)) {
             out = p;
             return true;
         }
