@@ -239,8 +239,36 @@ bool PhysicsWorld::Impl::measureMeeting(const ColliderRecord& a, const ColliderR
     return found;
 }
 
+namespace {
+
+// A sphere or capsule against a box, exactly and without an iterative solver: the distance from the
+// round shape's core (a point or a segment) to the box, in the box's frame, against its radius.
+bool roundTouchesBox(const ColliderRecord& round, const btTransform& roundTransform, const ColliderRecord& box,
+                     const btTransform& boxTransform, glm::vec3& point) {
+    glm::vec3 half(0.0f);
+    half[round.primitive.axis] = round.shape.type == ShapeType::Capsule ? round.primitive.halfSegment : 0.0f;
+    const btTransform roundInBox = boxTransform.inverseTimes(roundTransform);
+    const glm::vec3 a = toGlm(roundInBox(toBt(-half))), b = toGlm(roundInBox(toBt(half)));
+    glm::vec3 onCore, inBox;
+    const float reach = round.primitive.radius + kTouchDistance;
+    if (segmentBoxDistanceSquared(a, b, box.primitive.halfExtents, onCore, inBox) > reach * reach) return false;
+    // Halfway between the box's nearest point and the round surface's nearest point to it.
+    const glm::vec3 out = inBox - onCore;
+    const float gap = glm::length(out);
+    const glm::vec3 onSurface = gap > round.primitive.radius ? onCore + out * (round.primitive.radius / gap) : inBox;
+    point = toGlm(boxTransform(toBt((onSurface + inBox) * 0.5f)));
+    return true;
+}
+
+}  // namespace
+
 bool PhysicsWorld::Impl::collidersTouch(const ColliderRecord& a, const ColliderRecord& b, glm::vec3& point) const {
     if (a.isMesh() && b.isMesh()) return false;  // two meshes never meet
+    const auto isRound = [](const ColliderRecord& c) {
+        return c.shape.type == ShapeType::Sphere || c.shape.type == ShapeType::Capsule;
+    };
+    if (a.shape.type == ShapeType::Box && isRound(b)) return roundTouchesBox(b, shapeTransform(b), a, shapeTransform(a), point);
+    if (b.shape.type == ShapeType::Box && isRound(a)) return roundTouchesBox(a, shapeTransform(a), b, shapeTransform(b), point);
     const ColliderRecord& convex = a.isMesh() ? b : a;
     const ColliderRecord& other = a.isMesh() ? a : b;
     btTransform convexTransform = shapeTransform(convex);

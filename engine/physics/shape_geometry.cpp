@@ -88,6 +88,54 @@ glm::vec3 closestPointOnTriangle(glm::vec3 p, glm::vec3 a, glm::vec3 b, glm::vec
     return a + ab * (vb * denom) + ac * (vc * denom);
 }
 
+// Between the points where one of the segment's coordinates crosses a face plane of the box, each
+// coordinate lies either within the box's span or beyond one face, so the squared distance is one
+// quadratic in t there: the least of each piece's own minimum is the answer.
+float segmentBoxDistanceSquared(glm::vec3 a, glm::vec3 b, glm::vec3 h, glm::vec3& onSegment, glm::vec3& inBox) {
+    const glm::vec3 d = b - a;
+    float cuts[8];
+    int count = 0;
+    cuts[count++] = 0.0f;
+    cuts[count++] = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0.0f) continue;
+        for (float face : {-h[i], h[i]}) {
+            const float t = (face - a[i]) / d[i];
+            if (t > 0.0f && t < 1.0f) cuts[count++] = t;
+        }
+    }
+    for (int i = 1; i < count; ++i)  // a handful: sorted by insertion
+        for (int j = i; j > 0 && cuts[j - 1] > cuts[j]; --j) std::swap(cuts[j - 1], cuts[j]);
+    float best = INFINITY;
+    const auto consider = [&](float t) {
+        const glm::vec3 p = a + d * t;
+        const glm::vec3 q = glm::clamp(p, -h, h);
+        const glm::vec3 gap = p - q;
+        const float squared = glm::dot(gap, gap);
+        if (squared < best) {
+            best = squared;
+            onSegment = p;
+            inBox = q;
+        }
+    };
+    for (int k = 0; k + 1 < count; ++k) {
+        const float from = cuts[k], to = cuts[k + 1];
+        consider(from);
+        // On this piece: the axes beyond a face (judged at its middle) add (a + d t - face)^2.
+        const glm::vec3 middle = a + d * (0.5f * (from + to));
+        float slope = 0.0f, curve = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            const float face = middle[i] > h[i] ? h[i] : (middle[i] < -h[i] ? -h[i] : NAN);
+            if (std::isnan(face)) continue;
+            slope += d[i] * (a[i] - face);
+            curve += d[i] * d[i];
+        }
+        if (curve > 0.0f) consider(std::clamp(-slope / curve, from, to));
+    }
+    consider(cuts[count - 1]);
+    return best;
+}
+
 float primitiveVolume(const PrimitiveShape& shape) {
     switch (shape.type) {
         case ShapeType::Box:

@@ -24,6 +24,10 @@ glm::vec3 closestPointOnPrimitive(const PrimitiveShape& shape, glm::vec3 point);
 bool primitiveContains(const PrimitiveShape& shape, glm::vec3 point, float tolerance);
 // The point of triangle abc nearest to `point`.
 glm::vec3 closestPointOnTriangle(glm::vec3 point, glm::vec3 a, glm::vec3 b, glm::vec3 c);
+// The squared distance from segment ab to the solid box [-halfExtents, halfExtents], with the nearest
+// points of each (on the segment, in the box). Exact: a sphere is a segment of no length, a capsule its
+// core segment, each then `radius` thicker.
+float segmentBoxDistanceSquared(glm::vec3 a, glm::vec3 b, glm::vec3 halfExtents, glm::vec3& onSegment, glm::vec3& inBox);
 // Volume, for weighting a body's centre of mass.
 float primitiveVolume(const PrimitiveShape& shape);
 

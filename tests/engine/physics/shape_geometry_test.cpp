@@ -63,3 +63,54 @@ TEST(ShapeGeometryTest, VolumesWeighTheCentreOfMass) {
 
 }  // namespace
 }  // namespace sl
+
+namespace sl::test {
+namespace {
+
+// Segment against box distances: cases whose answer is known, then segments all around a box against the
+// least distance of many points along each.
+TEST(ShapeGeometryTest, SegmentToBoxDistanceIsExact) {
+    const glm::vec3 half(1.0f, 0.5f, 2.0f);
+    struct Case {
+        const char* what;
+        glm::vec3 a, b;
+        float distance;
+    } cases[] = {
+        {"a point above the top face", {0.2f, 1.5f, 0}, {0.2f, 1.5f, 0}, 1.0f},
+        {"a point off an edge", {2, 1.5f, 0}, {2, 1.5f, 0}, std::sqrt(2.0f)},
+        {"a point inside", {0.1f, 0.1f, 0.1f}, {0.1f, 0.1f, 0.1f}, 0.0f},
+        {"a level segment above the top", {-5, 0.8f, 0}, {5, 0.8f, 0}, 0.3f},
+        {"a segment passing through", {-5, 0, 0}, {5, 0, 0}, 0.0f},
+        // x + y = 3 passes 1.5 / sqrt(2) from the box's edge at (1, 0.5), and z = 3 is 1 beyond its face.
+        {"a slanted segment nearest at its middle", {0, 3, 3}, {3, 0, 3}, std::sqrt(1.125f + 1.0f)},
+        {"an upright capsule core standing on the top", {0.5f, 0.7f, 1}, {0.5f, 2.0f, 1}, 0.2f},
+        {"a segment beside a corner", {3, 3, 3}, {4, 4, 4}, glm::length(glm::vec3(2, 2.5f, 1))},
+    };
+    for (const Case& c : cases) {
+        glm::vec3 onSegment, inBox;
+        const float squared = segmentBoxDistanceSquared(c.a, c.b, half, onSegment, inBox);
+        EXPECT_NEAR(std::sqrt(squared), c.distance, 1e-4f) << c.what;
+        EXPECT_NEAR(glm::length(onSegment - inBox), std::sqrt(squared), 1e-4f) << c.what;
+        EXPECT_TRUE(primitiveContains(PrimitiveShape{ShapeType::Box, half}, inBox, 1e-5f)) << c.what;
+    }
+    uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1 << 24) * 8.0f - 4.0f;
+    };
+    for (int i = 0; i < 300; ++i) {
+        const glm::vec3 a(next(), next(), next()), b(next(), next(), next());
+        float sampled = INFINITY;
+        for (int k = 0; k <= 4000; ++k) {
+            const glm::vec3 p = a + (b - a) * (float(k) / 4000.0f);
+            sampled = std::min(sampled, glm::length(p - glm::clamp(p, -half, half)));
+        }
+        glm::vec3 onSegment, inBox;
+        const float exact = std::sqrt(segmentBoxDistanceSquared(a, b, half, onSegment, inBox));
+        EXPECT_LE(exact, sampled + 1e-5f) << i;
+        EXPECT_GE(exact, sampled - glm::length(b - a) / 4000.0f - 1e-5f) << i;
+    }
+}
+
+}  // namespace
+}  // namespace sl::test
