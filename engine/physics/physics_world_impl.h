@@ -196,6 +196,8 @@ struct PhysicsWorld::Impl {
     // Where two solid colliders meet, from one pass of Bullet's own narrow phase for their shapes (so an
     // enter tells what a simulated pair's would): false when it finds no touching point.
     bool measureMeeting(const ColliderRecord& a, const ColliderRecord& b, glm::vec3& point, glm::vec3& normal);
+    // collidersTouch for two solid colliders, quicker for two boxes (see the step).
+    bool solidsTouch(const ColliderRecord& a, const ColliderRecord& b, glm::vec3& point) const;
     // Whether the two colliders' bounds (a touching distance apart at most) overlap.
     bool boundsMeet(const ColliderRecord& a, const ColliderRecord& b) const;
     // A collider's shape and world transform as Bullet holds them.

@@ -164,13 +164,27 @@ void PhysicsWorld::Impl::gatherOwnTouches() {
                 // A body's colliders far from the other object are passed over by their bounds alone.
                 if (!anyTrigger && !boundsMeet(*a, *b)) return;
                 glm::vec3 point;
-                if (!collidersTouch(*a, *b, point)) return;
+                if (!(anyTrigger ? collidersTouch(*a, *b, point) : solidsTouch(*a, *b, point))) return;
                 glm::vec3 normal(0.0f);
                 if (!anyTrigger && !tracker.wasTouching(idA, idB) && !measureMeeting(*a, *b, point, normal)) return;
                 addTouch(*a, *b, idA, idB, point, normal);
             });
         });
     }
+}
+
+// Two boxes by their separating planes: near a corner that may count a pair up to about twice the
+// touching distance apart, but such a pair only starts touching when Bullet's own measure finds a point.
+bool PhysicsWorld::Impl::solidsTouch(const ColliderRecord& a, const ColliderRecord& b, glm::vec3& point) const {
+    if (a.shape.type != ShapeType::Box || b.shape.type != ShapeType::Box) return collidersTouch(a, b, point);
+    const btTransform transformA = shapeTransform(a), transformB = shapeTransform(b);
+    const btTransform bInA = transformA.inverseTimes(transformB);
+    const btMatrix3x3& basis = bInA.getBasis();
+    const glm::mat3 rotation(toGlm(basis.getColumn(0)), toGlm(basis.getColumn(1)), toGlm(basis.getColumn(2)));
+    if (!boxesWithin(a.primitive.halfExtents, b.primitive.halfExtents, toGlm(bInA.getOrigin()), rotation, kTouchDistance))
+        return false;
+    point = toGlm((transformA.getOrigin() + transformB.getOrigin()) * 0.5f);
+    return true;
 }
 
 bool PhysicsWorld::Impl::boundsMeet(const ColliderRecord& a, const ColliderRecord& b) const {

@@ -136,6 +136,38 @@ float segmentBoxDistanceSquared(glm::vec3 a, glm::vec3 b, glm::vec3 h, glm::vec3
     return best;
 }
 
+// Ericson, Real-Time Collision Detection, 4.4.1, with a gap of `tolerance` along each (unit) axis allowed.
+bool boxesWithin(glm::vec3 a, glm::vec3 b, glm::vec3 t, const glm::mat3& rotation, float tolerance) {
+    // R[i][j]: A's axis i against B's axis j; glm's matrices are indexed by column.
+    float R[3][3], absR[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            R[i][j] = rotation[j][i];
+            absR[i][j] = std::fabs(R[i][j]) + 1e-6f;  // near-parallel edges make a cross product of about zero
+        }
+    for (int i = 0; i < 3; ++i) {
+        const float rb = b[0] * absR[i][0] + b[1] * absR[i][1] + b[2] * absR[i][2];
+        if (std::fabs(t[i]) > a[i] + rb + tolerance) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = a[0] * absR[0][j] + a[1] * absR[1][j] + a[2] * absR[2][j];
+        if (std::fabs(t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j]) > ra + b[j] + tolerance) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float ra = a[i1] * absR[i2][j] + a[i2] * absR[i1][j];
+            const float rb = b[j1] * absR[i][j2] + b[j2] * absR[i][j1];
+            const float along = t[i2] * R[i1][j] - t[i1] * R[i2][j];
+            // The axis A_i x B_j is |sin| long: the allowed gap scales with it.
+            const float length = std::sqrt(std::max(0.0f, 1.0f - R[i][j] * R[i][j]));
+            if (std::fabs(along) > ra + rb + tolerance * length) return false;
+        }
+    }
+    return true;
+}
+
 float primitiveVolume(const PrimitiveShape& shape) {
     switch (shape.type) {
         case ShapeType::Box:
