@@ -108,8 +108,8 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
     const glm::vec3 eye = camera->transform().position();
     // A decided level (a crash that was the win, a failure) is not shot at any more.
     if (const GamePlayManager* decided = GamePlayManager::GPM.get(); decided && decided->isLevelEnd()) return false;
-    std::vector<GameObject*> cast;
-    castOf(world_, cast);
+    std::vector<CastEntry> cast;
+    castWithRoles(world_, cast);
     // The hostage taker before anything else.
     GameObject* first = nullptr;
     if (GamePlayManager* gpm = GamePlayManager::GPM.get())
@@ -130,9 +130,10 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
     if (first) quarry.push_back(quarryOf(first, roleOf(*first)));
     const GamePlayManager* gpm = GamePlayManager::GPM.get();
     const LevelScript* script = gpm ? gpm->_currentLevelScript.get() : nullptr;
-    for (GameObject* o : cast) {
+    for (CastEntry& entry : cast) {
+        GameObject* o = entry.object;
         if (o == first) continue;
-        std::string role = roleOf(*o);
+        std::string& role = entry.role;
         if (isQuarry(role) && (role != "GUARD" || guardCounts(*o, script)) && isNeeded(*o) && !ridesAMovingCar(*o))
             quarry.push_back(quarryOf(o, std::move(role)));
     }
