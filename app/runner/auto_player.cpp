@@ -38,9 +38,10 @@ bool isQuarry(const std::string& role) {
 
 // An explosive is shot only when its blast counts (a car's or a drone's): a plain barrel's blast may
 // catch bystanders.
-bool isNeeded(const GameObject& o) {
+bool isNeeded(const GameObject& o, const std::string& role) {
+    if (role != "EXPLOSIVE") return true;
     const auto* explosive = o.getComponent<ExplosiveObject>();
-    return !explosive || roleOf(o) != "EXPLOSIVE" || explosive->CarEnemy || explosive->DroneEnemy;
+    return !explosive || explosive->CarEnemy || explosive->DroneEnemy;
 }
 
 // An armed guard is shot only where his death counts towards the level's target (his root is not on the
@@ -134,7 +135,7 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
         GameObject* o = entry.object;
         if (o == first) continue;
         std::string& role = entry.role;
-        if (isQuarry(role) && (role != "GUARD" || guardCounts(*o, script)) && isNeeded(*o) && !ridesAMovingCar(*o))
+        if (isQuarry(role) && (role != "GUARD" || guardCounts(*o, script)) && isNeeded(*o, role) && !ridesAMovingCar(*o))
             quarry.push_back(quarryOf(o, std::move(role)));
     }
     if (!first) {
