@@ -198,8 +198,6 @@ struct PhysicsWorld::Impl {
     bool measureMeeting(const ColliderRecord& a, const ColliderRecord& b, glm::vec3& point, glm::vec3& normal);
     // collidersTouch for two solid colliders, quicker for two boxes (see the step).
     bool solidsTouch(const ColliderRecord& a, const ColliderRecord& b, glm::vec3& point) const;
-    // Whether the two colliders' bounds (a touching distance apart at most) overlap.
-    bool boundsMeet(const ColliderRecord& a, const ColliderRecord& b) const;
     // A collider's shape and world transform as Bullet holds them.
     const btCollisionShape* bulletShapeOf(const ColliderRecord& collider, btTransform& transform) const;
 };

@@ -161,8 +161,6 @@ void PhysicsWorld::Impl::gatherOwnTouches() {
                 if (!a || !b) return;
                 ColliderId idA = colliders.idAt(indexA), idB = colliders.idAt(indexB);
                 if (!mayReport(*a, *b, idA, idB)) return;
-                // A body's colliders far from the other object are passed over by their bounds alone.
-                if (!anyTrigger && !boundsMeet(*a, *b)) return;
                 glm::vec3 point;
                 if (!(anyTrigger ? collidersTouch(*a, *b, point) : solidsTouch(*a, *b, point))) return;
                 glm::vec3 normal(0.0f);
@@ -173,11 +171,23 @@ void PhysicsWorld::Impl::gatherOwnTouches() {
     }
 }
 
-// Two boxes by their separating planes: near a corner that may count a pair up to about twice the
-// touching distance apart, but such a pair only starts touching when Bullet's own measure finds a point.
+// Two solid colliders: first by their bounds (a body's colliders far from the other object are passed
+// over by them alone), then two boxes by their separating planes: near a corner that may count a pair up
+// to about twice the touching distance apart, but such a pair only starts touching when Bullet's own
+// measure finds a point. Other shapes as collidersTouch tests them.
 bool PhysicsWorld::Impl::solidsTouch(const ColliderRecord& a, const ColliderRecord& b, glm::vec3& point) const {
-    if (a.shape.type != ShapeType::Box || b.shape.type != ShapeType::Box) return collidersTouch(a, b, point);
-    const btTransform transformA = shapeTransform(a), transformB = shapeTransform(b);
+    btTransform transformA, transformB;
+    const btCollisionShape* shapeA = bulletShapeOf(a, transformA);
+    const btCollisionShape* shapeB = bulletShapeOf(b, transformB);
+    if (shapeA && shapeB) {
+        btVector3 minA, maxA, minB, maxB;
+        shapeA->getAabb(transformA, minA, maxA);
+        shapeB->getAabb(transformB, minB, maxB);
+        const btVector3 slack(kTouchDistance, kTouchDistance, kTouchDistance);
+        if (!TestAabbAgainstAabb2(minA - slack, maxA + slack, minB, maxB)) return false;
+    }
+    if (!shapeA || !shapeB || a.shape.type != ShapeType::Box || b.shape.type != ShapeType::Box)
+        return collidersTouch(a, b, point);
     const btTransform bInA = transformA.inverseTimes(transformB);
     const btMatrix3x3& basis = bInA.getBasis();
     const glm::mat3 rotation(toGlm(basis.getColumn(0)), toGlm(basis.getColumn(1)), toGlm(basis.getColumn(2)));
@@ -185,18 +195,6 @@ bool PhysicsWorld::Impl::solidsTouch(const ColliderRecord& a, const ColliderReco
         return false;
     point = toGlm((transformA.getOrigin() + transformB.getOrigin()) * 0.5f);
     return true;
-}
-
-bool PhysicsWorld::Impl::boundsMeet(const ColliderRecord& a, const ColliderRecord& b) const {
-    btTransform transformA, transformB;
-    const btCollisionShape* shapeA = bulletShapeOf(a, transformA);
-    const btCollisionShape* shapeB = bulletShapeOf(b, transformB);
-    if (!shapeA || !shapeB) return true;
-    btVector3 minA, maxA, minB, maxB;
-    shapeA->getAabb(transformA, minA, maxA);
-    shapeB->getAabb(transformB, minB, maxB);
-    const btVector3 slack(kTouchDistance, kTouchDistance, kTouchDistance);
-    return TestAabbAgainstAabb2(minA - slack, maxA + slack, minB, maxB);
 }
 
 const btCollisionShape* PhysicsWorld::Impl::bulletShapeOf(const ColliderRecord& c, btTransform& transform) const {
