@@ -6,6 +6,7 @@
 
 #include "characters/character_behaviour.h"
 #include "characters/character_damage.h"
+#include "engine/core/component_type.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -163,6 +164,23 @@ CastMember memberFor(GameObject& o) {
     return m;
 }
 
+// Whether the object may have a role: one of its components is of a role-bearing type (or of a class
+// without a type of its own, which only roleOf's own look-up can judge). One walk over the components and
+// their type chains, where roleOf looks for each type in turn: most of a level's objects have no role.
+bool mayHaveRole(const GameObject& o) {
+    static const ComponentType* const roleTypes[] = {
+        &CharacterBehaviour::staticType(), &BurstTire::staticType(),       &Drone::staticType(),
+        &ExplosiveObject::staticType(),    &CharacterDamage::staticType(), &SimpleVehicle::staticType()};
+    for (const auto& c : o.components()) {
+        const ComponentType* type = &c->componentType();
+        if (type == &Component::staticType()) return true;
+        for (const ComponentType* t = type; t; t = t->base())
+            for (const ComponentType* wanted : roleTypes)
+                if (t == wanted) return true;
+    }
+    return false;
+}
+
 const std::vector<CastMember>& castCandidates(World& world) {
     static CastCache cache;
     if (cache.structure == world.structureVersion()) return cache.members;
@@ -173,7 +191,7 @@ const std::vector<CastMember>& castCandidates(World& world) {
         while (!stack.empty()) {
             GameObject* o = stack.back();
             stack.pop_back();
-            if (!roleOf(*o).empty()) cache.members.push_back(memberFor(*o));
+            if (mayHaveRole(*o) && !roleOf(*o).empty()) cache.members.push_back(memberFor(*o));
             for (auto it = o->transform().children().rbegin(); it != o->transform().children().rend(); ++it)
                 stack.push_back(&(*it)->gameObject());
         }

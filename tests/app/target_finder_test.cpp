@@ -70,7 +70,9 @@ TEST(TargetFinder, CachedRolesAreTheLookedUpOnesThroughALevel) {
         std::vector<app::CastEntry> after;
         app::castWithRoles(world, after);
         for (const app::CastEntry& entry : after)
-            if (entry.object == &holder) EXPECT_NE(entry.role, "ENEMY") << "no longer a character";
+            if (entry.object == &holder) {
+                EXPECT_NE(entry.role, "ENEMY") << "no longer a character";
+            }
         world.step(kFrame);
         expectSameAsLookedUp(world, "after the destroy");
     }
