@@ -109,7 +109,8 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
     const glm::vec3 eye = camera->transform().position();
     // A decided level (a crash that was the win, a failure) is not shot at any more.
     if (const GamePlayManager* decided = GamePlayManager::GPM.get(); decided && decided->isLevelEnd()) return false;
-    std::vector<CastEntry> cast;
+    std::vector<CastEntry>& cast = cast_;
+    cast.clear();
     castWithRoles(world_, cast);
     // The hostage taker before anything else.
     GameObject* first = nullptr;
@@ -128,6 +129,7 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
         return Quarry{o, std::move(role), glm::length(o->transform().position() - eye)};
     };
     std::vector<Quarry> quarry;
+    quarry.reserve(cast.size() + 1);
     if (first) quarry.push_back(quarryOf(first, roleOf(*first)));
     const GamePlayManager* gpm = GamePlayManager::GPM.get();
     const LevelScript* script = gpm ? gpm->_currentLevelScript.get() : nullptr;
