@@ -50,6 +50,25 @@ private:
     btTransform convexInMesh_;
 };
 
+// A sphere or capsule against a box, exactly and without an iterative solver: the distance from the
+// round shape's core (a point or a segment) to the box, in the box's frame, against its radius.
+bool roundTouchesBox(const ColliderRecord& round, const btTransform& roundTransform, const ColliderRecord& box,
+                     const btTransform& boxTransform, glm::vec3& point) {
+    glm::vec3 half(0.0f);
+    half[round.primitive.axis] = round.shape.type == ShapeType::Capsule ? round.primitive.halfSegment : 0.0f;
+    const btTransform roundInBox = boxTransform.inverseTimes(roundTransform);
+    const glm::vec3 a = toGlm(roundInBox(toBt(-half))), b = toGlm(roundInBox(toBt(half)));
+    glm::vec3 onCore, inBox;
+    const float reach = round.primitive.radius + kTouchDistance;
+    if (segmentBoxDistanceSquared(a, b, box.primitive.halfExtents, onCore, inBox) > reach * reach) return false;
+    // Halfway between the box's nearest point and the round surface's nearest point to it.
+    const glm::vec3 out = inBox - onCore;
+    const float gap = glm::length(out);
+    const glm::vec3 onSurface = gap > round.primitive.radius ? onCore + out * (round.primitive.radius / gap) : inBox;
+    point = toGlm(boxTransform(toBt((onSurface + inBox) * 0.5f)));
+    return true;
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::step(float dt) {
@@ -186,8 +205,13 @@ bool PhysicsWorld::Impl::solidsTouch(const ColliderRecord& a, const ColliderReco
         const btVector3 slack(kTouchDistance, kTouchDistance, kTouchDistance);
         if (!TestAabbAgainstAabb2(minA - slack, maxA + slack, minB, maxB)) return false;
     }
-    if (!shapeA || !shapeB || a.shape.type != ShapeType::Box || b.shape.type != ShapeType::Box)
-        return collidersTouch(a, b, point);
+    if (!shapeA || !shapeB) return collidersTouch(a, b, point);
+    const auto isRound = [](const ColliderRecord& c) {
+        return c.shape.type == ShapeType::Sphere || c.shape.type == ShapeType::Capsule;
+    };
+    if (a.shape.type == ShapeType::Box && isRound(b)) return roundTouchesBox(b, transformB, a, transformA, point);
+    if (b.shape.type == ShapeType::Box && isRound(a)) return roundTouchesBox(a, transformA, b, transformB, point);
+    if (a.shape.type != ShapeType::Box || b.shape.type != ShapeType::Box) return collidersTouch(a, b, point);
     const btTransform bInA = transformA.inverseTimes(transformB);
     const btMatrix3x3& basis = bInA.getBasis();
     const glm::mat3 rotation(toGlm(basis.getColumn(0)), toGlm(basis.getColumn(1)), toGlm(basis.getColumn(2)));
@@ -251,28 +275,6 @@ bool PhysicsWorld::Impl::measureMeeting(const ColliderRecord& a, const ColliderR
     return found;
 }
 
-namespace {
-
-// A sphere or capsule against a box, exactly and without an iterative solver: the distance from the
-// round shape's core (a point or a segment) to the box, in the box's frame, against its radius.
-bool roundTouchesBox(const ColliderRecord& round, const btTransform& roundTransform, const ColliderRecord& box,
-                     const btTransform& boxTransform, glm::vec3& point) {
-    glm::vec3 half(0.0f);
-    half[round.primitive.axis] = round.shape.type == ShapeType::Capsule ? round.primitive.halfSegment : 0.0f;
-    const btTransform roundInBox = boxTransform.inverseTimes(roundTransform);
-    const glm::vec3 a = toGlm(roundInBox(toBt(-half))), b = toGlm(roundInBox(toBt(half)));
-    glm::vec3 onCore, inBox;
-    const float reach = round.primitive.radius + kTouchDistance;
-    if (segmentBoxDistanceSquared(a, b, box.primitive.halfExtents, onCore, inBox) > reach * reach) return false;
-    // Halfway between the box's nearest point and the round surface's nearest point to it.
-    const glm::vec3 out = inBox - onCore;
-    const float gap = glm::length(out);
-    const glm::vec3 onSurface = gap > round.primitive.radius ? onCore + out * (round.primitive.radius / gap) : inBox;
-    point = toGlm(boxTransform(toBt((onSurface + inBox) * 0.5f)));
-    return true;
-}
-
-}  // namespace
 
 bool PhysicsWorld::Impl::collidersTouch(const ColliderRecord& a, const ColliderRecord& b, glm::vec3& point) const {
     if (a.isMesh() && b.isMesh()) return false;  // two meshes never meet
