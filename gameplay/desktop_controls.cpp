@@ -24,7 +24,14 @@ namespace {
 
 constexpr float kBeginMove = 16.f;  // pixels: past the UI's drag threshold, so the drag begins
 
-float axis(const sl::Input& input, const char* name) { return input.map().has(name) ? input.axisRaw(name) : 0.f; }
+constexpr uint32_t kMissing = UINT32_MAX;  // a name the input mapping does not have
+
+// A name the mapping has, resolved; kMissing otherwise (resolving a name without a binding would log).
+uint32_t resolved(const sl::Input& input, const char* name) {
+    return input.map().has(name) ? input.resolve(name).index : kMissing;
+}
+
+float axis(const sl::Input& input, uint32_t name) { return name != kMissing ? input.axisRaw(sl::InputName{name}) : 0.f; }
 
 }  // namespace
 
@@ -78,6 +85,14 @@ void DesktopControls::advanceDrag() {
     }
 }
 
+void DesktopControls::resolveNames(const sl::Input& input) {
+    zoom_ = resolved(input, "Zoom");
+    trigger_ = resolved(input, "Xbox L Trigger");
+    lookX_ = resolved(input, "Joystick Look X");
+    lookY_ = resolved(input, "Joystick Look Y");
+    namesFor_ = &input;
+}
+
 void DesktopControls::onUpdate() {
     if (step_ > 0) {
         advanceDrag();
@@ -88,17 +103,19 @@ void DesktopControls::onUpdate() {
     if (!s || !ui.isReachable(s->gameObject())) return;
     const sl::Input& input = world().system<sl::Input>();
 
-    if (input.map().has("Zoom") && input.buttonPressed("Zoom")) {
+    if (namesFor_ != &input) resolveNames(input);
+
+    if (zoom_ != kMissing && input.buttonPressed(sl::InputName{zoom_})) {
         zoomTo(s->sliderValue > 0.5f ? 0.f : 1.f);
     } else if (const float wheel = input.mouseWheelDelta(); wheel != 0.f) {
         zoomTo(s->sliderValue + wheel * wheelStep);
-    } else if (const float trigger = axis(input, "Xbox L Trigger"); std::fabs(trigger - lastTrigger_) > 0.05f) {
+    } else if (const float trigger = axis(input, trigger_); std::fabs(trigger - lastTrigger_) > 0.05f) {
         lastTrigger_ = trigger;
         zoomTo(trigger);
     }
 
     if (SmoothMouseLook* l = look.get()) {
-        glm::vec2 stick{axis(input, "Joystick Look X"), axis(input, "Joystick Look Y")};
+        glm::vec2 stick{axis(input, lookX_), axis(input, lookY_)};
         const float magnitude = std::hypot(stick.x, stick.y);
         if (magnitude > stickDeadzone) {
             stick *= (magnitude - stickDeadzone) / (1.f - stickDeadzone) / magnitude;

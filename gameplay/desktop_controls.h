@@ -11,10 +11,15 @@
 // weapon/smooth_mouse_look.h, game/player_settings.h.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 
 class SliderController;
 class SmoothMouseLook;
+namespace sl {
+class Input;
+}
 
 class DesktopControls : public sl::Component {
     SL_COMPONENT(DesktopControls, sl::Component)
@@ -41,4 +46,8 @@ private:
     int step_ = 0;  // 0 idle, then down, begin, drag, up
     float lastTrigger_ = 0.f;
     float pendingTarget_ = -1.f;
+    // The inputs read every frame, looked up in the input mapping once (names the mapping lacks read 0).
+    void resolveNames(const sl::Input& input);
+    const sl::Input* namesFor_ = nullptr;
+    uint32_t zoom_ = 0, trigger_ = 0, lookX_ = 0, lookY_ = 0;  // an InputName's index, or kMissing
 };

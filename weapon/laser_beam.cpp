@@ -1,5 +1,6 @@
 #include "weapon/laser_beam.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -52,7 +53,8 @@ void LaserBeam::onUpdate() {
     const glm::vec3 forward = transform().forward();
 
     // The nearest solid hit: triggers (pickup zones, sensors) do not stop a beam of light.
-    std::vector<sl::RaycastHit> hits;
+    static std::vector<sl::RaycastHit> kept;  // a buffer kept between frames, emptied after each use
+    std::vector<sl::RaycastHit>& hits = kept;
     sl::Physics::raycastAll(from, forward, hits, maxLength);
     const sl::RaycastHit* nearest = nullptr;
     for (const sl::RaycastHit& hit : hits) {
@@ -77,16 +79,21 @@ void LaserBeam::onUpdate() {
         line->setColors(color, color);
     }
     sl::Random& random = jitter_;
+    // Locals in the loop (the generator's calls could otherwise touch the members), the same sums.
+    const float jitter = noise;
+    glm::vec3 point = offset_;
     for (int i = 0; i < length; ++i) {
         const float along = static_cast<float>(i);
-        offset_.x = from.x + forward.x * along + random.range(-noise, noise);
-        offset_.z = forward.z * along + random.range(-noise, noise) + from.z;
+        point.x = from.x + forward.x * along + random.range(-jitter, jitter);
+        point.z = forward.z * along + random.range(-jitter, jitter) + from.z;
         // The beam keeps to the laser's own height along its slope (a flat y of 0 would draw it on the
         // ground whatever the sniper's roof).
-        offset_.y = from.y + forward.y * along;
-        position[static_cast<size_t>(i)] = offset_;
+        point.y = from.y + forward.y * along;
+        position[static_cast<size_t>(i)] = point;
     }
+    offset_ = point;
     if (length > 0) position[0] = from;
-    if (line)
-        for (int i = 0; i < length; ++i) line->setPosition(i, position[static_cast<size_t>(i)]);
+    // The line was given exactly `length` points above: they are copied in one go.
+    if (line) std::copy(position.begin(), position.end(), line->positions.begin());
+    hits.clear();  // no hit is kept from frame to frame
 }

@@ -31,6 +31,14 @@ std::string number(double v) {
 
 }  // namespace
 
+std::string AimController::limitsMessage() const {
+    const LimitsMiss& l = limits_;
+    if (!l.happened) return "";
+    return l.label + " is outside the view limits (yaw " + number(l.yaw) + " in [" + number(l.minimumX) + ", " +
+           number(l.maximumX) + "], pitch " + number(l.pitch) + " in [" + number(l.minimumY) + ", " +
+           number(l.maximumY) + "])";
+}
+
 void AimController::release() {
     hands_.release(kLookFinger);
     goodFrames_ = 0;
@@ -63,9 +71,7 @@ AimController::State AimController::track(const AimPoint& aim, double now) {
     const float pitch = glm::degrees(std::atan2(-local.y, std::sqrt(local.x * local.x + local.z * local.z)));
     if (yaw < look->minimumX - 0.01f || yaw > look->maximumX + 0.01f || pitch < look->minimumY - 0.01f ||
         pitch > look->maximumY + 0.01f) {
-        limits_ = aim.label + " is outside the view limits (yaw " + number(yaw) + " in [" + number(look->minimumX) + ", " +
-                  number(look->maximumX) + "], pitch " + number(pitch) + " in [" + number(look->minimumY) + ", " +
-                  number(look->maximumY) + "])";
+        limits_ = LimitsMiss{true, aim.label, yaw, look->minimumX, look->maximumX, pitch, look->minimumY, look->maximumY};
         return State::OutOfLimits;
     }
 

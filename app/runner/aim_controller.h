@@ -28,8 +28,9 @@ public:
     // One frame of the loop towards `aim` at time `now` (virtual seconds). OnTarget once the crosshair has
     // stayed on the point for three frames.
     State track(const AimPoint& aim, double now);
-    // Why the last track said OutOfLimits.
-    const std::string& limitsMessage() const { return limits_; }
+    // Why the last aim that was out of the view limits could not be reached (made when asked: a target
+    // may stay out of reach for many frames).
+    std::string limitsMessage() const;
     // Lets go of the view.
     void release();
 
@@ -40,7 +41,12 @@ private:
     glm::vec3 lastPoint_{0.f};
     double lastAt_ = -1;
     ObjectRef lastObject_;
-    std::string limits_;
+    struct LimitsMiss {
+        bool happened = false;
+        std::string label;
+        float yaw = 0, minimumX = 0, maximumX = 0, pitch = 0, minimumY = 0, maximumY = 0;
+    };
+    LimitsMiss limits_;
     Ref<SmoothMouseLook> look_;
     Ref<TouchScriptNavy> navy_;
 };

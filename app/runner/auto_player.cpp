@@ -38,9 +38,10 @@ bool isQuarry(const std::string& role) {
 
 // An explosive is shot only when its blast counts (a car's or a drone's): a plain barrel's blast may
 // catch bystanders.
-bool isNeeded(const GameObject& o) {
+bool isNeeded(const GameObject& o, const std::string& role) {
+    if (role != "EXPLOSIVE") return true;
     const auto* explosive = o.getComponent<ExplosiveObject>();
-    return !explosive || roleOf(o) != "EXPLOSIVE" || explosive->CarEnemy || explosive->DroneEnemy;
+    return !explosive || explosive->CarEnemy || explosive->DroneEnemy;
 }
 
 // An armed guard is shot only where his death counts towards the level's target (his root is not on the
@@ -108,8 +109,9 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
     const glm::vec3 eye = camera->transform().position();
     // A decided level (a crash that was the win, a failure) is not shot at any more.
     if (const GamePlayManager* decided = GamePlayManager::GPM.get(); decided && decided->isLevelEnd()) return false;
-    std::vector<GameObject*> cast;
-    castOf(world_, cast);
+    std::vector<CastEntry>& cast = cast_;
+    cast.clear();
+    castWithRoles(world_, cast);
     // The hostage taker before anything else.
     GameObject* first = nullptr;
     if (GamePlayManager* gpm = GamePlayManager::GPM.get())
@@ -127,13 +129,15 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
         return Quarry{o, std::move(role), glm::length(o->transform().position() - eye)};
     };
     std::vector<Quarry> quarry;
+    quarry.reserve(cast.size() + 1);
     if (first) quarry.push_back(quarryOf(first, roleOf(*first)));
     const GamePlayManager* gpm = GamePlayManager::GPM.get();
     const LevelScript* script = gpm ? gpm->_currentLevelScript.get() : nullptr;
-    for (GameObject* o : cast) {
+    for (CastEntry& entry : cast) {
+        GameObject* o = entry.object;
         if (o == first) continue;
-        std::string role = roleOf(*o);
-        if (isQuarry(role) && (role != "GUARD" || guardCounts(*o, script)) && isNeeded(*o) && !ridesAMovingCar(*o))
+        std::string& role = entry.role;
+        if (isQuarry(role) && (role != "GUARD" || guardCounts(*o, script)) && isNeeded(*o, role) && !ridesAMovingCar(*o))
             quarry.push_back(quarryOf(o, std::move(role)));
     }
     if (!first) {
@@ -146,7 +150,9 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
         });
     }
     // The first in that order that a shot can reach; when a wall hides every one, the first (it may come
-    // out from behind it).
+    // out from behind it). With only one in the running the choice is that one either way, so its line
+    // of fire is not cast for (the shot itself still waits for a clear one).
+    const bool onlyOne = quarry.size() == 1;
     bool found = false;
     for (const Quarry& q : quarry) {
         GameObject* o = q.object;
@@ -162,7 +168,7 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
         }
         if (!found) out = p;
         found = true;
-        if (first || clearLineOfFire(p)) {
+        if (first || onlyOne || clearLineOfFire(p)) {
             out = p;
             return true;
         }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/runner/aim_controller.h"
 #include "app/runner/player_hands.h"
@@ -72,6 +73,7 @@ private:
     mutable Ref<WeaponList> weaponList_;
     mutable ObjectRef fireButton_;
     Ref<SliderController> slider_;
+    std::vector<CastEntry> cast_;  // this frame's cast, a buffer kept between frames
 };
 
 }  // namespace sl::app

@@ -6,6 +6,7 @@
 
 #include "characters/character_behaviour.h"
 #include "characters/character_damage.h"
+#include "engine/core/component_type.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -129,14 +130,58 @@ bool isHeadshotOnly(const GameObject& o) {
 
 namespace {
 // Every object that has a role-bearing component, live or not, in hierarchy order (roots in order, each
-// object before its children). Kept until the world's hierarchy changes, so a frame does not walk the
-// whole level.
-struct CastCache {
-    uint64_t structure = 0;
-    std::vector<ObjectRef> members;
+// object before its children), with the components its role and liveness are read from. Kept until the
+// world's structure changes (adding or removing an object or a component changes it), so a frame walks
+// neither the whole level nor each member's components.
+struct CastMember {
+    ObjectRef object;
+    Ref<CommonCharacterBehaviour> common;
+    Ref<CharacterBehaviour> character;
+    Ref<CharacterDamage> damage;
+    Ref<BurstTire> tyre;
+    Ref<Collider> collider;
+    Ref<Drone> drone;
+    Ref<ExplosiveObject> explosive;
+    Ref<SimpleVehicle> vehicle;
 };
 
-const std::vector<ObjectRef>& castCandidates(World& world) {
+struct CastCache {
+    uint64_t structure = 0;
+    std::vector<CastMember> members;
+};
+
+CastMember memberFor(GameObject& o) {
+    CastMember m;
+    m.object = &o;
+    m.common = o.getComponent<CommonCharacterBehaviour>();
+    m.character = o.getComponent<CharacterBehaviour>();
+    m.damage = o.getComponent<CharacterDamage>();
+    m.tyre = o.getComponent<BurstTire>();
+    m.collider = o.getComponent<Collider>();
+    m.drone = o.getComponent<Drone>();
+    m.explosive = o.getComponent<ExplosiveObject>();
+    m.vehicle = o.getComponent<SimpleVehicle>();
+    return m;
+}
+
+// Whether the object may have a role: one of its components is of a role-bearing type (or of a class
+// without a type of its own, which only roleOf's own look-up can judge). One walk over the components and
+// their type chains, where roleOf looks for each type in turn: most of a level's objects have no role.
+bool mayHaveRole(const GameObject& o) {
+    static const ComponentType* const roleTypes[] = {
+        &CharacterBehaviour::staticType(), &BurstTire::staticType(),       &Drone::staticType(),
+        &ExplosiveObject::staticType(),    &CharacterDamage::staticType(), &SimpleVehicle::staticType()};
+    for (const auto& c : o.components()) {
+        const ComponentType* type = &c->componentType();
+        if (type == &Component::staticType()) return true;
+        for (const ComponentType* t = type; t; t = t->base())
+            for (const ComponentType* wanted : roleTypes)
+                if (t == wanted) return true;
+    }
+    return false;
+}
+
+const std::vector<CastMember>& castCandidates(World& world) {
     static CastCache cache;
     if (cache.structure == world.structureVersion()) return cache.members;
     cache.structure = world.structureVersion();
@@ -146,24 +191,66 @@ const std::vector<ObjectRef>& castCandidates(World& world) {
         while (!stack.empty()) {
             GameObject* o = stack.back();
             stack.pop_back();
-            if (!roleOf(*o).empty()) cache.members.emplace_back(o);
+            if (mayHaveRole(*o) && !roleOf(*o).empty()) cache.members.push_back(memberFor(*o));
             for (auto it = o->transform().children().rbegin(); it != o->transform().children().rend(); ++it)
                 stack.push_back(&(*it)->gameObject());
         }
     }
     return cache.members;
 }
+
+// The component getComponent<T> gives now: the one found, unless it has been destroyed since (a destroyed
+// component is passed over at once, before its removal changes the structure); then a fresh look.
+template <class T>
+T* current(const Ref<T>& found, const GameObject& o) {
+    if (T* c = found.get()) return c;
+    return found.slot().valid() ? o.getComponent<T>() : nullptr;
+}
+
+// isLive and roleOf, from the member's components.
+bool isLive(const CastMember& m, const GameObject& o) {
+    if (o.isDestroyed()) return false;
+    if (auto* c = current(m.common, o)) return !c->isDead;
+    if (auto* d = current(m.damage, o)) return !d->isDead();
+    if (current(m.tyre, o))
+        if (auto* collider = current(m.collider, o)) return collider->enabled();
+    if (auto* drone = current(m.drone, o)) {
+        const ExplosiveObject* charge = drone->explosive();
+        return !drone->isHit() && !(charge && charge->detonated);
+    }
+    if (auto* explosive = current(m.explosive, o)) return !explosive->detonated;
+    return true;
+}
+
+const char* roleOf(const CastMember& m, const GameObject& o) {
+    if (auto* c = current(m.character, o)) {
+        if (isHostage(o)) return "HOSTAGE";
+        return c->isLaserEnemy ? "SNIPER" : typeName(c->type);
+    }
+    if (current(m.tyre, o)) return "TYRE";
+    if (current(m.drone, o)) return "DRONE";
+    if (current(m.explosive, o)) return "EXPLOSIVE";
+    if (current(m.damage, o)) return "GUARD";
+    if (current(m.vehicle, o)) return "VEHICLE";
+    return "";
+}
 }  // namespace
 
 void castOf(World& world, std::vector<GameObject*>& out) {
     // An object is active in the hierarchy only when every parent is, as the walk from the roots needs.
-    for (const ObjectRef& member : castCandidates(world))
-        if (GameObject* o = member.get(); o && o->activeInHierarchy() && isLive(*o)) out.push_back(o);
+    for (const CastMember& member : castCandidates(world))
+        if (GameObject* o = member.object.get(); o && o->activeInHierarchy() && isLive(member, *o)) out.push_back(o);
+}
+
+void castWithRoles(World& world, std::vector<CastEntry>& out) {
+    for (const CastMember& member : castCandidates(world))
+        if (GameObject* o = member.object.get(); o && o->activeInHierarchy() && isLive(member, *o))
+            out.push_back(CastEntry{o, roleOf(member, *o)});
 }
 
 void laterCastOf(World& world, std::vector<GameObject*>& out) {
-    for (const ObjectRef& member : castCandidates(world)) {
-        GameObject* o = member.get();
+    for (const CastMember& member : castCandidates(world)) {
+        GameObject* o = member.object.get();
         if (!o || o->isDestroyed() || o->activeInHierarchy()) continue;
         // Some ancestor is in play: the level holding this one is being played.
         bool underActiveLevel = false;

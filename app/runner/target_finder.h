@@ -31,6 +31,13 @@ std::string roleOf(const GameObject& object);
 bool isHeadshotOnly(const GameObject& object);
 // Live objects with a role, in creation order.
 void castOf(World& world, std::vector<GameObject*>& out);
+// The same with each one's role (as roleOf gives it), read from components found once per change of the
+// world's structure rather than looked up every frame.
+struct CastEntry {
+    GameObject* object;
+    std::string role;
+};
+void castWithRoles(World& world, std::vector<CastEntry>& out);
 // Objects with a role that are not in play yet but join it later, in the same order: inactive templates
 // (prisoners copied at run time), passengers who get out of a car, a bomb that is set off. Only those
 // below an active object of the scene are taken (the level being played, not an empty level slot).

@@ -41,6 +41,14 @@ void ContactTracker::endStep(std::vector<ContactEvent>& changes) {
     std::swap(touching_, next_);
 }
 
+bool ContactTracker::wasTouching(ColliderId a, ColliderId b) const {
+    PairKey key{a.key(), b.key()};
+    if (key.b < key.a) std::swap(key.a, key.b);
+    auto at = std::lower_bound(touching_.begin(), touching_.end(), key,
+                               [](const ContactEvent& e, const PairKey& k) { return keyOf(e) < k; });
+    return at != touching_.end() && keyOf(*at) == key;
+}
+
 void ContactTracker::clear() {
     touches_.clear();
     touching_.clear();

@@ -25,6 +25,8 @@ public:
     void clear();
 
     size_t touchingPairCount() const { return touching_.size(); }
+    // Whether the pair touched at the last endStep (in either order).
+    bool wasTouching(ColliderId a, ColliderId b) const;
 
 private:
     struct PairKey {

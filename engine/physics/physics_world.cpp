@@ -30,6 +30,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
 // Runs for every paired couple of objects every step, before the narrow phase.
 bool FilteringDispatcher::needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) {
     if ((body0->getCollisionFlags() | body1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+    if (!measuringOnce && world_->immovablePair(body0, body1)) return false;
     if (!btCollisionDispatcher::needsCollision(body0, body1)) return false;
     return !world_->objectsIgnored(body0, body1);
 }
@@ -121,6 +122,11 @@ bool PhysicsWorld::Impl::movedByPose(const btCollisionObject* object) const {
     if (body < 0) return false;
     const BodyRecord* record = bodies.at(uint32_t(body));
     return record && record->isKinematic;
+}
+
+bool PhysicsWorld::Impl::immovablePair(const btCollisionObject* a, const btCollisionObject* b) const {
+    const bool aStatic = a->getUserIndex2() < 0, bStatic = b->getUserIndex2() < 0;
+    return (aStatic && movedByPose(b)) || (bStatic && movedByPose(a));
 }
 
 bool PhysicsWorld::Impl::isIgnored(ColliderId a, ColliderId b) const {

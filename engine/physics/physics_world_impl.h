@@ -118,11 +118,15 @@ private:
 
 // Bullet's narrow phase runs only for solid pairs; pairs with a trigger are tested by the world itself
 // after the step (an overlap test needs no penetration depth, which is what makes Bullet's costly).
+// Nor for a pair neither of which Bullet can move (a kinematic body against static scenery): its solver
+// has nothing to do there, so the world tests those pairs itself too, and asks Bullet's narrow phase only
+// where such a pair has just started touching (for the point and normal of the enter).
 class FilteringDispatcher : public btCollisionDispatcher {
 public:
     FilteringDispatcher(btCollisionConfiguration* configuration, const PhysicsWorld::Impl* world)
         : btCollisionDispatcher(configuration), world_(world) {}
     bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override;
+    bool measuringOnce = false;  // a one-off narrow phase of an immovable pair is running
 
 private:
     const PhysicsWorld::Impl* world_;
@@ -173,6 +177,8 @@ struct PhysicsWorld::Impl {
     bool objectsIgnored(const btCollisionObject* a, const btCollisionObject* b) const;
     // The object is a kinematic body's own or rides on one.
     bool movedByPose(const btCollisionObject* object) const;
+    // Solid objects that Bullet moves neither of: one moved by pose, the other static.
+    bool immovablePair(const btCollisionObject* a, const btCollisionObject* b) const;
     bool containsPoint(const ColliderRecord& collider, glm::vec3 point, float tolerance) const;
     glm::vec3 closestPoint(const ColliderRecord& collider, glm::vec3 point) const;
     bool overlapsSphere(const ColliderRecord& collider, glm::vec3 centre, float radius) const;
@@ -181,12 +187,20 @@ struct PhysicsWorld::Impl {
     // --- stepping (physics_world_step.cpp) ---
     void step(float dt);
     void gatherContacts();
-    void gatherTriggerTouches();
+    // Pairs the world tests itself: those with a trigger, and the immovable ones.
+    void gatherOwnTouches();
     // The contact rules every reported pair obeys; false when the pair may not report.
     bool mayReport(const ColliderRecord& a, const ColliderRecord& b, ColliderId idA, ColliderId idB) const;
     void addTouch(const ColliderRecord& a, const ColliderRecord& b, ColliderId idA, ColliderId idB, glm::vec3 point,
                   glm::vec3 normal);
     bool collidersTouch(const ColliderRecord& a, const ColliderRecord& b, glm::vec3& point) const;
+    // Where two solid colliders meet, from one pass of Bullet's own narrow phase for their shapes (so an
+    // enter tells what a simulated pair's would): false when it finds no touching point.
+    bool measureMeeting(const ColliderRecord& a, const ColliderRecord& b, glm::vec3& point, glm::vec3& normal);
+    // collidersTouch for two solid colliders, quicker for two boxes (see the step).
+    bool solidsTouch(const ColliderRecord& a, const ColliderRecord& b, glm::vec3& point) const;
+    // A collider's shape and world transform as Bullet holds them.
+    const btCollisionShape* bulletShapeOf(const ColliderRecord& collider, btTransform& transform) const;
 };
 
 }  // namespace sl

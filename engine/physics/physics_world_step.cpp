@@ -1,6 +1,8 @@
 // The step: one Bullet step of exactly dt (the caller owns the fixed-step accumulator), then the moved
 // bodies' poses and followers, the angular speed cap, and the pairs that started touching: solid pairs
-// from Bullet's contact manifolds, trigger pairs from our own overlap test of the broadphase's pairs.
+// from Bullet's contact manifolds; trigger pairs, and solid pairs of a kinematic body with static
+// scenery (which Bullet's solver could not move either way), from our own overlap test of the
+// broadphase's pairs.
 #include <algorithm>
 
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
@@ -48,6 +50,25 @@ private:
     btTransform convexInMesh_;
 };
 
+// A sphere or capsule against a box, exactly and without an iterative solver: the distance from the
+// round shape's core (a point or a segment) to the box, in the box's frame, against its radius.
+bool roundTouchesBox(const ColliderRecord& round, const btTransform& roundTransform, const ColliderRecord& box,
+                     const btTransform& boxTransform, glm::vec3& point) {
+    glm::vec3 half(0.0f);
+    half[round.primitive.axis] = round.shape.type == ShapeType::Capsule ? round.primitive.halfSegment : 0.0f;
+    const btTransform roundInBox = boxTransform.inverseTimes(roundTransform);
+    const glm::vec3 a = toGlm(roundInBox(toBt(-half))), b = toGlm(roundInBox(toBt(half)));
+    glm::vec3 onCore, inBox;
+    const float reach = round.primitive.radius + kTouchDistance;
+    if (segmentBoxDistanceSquared(a, b, box.primitive.halfExtents, onCore, inBox) > reach * reach) return false;
+    // Halfway between the box's nearest point and the round surface's nearest point to it.
+    const glm::vec3 out = inBox - onCore;
+    const float gap = glm::length(out);
+    const glm::vec3 onSurface = gap > round.primitive.radius ? onCore + out * (round.primitive.radius / gap) : inBox;
+    point = toGlm(boxTransform(toBt((onSurface + inBox) * 0.5f)));
+    return true;
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::step(float dt) {
@@ -76,7 +97,7 @@ void PhysicsWorld::Impl::step(float dt) {
 
     tracker.beginStep();
     gatherContacts();
-    gatherTriggerTouches();
+    gatherOwnTouches();
     tracker.endStep(contacts);
 }
 
@@ -133,8 +154,11 @@ void PhysicsWorld::Impl::gatherContacts() {
     }
 }
 
-// Trigger pairs: every broadphase pair with a trigger on one side, collider by collider.
-void PhysicsWorld::Impl::gatherTriggerTouches() {
+// Every broadphase pair with a trigger on one side, and every immovable solid pair, collider by collider.
+// An overlap test needs no penetration depth, which is what makes Bullet's narrow phase costly; an
+// immovable pair that has only now started touching is measured once more by Bullet's own narrow phase,
+// for the point and normal its enter reports.
+void PhysicsWorld::Impl::gatherOwnTouches() {
     const btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
     auto forEachCollider = [&](const btCollisionObject* object, auto&& fn) {
         if (object->getUserIndex() >= 0) {
@@ -146,25 +170,119 @@ void PhysicsWorld::Impl::gatherTriggerTouches() {
     for (int i = 0; i < pairs.size(); ++i) {
         auto* objectA = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
         auto* objectB = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-        if (!((objectA->getCollisionFlags() | objectB->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
-            continue;
-        }
+        const bool anyTrigger =
+            (objectA->getCollisionFlags() | objectB->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (!anyTrigger && !immovablePair(objectA, objectB)) continue;
         forEachCollider(objectA, [&](uint32_t indexA) {
             forEachCollider(objectB, [&](uint32_t indexB) {
                 const ColliderRecord* a = colliders.at(indexA);
                 const ColliderRecord* b = colliders.at(indexB);
                 if (!a || !b) return;
                 ColliderId idA = colliders.idAt(indexA), idB = colliders.idAt(indexB);
+                if (!mayReport(*a, *b, idA, idB)) return;
                 glm::vec3 point;
-                if (!mayReport(*a, *b, idA, idB) || !collidersTouch(*a, *b, point)) return;
-                addTouch(*a, *b, idA, idB, point, glm::vec3(0.0f));
+                if (!(anyTrigger ? collidersTouch(*a, *b, point) : solidsTouch(*a, *b, point))) return;
+                glm::vec3 normal(0.0f);
+                if (!anyTrigger && !tracker.wasTouching(idA, idB) && !measureMeeting(*a, *b, point, normal)) return;
+                addTouch(*a, *b, idA, idB, point, normal);
             });
         });
     }
 }
 
+// Two solid colliders: first by their bounds (a body's colliders far from the other object are passed
+// over by them alone), then two boxes by their separating planes: near a corner that may count a pair up
+// to about twice the touching distance apart, but such a pair only starts touching when Bullet's own
+// measure finds a point. Other shapes as collidersTouch tests them.
+bool PhysicsWorld::Impl::solidsTouch(const ColliderRecord& a, const ColliderRecord& b, glm::vec3& point) const {
+    btTransform transformA, transformB;
+    const btCollisionShape* shapeA = bulletShapeOf(a, transformA);
+    const btCollisionShape* shapeB = bulletShapeOf(b, transformB);
+    if (shapeA && shapeB) {
+        btVector3 minA, maxA, minB, maxB;
+        shapeA->getAabb(transformA, minA, maxA);
+        shapeB->getAabb(transformB, minB, maxB);
+        const btVector3 slack(kTouchDistance, kTouchDistance, kTouchDistance);
+        if (!TestAabbAgainstAabb2(minA - slack, maxA + slack, minB, maxB)) return false;
+    }
+    if (!shapeA || !shapeB) return collidersTouch(a, b, point);
+    const auto isRound = [](const ColliderRecord& c) {
+        return c.shape.type == ShapeType::Sphere || c.shape.type == ShapeType::Capsule;
+    };
+    if (a.shape.type == ShapeType::Box && isRound(b)) return roundTouchesBox(b, transformB, a, transformA, point);
+    if (b.shape.type == ShapeType::Box && isRound(a)) return roundTouchesBox(a, transformA, b, transformB, point);
+    if (a.shape.type != ShapeType::Box || b.shape.type != ShapeType::Box) return collidersTouch(a, b, point);
+    const btTransform bInA = transformA.inverseTimes(transformB);
+    const btMatrix3x3& basis = bInA.getBasis();
+    const glm::mat3 rotation(toGlm(basis.getColumn(0)), toGlm(basis.getColumn(1)), toGlm(basis.getColumn(2)));
+    if (!boxesWithin(a.primitive.halfExtents, b.primitive.halfExtents, toGlm(bInA.getOrigin()), rotation, kTouchDistance))
+        return false;
+    point = toGlm((transformA.getOrigin() + transformB.getOrigin()) * 0.5f);
+    return true;
+}
+
+const btCollisionShape* PhysicsWorld::Impl::bulletShapeOf(const ColliderRecord& c, btTransform& transform) const {
+    if (c.inWorld && c.object) {
+        transform = c.object->getWorldTransform();
+        return c.object->getCollisionShape();
+    }
+    const BodyRecord* body = bodies.get(c.body);
+    if (!body || c.childIndex < 0 || c.childIndex >= body->compound->getNumChildShapes()) return nullptr;
+    transform = body->rigid->getWorldTransform() * body->compound->getChildTransform(c.childIndex);
+    return body->compound->getChildShape(c.childIndex);
+}
+
+bool PhysicsWorld::Impl::measureMeeting(const ColliderRecord& a, const ColliderRecord& b, glm::vec3& point,
+                                        glm::vec3& normal) {
+    const btCollisionObject* objectA = bulletObjectOf(a);
+    const btCollisionObject* objectB = bulletObjectOf(b);
+    btTransform transformA, transformB;
+    const btCollisionShape* shapeA = bulletShapeOf(a, transformA);
+    const btCollisionShape* shapeB = bulletShapeOf(b, transformB);
+    if (!objectA || !objectB || !shapeA || !shapeB) return false;
+    btCollisionObjectWrapper wrapA(nullptr, shapeA, objectA, transformA, -1, a.childIndex);
+    btCollisionObjectWrapper wrapB(nullptr, shapeB, objectB, transformB, -1, b.childIndex);
+    const btScalar threshold = std::min(objectA->getContactProcessingThreshold(), objectB->getContactProcessingThreshold());
+    btPersistentManifold own(objectA, objectB, 0, gContactBreakingThreshold, threshold);
+    dispatcher.measuringOnce = true;
+    btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&wrapA, &wrapB, &own, BT_CONTACT_POINT_ALGORITHMS);
+    bool found = false;
+    if (algorithm) {
+        btManifoldResult result(&wrapA, &wrapB);
+        result.setPersistentManifold(&own);
+        algorithm->processCollision(&wrapA, &wrapB, world.getDispatchInfo(), &result);
+        btManifoldArray manifolds;
+        algorithm->getAllContactManifolds(manifolds);
+        if (manifolds.size() == 0) manifolds.push_back(&own);
+        // The deepest point within touching distance, as the step's own gathering takes from a manifold.
+        btScalar depth = kTouchDistance;
+        for (int m = 0; m < manifolds.size(); ++m) {
+            const btPersistentManifold* manifold = manifolds[m];
+            const bool swapped = manifold->getBody0() != objectA;
+            for (int p = 0; p < manifold->getNumContacts(); ++p) {
+                const btManifoldPoint& contact = manifold->getContactPoint(p);
+                if (contact.getDistance() > depth) continue;
+                depth = contact.getDistance();
+                point = toGlm(swapped ? contact.getPositionWorldOnA() : contact.getPositionWorldOnB());
+                normal = toGlm(swapped ? -contact.m_normalWorldOnB : contact.m_normalWorldOnB);
+                found = true;
+            }
+        }
+        algorithm->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(algorithm);
+    }
+    dispatcher.measuringOnce = false;
+    return found;
+}
+
+
 bool PhysicsWorld::Impl::collidersTouch(const ColliderRecord& a, const ColliderRecord& b, glm::vec3& point) const {
     if (a.isMesh() && b.isMesh()) return false;  // two meshes never meet
+    const auto isRound = [](const ColliderRecord& c) {
+        return c.shape.type == ShapeType::Sphere || c.shape.type == ShapeType::Capsule;
+    };
+    if (a.shape.type == ShapeType::Box && isRound(b)) return roundTouchesBox(b, shapeTransform(b), a, shapeTransform(a), point);
+    if (b.shape.type == ShapeType::Box && isRound(a)) return roundTouchesBox(a, shapeTransform(a), b, shapeTransform(b), point);
     const ColliderRecord& convex = a.isMesh() ? b : a;
     const ColliderRecord& other = a.isMesh() ? a : b;
     btTransform convexTransform = shapeTransform(convex);

@@ -88,6 +88,86 @@ glm::vec3 closestPointOnTriangle(glm::vec3 p, glm::vec3 a, glm::vec3 b, glm::vec
     return a + ab * (vb * denom) + ac * (vc * denom);
 }
 
+// Between the points where one of the segment's coordinates crosses a face plane of the box, each
+// coordinate lies either within the box's span or beyond one face, so the squared distance is one
+// quadratic in t there: the least of each piece's own minimum is the answer.
+float segmentBoxDistanceSquared(glm::vec3 a, glm::vec3 b, glm::vec3 h, glm::vec3& onSegment, glm::vec3& inBox) {
+    const glm::vec3 d = b - a;
+    float cuts[8];
+    int count = 0;
+    cuts[count++] = 0.0f;
+    cuts[count++] = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0.0f) continue;
+        for (float face : {-h[i], h[i]}) {
+            const float t = (face - a[i]) / d[i];
+            if (t > 0.0f && t < 1.0f) cuts[count++] = t;
+        }
+    }
+    for (int i = 1; i < count; ++i)  // a handful: sorted by insertion
+        for (int j = i; j > 0 && cuts[j - 1] > cuts[j]; --j) std::swap(cuts[j - 1], cuts[j]);
+    float best = INFINITY;
+    const auto consider = [&](float t) {
+        const glm::vec3 p = a + d * t;
+        const glm::vec3 q = glm::clamp(p, -h, h);
+        const glm::vec3 gap = p - q;
+        const float squared = glm::dot(gap, gap);
+        if (squared < best) {
+            best = squared;
+            onSegment = p;
+            inBox = q;
+        }
+    };
+    for (int k = 0; k + 1 < count; ++k) {
+        const float from = cuts[k], to = cuts[k + 1];
+        consider(from);
+        // On this piece: the axes beyond a face (judged at its middle) add (a + d t - face)^2.
+        const glm::vec3 middle = a + d * (0.5f * (from + to));
+        float slope = 0.0f, curve = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            const float face = middle[i] > h[i] ? h[i] : (middle[i] < -h[i] ? -h[i] : NAN);
+            if (std::isnan(face)) continue;
+            slope += d[i] * (a[i] - face);
+            curve += d[i] * d[i];
+        }
+        if (curve > 0.0f) consider(std::clamp(-slope / curve, from, to));
+    }
+    consider(cuts[count - 1]);
+    return best;
+}
+
+// Ericson, Real-Time Collision Detection, 4.4.1, with a gap of `tolerance` along each (unit) axis allowed.
+bool boxesWithin(glm::vec3 a, glm::vec3 b, glm::vec3 t, const glm::mat3& rotation, float tolerance) {
+    // R[i][j]: A's axis i against B's axis j; glm's matrices are indexed by column.
+    float R[3][3], absR[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            R[i][j] = rotation[j][i];
+            absR[i][j] = std::fabs(R[i][j]) + 1e-6f;  // near-parallel edges make a cross product of about zero
+        }
+    for (int i = 0; i < 3; ++i) {
+        const float rb = b[0] * absR[i][0] + b[1] * absR[i][1] + b[2] * absR[i][2];
+        if (std::fabs(t[i]) > a[i] + rb + tolerance) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = a[0] * absR[0][j] + a[1] * absR[1][j] + a[2] * absR[2][j];
+        if (std::fabs(t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j]) > ra + b[j] + tolerance) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float ra = a[i1] * absR[i2][j] + a[i2] * absR[i1][j];
+            const float rb = b[j1] * absR[i][j2] + b[j2] * absR[i][j1];
+            const float along = t[i2] * R[i1][j] - t[i1] * R[i2][j];
+            // The axis A_i x B_j is |sin| long: the allowed gap scales with it.
+            const float length = std::sqrt(std::max(0.0f, 1.0f - R[i][j] * R[i][j]));
+            if (std::fabs(along) > ra + rb + tolerance * length) return false;
+        }
+    }
+    return true;
+}
+
 float primitiveVolume(const PrimitiveShape& shape) {
     switch (shape.type) {
         case ShapeType::Box:

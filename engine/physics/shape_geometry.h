@@ -4,6 +4,8 @@
 // Depends on: physics_types.h, glm.
 #pragma once
 
+#include <glm/mat3x3.hpp>
+
 #include "engine/physics/physics_types.h"
 
 namespace sl {
@@ -24,6 +26,15 @@ glm::vec3 closestPointOnPrimitive(const PrimitiveShape& shape, glm::vec3 point);
 bool primitiveContains(const PrimitiveShape& shape, glm::vec3 point, float tolerance);
 // The point of triangle abc nearest to `point`.
 glm::vec3 closestPointOnTriangle(glm::vec3 point, glm::vec3 a, glm::vec3 b, glm::vec3 c);
+// The squared distance from segment ab to the solid box [-halfExtents, halfExtents], with the nearest
+// points of each (on the segment, in the box). Exact: a sphere is a segment of no length, a capsule its
+// core segment, each then `radius` thicker.
+float segmentBoxDistanceSquared(glm::vec3 a, glm::vec3 b, glm::vec3 halfExtents, glm::vec3& onSegment, glm::vec3& inBox);
+// Whether two boxes (half extents, and the second's centre and rotation in the first's frame) have no
+// separating plane with a gap wider than `tolerance` among the fifteen that decide it for boxes: the
+// face planes of each and the planes along an edge of each. False means they are farther apart than
+// `tolerance`; true means they overlap or nearly do (close to a corner, up to about twice `tolerance`).
+bool boxesWithin(glm::vec3 halfA, glm::vec3 halfB, glm::vec3 centreB, const glm::mat3& rotationB, float tolerance);
 // Volume, for weighting a body's centre of mass.
 float primitiveVolume(const PrimitiveShape& shape);
 

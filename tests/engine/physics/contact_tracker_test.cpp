@@ -33,6 +33,24 @@ protected:
     ColliderId a{1, 1}, b{2, 1}, c{3, 1};
 };
 
+// What the last step left touching, in either order, and only that: a reused slot is another collider.
+TEST_F(ContactTrackerTest, RemembersWhichPairsTouchedAtTheLastStep) {
+    step({touch(b, a), touch(a, c)});
+    EXPECT_TRUE(tracker.wasTouching(a, b));
+    EXPECT_TRUE(tracker.wasTouching(b, a));
+    EXPECT_TRUE(tracker.wasTouching(c, a));
+    EXPECT_FALSE(tracker.wasTouching(b, c));
+    EXPECT_FALSE(tracker.wasTouching(a, ColliderId{2, 2})) << "the same index, a later generation";
+    tracker.beginStep();  // touches gathered so far do not count until the step ends
+    tracker.addTouch(touch(b, c));
+    EXPECT_FALSE(tracker.wasTouching(b, c));
+    EXPECT_TRUE(tracker.wasTouching(a, b));
+    std::vector<ContactEvent> changes;
+    tracker.endStep(changes);
+    EXPECT_TRUE(tracker.wasTouching(b, c));
+    EXPECT_FALSE(tracker.wasTouching(a, b));
+}
+
 TEST_F(ContactTrackerTest, EnterWhenAPairStartsTouchingExitWhenItStops) {
     EXPECT_EQ(count(step({touch(a, b)}), ContactKind::CollisionEnter), 1);
     EXPECT_TRUE(step({touch(a, b)}).empty());

@@ -106,6 +106,81 @@ TEST_F(KinematicWalkTest, TriggerMeetsAMeshWall) {
     EXPECT_EQ(enters(ContactKind::TriggerEnter, wall, sensor), 1);
 }
 
+// A kinematic body against static scenery, whatever the shapes: an enter on the step the surfaces first
+// meet, none more while they stay touching, an exit on the step they part, and the meeting's point and
+// normal (from the wall towards the mover) on the enter. Each case walks in a lane of its own.
+TEST_F(KinematicWalkTest, KinematicShapesMeetStaticWallsOnTheStepTheyTouch) {
+    struct Case {
+        const char* what;
+        ShapeDesc shape;
+        float reach;  // how far the shape's surface lies ahead of the body along +X
+        bool meshWall;
+        ColliderId wall{}, shape_{};
+        BodyId mover{};
+        float enteredAt = -1, leftAt = -1;
+        ContactEvent enter{};
+    };
+    Case cases[] = {
+        {"sphere into a box", ShapeDesc::sphere(0.25f), 0.25f, false},
+        {"box into a box", ShapeDesc::box({0.3f, 0.3f, 0.3f}), 0.3f, false},
+        {"upright capsule into a box", ShapeDesc::capsule(0.2f, 1.0f), 0.2f, false},
+        {"lying capsule into a box", ShapeDesc::capsule(0.2f, 1.0f, 0), 0.5f, false},
+        {"sphere into a mesh wall", ShapeDesc::sphere(0.25f), 0.25f, true},
+        {"box into a mesh wall", ShapeDesc::box({0.3f, 0.3f, 0.3f}), 0.3f, true},
+    };
+    float lane = 0;
+    for (Case& c : cases) {
+        if (c.meshWall) {
+            // One-sided: the plane x = 2.5, facing -X.
+            const std::vector<glm::vec3> vertices{
+                {2.5f, -2, lane - 2}, {2.5f, -2, lane + 2}, {2.5f, 2, lane + 2}, {2.5f, 2, lane - 2}};
+            const std::vector<uint32_t> indices{0, 1, 2, 0, 2, 3};
+            ColliderDesc desc;
+            desc.shape = ShapeDesc::mesh(vertices, indices);
+            c.wall = world.createCollider(desc);
+        } else {
+            c.wall = staticBox({3, 0, lane}, {0.5f, 2, 2});  // faces at x = 2.5 and 3.5
+        }
+        c.mover = body({0, 0, lane}, true);
+        c.shape_ = attach(c.mover, c.shape);
+        lane += 10;
+    }
+    for (int i = 0; i <= 60; ++i) {
+        const float x = 0.1f * float(i);
+        for (const Case& c : cases) world.setBodyPose(c.mover, Pose{{x, 0, world.bodyPose(c.mover).position.z}});
+        const size_t before = seen.size();
+        steps(1);
+        for (size_t k = before; k < seen.size(); ++k)
+            for (Case& c : cases) {
+                const ContactEvent& e = seen[k];
+                if (!(e.colliderA == c.shape_ || e.colliderB == c.shape_)) continue;
+                if (e.kind == ContactKind::CollisionEnter && c.enteredAt < 0) {
+                    c.enteredAt = x;
+                    c.enter = e;
+                }
+                if (e.kind == ContactKind::CollisionExit && c.leftAt < 0) c.leftAt = x;
+            }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(enters(ContactKind::CollisionEnter, c.wall, c.shape_), 1);
+        const float touchFrom = 2.5f - c.reach;  // the first step past it touches
+        EXPECT_GT(c.enteredAt, touchFrom - 1e-3f);
+        EXPECT_LT(c.enteredAt, touchFrom + 0.1f + 1e-3f);
+        if (!c.meshWall) {  // a box wall is left on its far side
+            EXPECT_EQ(enters(ContactKind::CollisionExit, c.wall, c.shape_), 1);
+            const float partFrom = 3.5f + c.reach;
+            EXPECT_GT(c.leftAt, partFrom - 1e-3f);
+            EXPECT_LT(c.leftAt, partFrom + 0.1f + 1e-3f);
+        }
+        const bool moverIsA = c.enter.colliderA == c.shape_;
+        const glm::vec3 fromWall = moverIsA ? c.enter.normal : -c.enter.normal;  // the normal points from B to A
+        EXPECT_LT(fromWall.x, -0.9f) << "the mover meets the wall's -X face";
+        EXPECT_NEAR(c.enter.point.x, 2.5f, 0.12f);
+        EXPECT_EQ(moverIsA ? c.enter.bodyA : c.enter.bodyB, c.mover);
+    }
+}
+
 TEST_F(KinematicWalkTest, DisabledTriggerReportsNothing) {
     ColliderId zone = staticBox({3, 0, 0}, {1, 1, 1}, 0, true);
     world.setColliderEnabled(zone, false);

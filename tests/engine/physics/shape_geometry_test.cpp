@@ -3,6 +3,7 @@
 #include <array>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/shape_geometry.h"
 
@@ -63,3 +64,103 @@ TEST(ShapeGeometryTest, VolumesWeighTheCentreOfMass) {
 
 }  // namespace
 }  // namespace sl
+
+namespace sl::test {
+namespace {
+
+// Segment against box distances: cases whose answer is known, then segments all around a box against the
+// least distance of many points along each.
+TEST(ShapeGeometryTest, SegmentToBoxDistanceIsExact) {
+    const glm::vec3 half(1.0f, 0.5f, 2.0f);
+    struct Case {
+        const char* what;
+        glm::vec3 a, b;
+        float distance;
+    } cases[] = {
+        {"a point above the top face", {0.2f, 1.5f, 0}, {0.2f, 1.5f, 0}, 1.0f},
+        {"a point off an edge", {2, 1.5f, 0}, {2, 1.5f, 0}, std::sqrt(2.0f)},
+        {"a point inside", {0.1f, 0.1f, 0.1f}, {0.1f, 0.1f, 0.1f}, 0.0f},
+        {"a level segment above the top", {-5, 0.8f, 0}, {5, 0.8f, 0}, 0.3f},
+        {"a segment passing through", {-5, 0, 0}, {5, 0, 0}, 0.0f},
+        // x + y = 3 passes 1.5 / sqrt(2) from the box's edge at (1, 0.5), and z = 3 is 1 beyond its face.
+        {"a slanted segment nearest at its middle", {0, 3, 3}, {3, 0, 3}, std::sqrt(1.125f + 1.0f)},
+        {"an upright capsule core standing on the top", {0.5f, 0.7f, 1}, {0.5f, 2.0f, 1}, 0.2f},
+        {"a segment beside a corner", {3, 3, 3}, {4, 4, 4}, glm::length(glm::vec3(2, 2.5f, 1))},
+    };
+    for (const Case& c : cases) {
+        glm::vec3 onSegment, inBox;
+        const float squared = segmentBoxDistanceSquared(c.a, c.b, half, onSegment, inBox);
+        EXPECT_NEAR(std::sqrt(squared), c.distance, 1e-4f) << c.what;
+        EXPECT_NEAR(glm::length(onSegment - inBox), std::sqrt(squared), 1e-4f) << c.what;
+        EXPECT_TRUE(primitiveContains(PrimitiveShape{ShapeType::Box, half}, inBox, 1e-5f)) << c.what;
+    }
+    uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1 << 24) * 8.0f - 4.0f;
+    };
+    for (int i = 0; i < 300; ++i) {
+        const glm::vec3 a(next(), next(), next()), b(next(), next(), next());
+        float sampled = INFINITY;
+        for (int k = 0; k <= 4000; ++k) {
+            const glm::vec3 p = a + (b - a) * (float(k) / 4000.0f);
+            sampled = std::min(sampled, glm::length(p - glm::clamp(p, -half, half)));
+        }
+        glm::vec3 onSegment, inBox;
+        const float exact = std::sqrt(segmentBoxDistanceSquared(a, b, half, onSegment, inBox));
+        EXPECT_LE(exact, sampled + 1e-5f) << i;
+        EXPECT_GE(exact, sampled - glm::length(b - a) / 4000.0f - 1e-5f) << i;
+    }
+}
+
+}  // namespace
+}  // namespace sl::test
+
+namespace sl::test {
+namespace {
+
+// Two unit boxes (half extents 0.5) side by side along X, turned and moved to the cases' gaps.
+TEST(ShapeGeometryTest, BoxesWithinAToleranceByTheirSeparatingPlanes) {
+    const glm::vec3 half(0.5f);
+    const float tolerance = 1e-3f;
+    const auto turnedY = [](float degrees) {
+        return glm::mat3(glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)));
+    };
+    const auto turnedXY = [](float x, float y) {
+        return glm::mat3(glm::angleAxis(glm::radians(y), glm::vec3(0, 1, 0)) *
+                         glm::angleAxis(glm::radians(x), glm::vec3(1, 0, 0)));
+    };
+    const float diagonal = 0.5f * std::sqrt(2.0f);  // a unit box turned 45 degrees reaches this far
+    // B's centre and rotation in the frame of an A turned by `rotationA`.
+    const auto inA = [](const glm::mat3& rotationA, glm::vec3 centre) { return glm::transpose(rotationA) * centre; };
+    const glm::mat3 acrossEdges =
+        glm::transpose(turnedY(45)) * glm::mat3(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 0, 1)));
+    struct Case {
+        const char* what;
+        glm::vec3 centre;
+        glm::mat3 rotation;
+        bool within;
+    } cases[] = {
+        {"overlapping", {0.6f, 0, 0}, glm::mat3(1), true},
+        {"face to face, just touching", {1.0f, 0, 0}, glm::mat3(1), true},
+        {"face to face, inside the tolerance", {1.0f + 0.5f * tolerance, 0, 0}, glm::mat3(1), true},
+        {"face to face, past the tolerance", {1.0f + 2 * tolerance, 0, 0}, glm::mat3(1), false},
+        {"far apart", {5, 3, 0}, glm::mat3(1), false},
+        {"one inside the other", {0, 0, 0}, glm::mat3(1), true},
+        {"an edge against a face, touching", {0.5f + diagonal, 0, 0}, turnedY(45), true},
+        {"an edge against a face, apart", {0.5f + diagonal + 0.01f, 0, 0}, turnedY(45), false},
+        // A turned about Y shows a vertical edge to +X; B turned about Z shows a level one to -X, across it.
+        {"an edge across an edge, touching", inA(turnedY(45), {2 * diagonal, 0, 0}), acrossEdges, true},
+        {"an edge across an edge, apart", inA(turnedY(45), {2 * diagonal + 0.01f, 0, 0}), acrossEdges, false},
+        {"turned both ways and overlapping", {0.9f, 0.1f, 0.1f}, turnedXY(30, 20), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(boxesWithin(half, half, c.centre, c.rotation, tolerance), c.within) << c.what;
+        // The same pair seen from the other box.
+        const glm::mat3 back = glm::transpose(c.rotation);
+        EXPECT_EQ(boxesWithin(half, half, back * -c.centre, back, tolerance), c.within) << c.what << " (from B)";
+    }
+}
+
+}  // namespace
+}  // namespace sl::test
