@@ -14,6 +14,14 @@ SL_DEFINE_COMPONENT(BoneFollower, Component) {
         .field("followRotation", &BoneFollower::followRotation);
 }
 
+BoneFollower::BoneFollower(const BoneFollower& other)
+    : Component(other), model(other.model), bone(other.bone), offset(other.offset), followRotation(other.followRotation),
+      node_(other.node_) {}
+
+BoneFollower::~BoneFollower() {
+    if (poser_) poser_->release(*this);
+}
+
 void BoneFollower::bind() {
     const ModelRenderer* m = model.get();
     node_ = m && m->asset() ? m->asset()->findNode(bone) : -1;

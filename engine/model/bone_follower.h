@@ -21,6 +21,10 @@ class ModelRenderer;
 class BoneFollower : public Component {
     SL_COMPONENT(BoneFollower, Component)
 public:
+    BoneFollower() = default;
+    BoneFollower(const BoneFollower& other);  // the fields; a copy is posed by its own model
+    ~BoneFollower() override;
+
     Ref<ModelRenderer> model;
     std::string bone;
     glm::vec3 offset{0.0f};
@@ -39,7 +43,9 @@ protected:
     void onDisabled() override;
 
 private:
+    friend class ModelRenderer;
     int node_ = -1;
+    ModelRenderer* poser_ = nullptr;  // the renderer that poses this object's transform on demand
 };
 
 }  // namespace sl

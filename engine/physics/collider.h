@@ -16,6 +16,7 @@
 //     its axis for the height and the largest other axis for the radius, a mesh vertex by vertex.
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
@@ -75,6 +76,17 @@ private:
     uint64_t poseStamp_ = 0;  // of its transforms up to its body's (or the root)
     uint64_t bodyStamp_ = 0;  // the body's pose stamp when the scale was last looked at
     glm::vec3 scale_{1.0f};
+    // Left where it was while its object's pose is pending (see PhysicsWorld::setColliderPosePending),
+    // with the stamp of what the box it may be in was worked out from.
+    bool poseDeferred_ = false;
+    uint64_t reachStamp_ = 0;
+    uint32_t reachVersion_ = 0;
+    // The parent's local values the box was put into the body's frame with, and how far the box reaches
+    // from the parent's origin: a parent that turns a little (a walker's sway) keeps the box it has.
+    glm::quat reachRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 reachPosition_{0.0f};
+    glm::vec3 reachScale_{1.0f};
+    float reachRadius_ = 0.0f;
     int layer_ = 0;
     bool trigger_ = false;
 };

@@ -67,6 +67,11 @@ private:
     Rigidbody* findRigidbody(const Collider& collider) const;
     void syncBody(Rigidbody& body);
     void syncCollider(Collider& collider);
+    // Leaves a collider whose object's pose is pending where it is, when its pose source can say where it
+    // may be meanwhile; false: sync it as usual.
+    bool deferPose(Collider& collider);
+    // Brings a collider left waiting up to date now: the physics world asks when something could meet it.
+    void resolvePending(uint64_t userValue);
     // The sync; `stepFollows`: the physics world is stepped right after (see PhysicsWorld::endPoseBatch).
     void sync(bool stepFollows);
     void reshape(Collider& collider);
