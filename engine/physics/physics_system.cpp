@@ -25,8 +25,9 @@ uint64_t chainStamp(const Transform* from, const Transform* stopAt) {
 }
 
 // How far a parent's small turns and moves may carry a waiting collider's box before it is worked out
-// again (metres in the body's frame): a walker's sway stays inside it.
-constexpr float kReachSlack = 0.05f;
+// again: a share of how far the box reaches from the parent (a walker's sway of a degree or two at the
+// hips or the head), and at least a centimetre.
+float reachSlack(float radius) { return std::max(0.01f, 0.03f * radius); }
 
 SlotId slotFromUserValue(uint64_t value) { return SlotId{uint32_t(value >> 32), uint32_t(value & 0xFFFFFFFFu)}; }
 
@@ -253,7 +254,7 @@ bool PhysicsSystem::deferPose(Collider& collider) {
             const float most = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
             const float drift = (2.0f * sinHalf * collider.reachRadius_ * most +
                                  glm::length(parent->localPosition() - collider.reachPosition_)) * bodyScale.x;
-            if (drift <= kReachSlack) return true;
+            if (drift <= reachSlack(collider.reachRadius_) * bodyScale.x) return true;
         }
     }
     // Into the body's frame: the local transforms from the parent up to the body, then the body's scale.
@@ -274,7 +275,7 @@ bool PhysicsSystem::deferPose(Collider& collider) {
         bodyMax = glm::max(bodyMax, q);
         radius = std::max(radius, glm::length(p));
     }
-    const glm::vec3 slack(besideBody ? kReachSlack : 0.0f);
+    const glm::vec3 slack(besideBody ? reachSlack(radius) * bodyScale.x : 0.0f);
     if (!physics_.setColliderPosePending(collider.id_, bodyMin - slack, bodyMax + slack)) return false;
     collider.poseDeferred_ = true;
     collider.reachStamp_ = stamp;

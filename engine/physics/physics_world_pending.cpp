@@ -53,13 +53,16 @@ private:
     const PhysicsWorld::Impl& world_;
 };
 
-// How far a collider's shape reaches from its frame's origin (worked out once per shape).
+// How far a collider's shape reaches from its frame's origin, whichever way it is turned (worked out once
+// per shape): a sphere its radius, a capsule half its segment and its radius, a box its half diagonal.
 btScalar shapeReach(const ColliderRecord& c) {
     if (c.shapeReach < 0.0f) {
-        btVector3 centre;
-        btScalar radius = 0;
-        c.bulletShape->getBoundingSphere(centre, radius);
-        const_cast<ColliderRecord&>(c).shapeReach = radius + centre.length() + glm::length(c.shape.centre);
+        const PrimitiveShape& p = c.primitive;
+        float reach = p.type == ShapeType::Sphere    ? p.radius
+                      : p.type == ShapeType::Capsule ? p.halfSegment + p.radius
+                                                     : glm::length(p.halfExtents);
+        // Bullet's own margin around a box lies inside its extents; the others' is their radius.
+        const_cast<ColliderRecord&>(c).shapeReach = reach + glm::length(c.shape.centre);
     }
     return c.shapeReach;
 }
