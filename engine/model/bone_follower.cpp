@@ -46,6 +46,12 @@ glm::quat rotationOf(const glm::mat4& m) {
 }
 }  // namespace
 
+void BoneFollower::placeLocal(const glm::mat4& boneInParent, const glm::vec3& offset, bool followRotation,
+                              glm::vec3& position, glm::quat& rotation) {
+    position = glm::vec3(boneInParent * glm::vec4(offset, 1.0f));
+    if (followRotation) rotation = glm::normalize(rotationOf(boneInParent));
+}
+
 void BoneFollower::followLocal(const glm::mat4& boneInParent) {
     transform().setLocalPosition(glm::vec3(boneInParent * glm::vec4(offset, 1.0f)));
     if (followRotation) transform().setLocalRotation(rotationOf(boneInParent));

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
@@ -37,6 +39,10 @@ public:
     void followLocal(const glm::mat4& boneInParent);
     // Finds the bone's node in the model now.
     void bind();
+    // The local position and rotation followLocal gives an object with this offset (the rotation as the
+    // transform keeps it, normalised; untouched without followRotation).
+    static void placeLocal(const glm::mat4& boneInParent, const glm::vec3& offset, bool followRotation, glm::vec3& position,
+                           glm::quat& rotation);
 
 protected:
     void onEnabled() override;

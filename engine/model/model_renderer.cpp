@@ -225,7 +225,41 @@ void ModelRenderer::onLateUpdate() {
         reachLocal_ = l;
         ++reachVersion_;
     }
+    ++generation_;
     markPoseStale();
+}
+
+uint32_t ModelRenderer::snapshotPose() {
+    if (snapshotGeneration_ != generation_) {
+        snapshotGeneration_ = generation_;
+        snapshotSamples_ = samples_;  // a few samples: no allocation once it has held as many
+        snapshotLocal_ = posedLocal_;
+    }
+    return snapshotGeneration_;
+}
+
+bool ModelRenderer::snapshotLocal(const Transform& posed, uint32_t snapshot, glm::vec3& position, glm::quat& rotation) {
+    if (snapshot != snapshotGeneration_ || !asset_) return false;
+    BoneFollower* follower = nullptr;
+    for (BoneFollower* f : claimed_)
+        if (&f->transform() == &posed) follower = f;
+    if (!follower || posed.parent() != transform().parent()) return false;
+    if (snapshot == generation_) {
+        // The pose pending now is the one of the snapshot: make it, and read it back.
+        ensurePosed();
+        position = posed.localPosition();
+        rotation = posed.localRotation();
+        return true;
+    }
+    // A newer pose is pending (or made): work out the snapshot's on the side, as followLocal would place it.
+    const int node = follower->node();
+    if (node < 0 || static_cast<size_t>(node) >= asset_->nodes.size()) return false;
+    snapshotPose_.evaluate(*asset_, snapshotSamples_.data(), snapshotSamples_.size(), chains_);
+    if (static_cast<size_t>(node) >= snapshotPose_.nodeCount()) return false;
+    BoneFollower::placeLocal(snapshotLocal_.matrix() * snapshotPose_.global(node), follower->offset,
+                             follower->followRotation, position, rotation);
+    if (!follower->followRotation) rotation = posed.localRotation();
+    return true;
 }
 
 bool ModelRenderer::poseReach(const Transform& posed, glm::vec3& min, glm::vec3& max, uint32_t& version) const {

@@ -27,6 +27,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/pose_snapshot.h"
 #include "engine/model/model_pose.h"
 #include "engine/model/pose_reach.h"
 
@@ -37,7 +38,7 @@ class AnimationState;
 class BoneFollower;
 class RenderFrame;
 
-class ModelRenderer : public Component, private PoseSource {
+class ModelRenderer : public Component, public PoseSource, public PoseSnapshot {
     SL_COMPONENT(ModelRenderer, Component)
 public:
     ModelRenderer() = default;
@@ -86,6 +87,8 @@ private:
     void moveFollowers();
     void pose() override;
     bool poseReach(const Transform& posed, glm::vec3& min, glm::vec3& max, uint32_t& version) const override;
+    uint32_t snapshotPose() override;
+    bool snapshotLocal(const Transform& posed, uint32_t snapshot, glm::vec3& position, glm::quat& rotation) override;
     // The followers whose transforms this renderer poses (their PoseSource): the link is kept from both
     // sides by plain pointers and broken by whichever goes first, so neither can point at a freed one.
     friend class BoneFollower;
@@ -126,6 +129,12 @@ private:
         glm::vec3 min, max;
     };
     mutable std::vector<FollowerReach> reachCache_;
+    // The pending pose's inputs as the physics last saw them (see PoseSnapshot).
+    uint32_t generation_ = 1;  // bumped by each late update that leaves a new pose pending
+    uint32_t snapshotGeneration_ = 0;
+    std::vector<ClipSample> snapshotSamples_;
+    NodePose snapshotLocal_;
+    ModelPose snapshotPose_;
     double ownClock_ = 0.0;
     double cycles_ = 0.0;  // distance covered over the stride, for clips with one
     glm::vec3 lastPosition_{0.0f};

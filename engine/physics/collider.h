@@ -19,7 +19,10 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <glm/mat4x4.hpp>
+
 #include "engine/core/component.h"
+#include "engine/core/pose_snapshot.h"
 #include "engine/physics/physics_types.h"
 
 namespace sl {
@@ -87,6 +90,13 @@ private:
     glm::vec3 reachPosition_{0.0f};
     glm::vec3 reachScale_{1.0f};
     float reachRadius_ = 0.0f;
+    // Where the last step would have placed it: the pose source's snapshot then, and its parent's world
+    // pose then, so a collider placed later is placed as that step would have placed it.
+    const PoseSource* snapshotOf_ = nullptr;
+    PoseSnapshot* snapshotSource_ = nullptr;
+    uint32_t snapshot_ = 0;
+    glm::mat4 parentWorld_{1.0f};
+    glm::quat parentRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     int layer_ = 0;
     bool trigger_ = false;
 };

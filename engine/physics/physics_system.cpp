@@ -236,6 +236,13 @@ bool PhysicsSystem::deferPose(Collider& collider) {
     glm::vec3 lo, hi;
     uint32_t reachVersion = 0;
     if (!source->poseReach(t, lo, hi, reachVersion)) return false;
+    // Placed later, it must go where this step would have placed it: only a source that can say where that
+    // was may leave it waiting.
+    if (collider.snapshotOf_ != source) {
+        collider.snapshotOf_ = source;
+        collider.snapshotSource_ = dynamic_cast<PoseSnapshot*>(const_cast<PoseSource*>(source));
+    }
+    if (!collider.snapshotSource_) return false;
 
     // The box as it was put into the body's frame still holds when the pose source says the same and the
     // transforms between did not move it more than the slack it was given.
@@ -245,7 +252,7 @@ bool PhysicsSystem::deferPose(Collider& collider) {
                                : chainStamp(parent, &bodyTransform) ^ uint64_t(bodyScale.x * 1e6f);
     if (collider.poseDeferred_ && reachVersion == collider.reachVersion_ && stamp == collider.reachStamp_ &&
         physics_.colliderPosePending(collider.id_)) {
-        if (!besideBody) return true;
+        if (!besideBody) return snapshotStep(collider, *parent);
         const glm::vec3& scale = parent->localScale();
         if (scale == collider.reachScale_) {
             const glm::quat& q = parent->localRotation();
@@ -254,7 +261,7 @@ bool PhysicsSystem::deferPose(Collider& collider) {
             const float most = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
             const float drift = (2.0f * sinHalf * collider.reachRadius_ * most +
                                  glm::length(parent->localPosition() - collider.reachPosition_)) * bodyScale.x;
-            if (drift <= reachSlack(collider.reachRadius_) * bodyScale.x) return true;
+            if (drift <= reachSlack(collider.reachRadius_) * bodyScale.x) return snapshotStep(collider, *parent);
         }
     }
     // Into the body's frame: the local transforms from the parent up to the body, then the body's scale.
@@ -284,18 +291,38 @@ bool PhysicsSystem::deferPose(Collider& collider) {
     collider.reachPosition_ = parent->localPosition();
     collider.reachScale_ = parent->localScale();
     collider.reachRadius_ = radius;
+    return snapshotStep(collider, *parent);
+}
+
+bool PhysicsSystem::snapshotStep(Collider& collider, const Transform& parent) {
+    // What this step's sync would have used: the pose's inputs, and the parent's world pose as the
+    // collider's own world pose is made from it.
+    collider.snapshot_ = collider.snapshotSource_->snapshotPose();
+    collider.parentWorld_ = parent.localToWorld();
+    collider.parentRotation_ = parent.rotation();
     return true;
 }
 
 void PhysicsSystem::resolvePending(uint64_t userValue) {
     Collider* collider = colliderOf(userValue);
     if (!collider || !collider->isInWorld()) return;
-    // Posing it runs the model's pose for all its followers; only this collider is placed now (the others
-    // are placed when something reaches them, or at the next step's sync).
-    if (PoseSource* source = collider->transform().poseSource()) source->ensurePosed();
+    // Placed as the last step would have placed it (the pose then, the parent's world pose then), as an
+    // eager sync would have left it until the next step; posing it poses every follower of its model.
+    Transform& t = collider->transform();
+    Pose pose;
+    glm::vec3 local;
+    glm::quat turn;
+    if (collider->poseDeferred_ && collider->snapshotSource_ && collider->snapshotOf_ == t.poseSource() &&
+        collider->snapshotSource_->snapshotLocal(t, collider->snapshot_, local, turn)) {
+        pose.position = glm::vec3(collider->parentWorld_ * glm::vec4(local, 1.0f));
+        pose.rotation = collider->parentRotation_ * turn;
+    } else {
+        if (PoseSource* source = t.poseSource()) source->ensurePosed();
+        pose = poseOf(t);
+    }
     collider->poseDeferred_ = false;
-    collider->poseStamp_ = poseStamp(*collider);
-    physics_.setColliderPose(collider->id_, poseOf(collider->transform()));
+    collider->poseStamp_ = 0;  // the next sync places it from its transform again
+    physics_.setColliderPose(collider->id_, pose);
 }
 
 void PhysicsSystem::sync(bool stepFollows) {

@@ -70,6 +70,7 @@ private:
     // Leaves a collider whose object's pose is pending where it is, when its pose source can say where it
     // may be meanwhile; false: sync it as usual.
     bool deferPose(Collider& collider);
+    bool snapshotStep(Collider& collider, const Transform& parent);
     // Brings a collider left waiting up to date now: the physics world asks when something could meet it.
     void resolvePending(uint64_t userValue);
     // The sync; `stepFollows`: the physics world is stepped right after (see PhysicsWorld::endPoseBatch).

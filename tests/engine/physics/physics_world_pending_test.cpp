@@ -116,12 +116,12 @@ TEST(WaitingColliders, NothingThatNothingReachesIsPosedAndAReadPlacesJustTheColl
     street.frames(150, false);  // the first frames' pairs with the ground cleared away
     EXPECT_EQ(street.physics().pendingColliderCount(), 12u);
     for (Person& p : street.people) EXPECT_TRUE(p.model->posePending());
-    // A read of a waiting collider poses its person and places it where its object now is.
+    // A read of a waiting collider places it where the last step would have (its pose then, worked out
+    // on the side: the person's own pending pose stays pending).
     Person& first = street.people[0];
     const Bounds bounds = first.head->bounds();
-    EXPECT_FALSE(first.model->posePending());
-    const glm::vec3 head = first.head->transform().position();
-    for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(bounds.center[axis], head[axis], 1e-5f);
+    EXPECT_TRUE(first.model->posePending());
+    EXPECT_NEAR(bounds.center.y, first.head->transform().position().y, 0.05f);
     EXPECT_EQ(street.physics().pendingColliderCount(), 11u) << "only the collider read was placed";
     EXPECT_TRUE(street.people[1].model->posePending());
     street.frames(3, false);  // the next steps place the other one, then leave both waiting again
@@ -184,10 +184,8 @@ TEST(WaitingColliders, ShotsMeetThePeopleExactlyAsWhenTheyWerePosedAtOnce) {
     for (size_t i = 0; i < lazy.size(); ++i) {
         SCOPED_TRACE(i);
         ASSERT_EQ(lazy[i].stepped, eager[i].stepped);
-        // Between steps the eager colliders stay where the last step left them, a frame behind their
-        // bones; a waiting one is placed where its bone is now. After a step both are where the step put them.
-        if (!lazy[i].stepped) continue;
-        ++compared;
+        // Also in frames without a step: a collider stays where the last step put it, waiting or not.
+        compared += lazy[i].stepped ? 1 : 0;
         EXPECT_EQ(lazy[i].rayHit, eager[i].rayHit);
         EXPECT_EQ(lazy[i].sweepHit, eager[i].sweepHit);
         EXPECT_EQ(lazy[i].touching, eager[i].touching);
@@ -197,7 +195,8 @@ TEST(WaitingColliders, ShotsMeetThePeopleExactlyAsWhenTheyWerePosedAtOnce) {
         }
         if (lazy[i].sweepHit && eager[i].sweepHit) expectSameHit(lazy[i].sweep, eager[i].sweep);
     }
-    EXPECT_GT(compared, 500);
+    EXPECT_GT(compared, 500) << "frames with a step";
+    EXPECT_LT(compared, int(lazy.size())) << "and frames without one";
     EXPECT_GT(hits, 400) << "most shots meet a head";
 }
 
