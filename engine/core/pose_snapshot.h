@@ -15,6 +15,9 @@ class Transform;
 
 class PoseSnapshot {
 public:
+    // The number PoseSource::poseReach gives with its boxes, read without them: a caller that has the boxes
+    // of this number already needs nothing more.
+    virtual uint32_t reachVersion() const = 0;
     // Keeps what the pending pose is made of now (cheap: the inputs, not the pose) and names it.
     virtual uint32_t snapshotPose() = 0;
     // The local position and rotation `posed` had, or would have had, in the pose of that snapshot; false

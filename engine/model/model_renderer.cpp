@@ -157,13 +157,27 @@ int ModelRenderer::stateClip(const Animation& anim, size_t state, const Animatio
     return index;
 }
 
+glm::vec3 ModelRenderer::strideOrigin() const {
+    // transform().position(), without making the world matrices of the objects that carry the model at
+    // their origin (a person's model sits at its body's, the body at the root's): such an object's world
+    // position is its parent's world translation, so the first ancestor placed off its parent's origin gives
+    // the same numbers, worked out as the world matrix would work them out.
+    const Transform* t = &transform();
+    while (t->parent() && t->localPosition() == glm::vec3(0.0f) && !t->poseSource()) t = t->parent();
+    if (t == &transform() || t->poseSource()) return transform().position();
+    if (!t->parent()) return t->localPosition();
+    const glm::mat4 parent = t->parent()->localToWorld();
+    const glm::vec3& l = t->localPosition();
+    return glm::vec3(parent[0] * l.x + parent[1] * l.y + parent[2] * l.z + parent[3]);
+}
+
 void ModelRenderer::gatherSamples() {
     samples_.clear();
     const ModelAsset* a = asset_.get();
     if (!a) return;
     const double dt = world().clock().deltaTime();
     // The distance covered since the last frame drives the clips with a stride.
-    const glm::vec3 here = transform().position();
+    const glm::vec3 here = strideOrigin();
     float moved = 0.0f;
     if (hasLastPosition_) moved = glm::length(glm::vec2(here.x - lastPosition_.x, here.z - lastPosition_.z));
     lastPosition_ = here;

@@ -84,9 +84,11 @@ protected:
 private:
     void load();
     void gatherSamples();
+    glm::vec3 strideOrigin() const;
     void moveFollowers();
     void pose() override;
     bool poseReach(const Transform& posed, glm::vec3& min, glm::vec3& max, uint32_t& version) const override;
+    uint32_t reachVersion() const override { return reachClip_ == -2 ? 0 : reachVersion_; }
     uint32_t snapshotPose() override;
     bool snapshotLocal(const Transform& posed, uint32_t snapshot, glm::vec3& position, glm::quat& rotation) override;
     // The followers whose transforms this renderer poses (their PoseSource): the link is kept from both

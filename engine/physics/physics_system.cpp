@@ -233,16 +233,20 @@ bool PhysicsSystem::deferPose(Collider& collider) {
     // The body's frame in the physics world has no scale: a uniformly scaled body scales the box.
     const glm::vec3 bodyScale = bodyTransform.lossyScale();
     if (bodyScale.x != bodyScale.y || bodyScale.x != bodyScale.z || !(bodyScale.x > 0.0f)) return false;
-    glm::vec3 lo, hi;
-    uint32_t reachVersion = 0;
-    if (!source->poseReach(t, lo, hi, reachVersion)) return false;
     // Placed later, it must go where this step would have placed it: only a source that can say where that
     // was may leave it waiting.
     if (collider.snapshotOf_ != source) {
         collider.snapshotOf_ = source;
         collider.snapshotSource_ = dynamic_cast<PoseSnapshot*>(const_cast<PoseSource*>(source));
+        collider.poseDeferred_ = false;
     }
     if (!collider.snapshotSource_) return false;
+    // The boxes are asked for only when their number changed.
+    uint32_t reachVersion = collider.snapshotSource_->reachVersion();
+    if (reachVersion == 0) return false;
+    glm::vec3 lo(0.0f), hi(0.0f);
+    const bool knownBox = collider.poseDeferred_ && reachVersion == collider.reachVersion_;
+    if (!knownBox && !source->poseReach(t, lo, hi, reachVersion)) return false;
 
     // The box as it was put into the body's frame still holds when the pose source says the same and the
     // transforms between did not move it more than the slack it was given.
@@ -250,8 +254,7 @@ bool PhysicsSystem::deferPose(Collider& collider) {
     const uint64_t stamp = besideBody || parent == &bodyTransform
                                ? uint64_t(bodyScale.x * 1e6f)
                                : chainStamp(parent, &bodyTransform) ^ uint64_t(bodyScale.x * 1e6f);
-    if (collider.poseDeferred_ && reachVersion == collider.reachVersion_ && stamp == collider.reachStamp_ &&
-        physics_.colliderPosePending(collider.id_)) {
+    if (knownBox && stamp == collider.reachStamp_ && physics_.colliderPosePending(collider.id_)) {
         if (!besideBody) return snapshotStep(collider, *parent);
         const glm::vec3& scale = parent->localScale();
         if (scale == collider.reachScale_) {
@@ -264,6 +267,7 @@ bool PhysicsSystem::deferPose(Collider& collider) {
             if (drift <= reachSlack(collider.reachRadius_) * bodyScale.x) return snapshotStep(collider, *parent);
         }
     }
+    if (knownBox && !source->poseReach(t, lo, hi, reachVersion)) return false;
     // Into the body's frame: the local transforms from the parent up to the body, then the body's scale.
     glm::mat4 toBody(1.0f);
     for (const Transform* step = parent; step != &bodyTransform; step = step->parent()) {
