@@ -10,7 +10,10 @@
 //     it also forgets any ignoreCollision pairing it had.
 //   - Shape fields, isTrigger, the object's layer and its transform (position, rotation, scale) reach
 //     the physics world at the start of the next physics step, or at once through
-//     Physics::syncTransforms(). Enabling a collider puts it in the world at once, and until the next
+//     Physics::syncTransforms(). A solid collider on a body whose object is posed on demand (a bone
+//     follower) may wait instead while nothing could meet it (see PhysicsWorld::setColliderPosePending);
+//     whatever could meets it where the sync would have put it. Its scale is looked at once it is synced
+//     as usual again. Enabling a collider puts it in the world at once, and until the next
 //     step queries bring it up to date first (so fields set just after adding it count at once).
 //   - Shapes follow the object's scale: a box by each axis, a sphere by the largest axis, a capsule by
 //     its axis for the height and the largest other axis for the radius, a mesh vertex by vertex.

@@ -2,6 +2,9 @@
 // they are enabled, and each physics step runs
 //   1. sync: bodies moved by their transforms (kinematic moves, code placing an object) and colliders
 //      whose transform, scale, layer, trigger flag or shape fields changed are pushed to the physics world;
+//      a collider whose object's pose is pending (a bone follower nobody read) is left waiting with the
+//      box it may be in and what this sync would have placed it by (the pose's inputs, its parent's world
+//      pose), and is placed from those when something could meet it (resolvePending);
 //   2. the physics world's step;
 //   3. write-back: every awake dynamic body's pose goes to its object's transform, parents before
 //      children (rag-doll bones nest), so a child's world pose is not shifted by its parent's write;
