@@ -2,6 +2,7 @@
 // civilian (its colliders, its animation, its character behaviour) on a path of its own, in one world
 // with the headless runner's frames of 1/60 s. Reported: microseconds per frame (the benchmark's time) and
 // allocations per frame. Goal: 1,000 walking characters at 330 us a frame or less (50 times real time).
+// Also: how many bone colliders were left waiting (unposed) in the physics world at the end, of how many.
 //
 // Instructions per frame: SIGHTLINE_CROWD_FRAMES=N runs each size for exactly N measured frames, and every
 // measured frame goes through measuredFrame(), so
@@ -17,6 +18,7 @@
 #include "app/runner/game_modules.h"
 #include "engine/core/world.h"
 #include "engine/motion/path_mover.h"
+#include "engine/physics/physics_system.h"
 
 namespace {
 
@@ -65,6 +67,9 @@ void BM_WalkingCrowd(benchmark::State& state) {
         for (auto _ : state) measuredFrame(world);
     }
     state.counters["walking"] = walking;
+    const sl::PhysicsSystem& physics = world.system<sl::PhysicsSystem>();
+    state.counters["waiting"] = static_cast<double>(physics.physics().pendingColliderCount());
+    state.counters["colliders"] = static_cast<double>(physics.colliderCount());
     state.counters["objects"] = static_cast<double>(world.objectCount());
 }
 

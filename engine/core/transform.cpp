@@ -39,10 +39,11 @@ glm::vec3 eulerFromQuat(const glm::quat& q) {
     return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z))};
 }
 
-glm::vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
+glm::vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation()); }
 void Transform::setLocalEulerAngles(const glm::vec3& d) { setLocalRotation(quatFromEuler(d)); }
 
 void Transform::updateWorld() const {
+    posed();
     // Translation times rotation times scale, written out: the rotation's columns scaled, the position last.
     const glm::mat3 r = glm::mat3_cast(localRotation_);
     const glm::mat4 local(glm::vec4(r[0] * localScale_.x, 0.f), glm::vec4(r[1] * localScale_.y, 0.f),
@@ -62,11 +63,13 @@ void Transform::updateWorld() const {
 }
 
 glm::mat4 Transform::localToWorld() const {
+    posed();
     if (worldDirty_) updateWorld();
     return worldMatrix_;
 }
 
 glm::mat4 Transform::worldToLocal() const {
+    posed();
     if (worldDirty_) updateWorld();
     if (inverseStale_) {
         inverseWorld_ = glm::inverse(worldMatrix_);
@@ -76,17 +79,20 @@ glm::mat4 Transform::worldToLocal() const {
 }
 
 glm::vec3 Transform::position() const {
+    posed();
     if (!parent_) return localPosition_;
     if (parent_->worldDirty_) parent_->updateWorld();
     return glm::vec3(parent_->worldMatrix_ * glm::vec4(localPosition_, 1.f));
 }
 
 glm::quat Transform::rotation() const {
+    posed();
     if (worldDirty_) updateWorld();
     return worldRotation_;
 }
 
 glm::vec3 Transform::lossyScale() const {
+    posed();
     if (worldDirty_) updateWorld();
     return worldScale_;
 }
@@ -121,7 +127,7 @@ void Transform::translate(const glm::vec3& delta, bool world) {
 void Transform::rotate(const glm::vec3& euler, bool world) {
     glm::quat r = quatFromEuler(euler);
     if (world) setRotation(r * rotation());
-    else setLocalRotation(localRotation_ * r);
+    else setLocalRotation(localRotation() * r);
 }
 
 void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {

@@ -12,6 +12,37 @@
 namespace sl {
 
 class GameObject;
+class Transform;
+
+// Works out some transforms' local values only when they are needed: a model poses the bones its colliders
+// follow on demand instead of every frame. A transform pointed at one asks it to bring itself up to date
+// before any of its values is read or written, so a reader always sees the current pose.
+class PoseSource {
+public:
+    bool poseStale() const { return stale_; }
+    // Brings the transforms it poses up to date, if they are behind; their writes land while it is fresh.
+    void ensurePosed() {
+        if (!stale_) return;
+        stale_ = false;
+        pose();
+    }
+
+    // Where `posed` (one of the transforms it poses) may be while its pose is pending: a box in the
+    // parent's space holding every place its origin can take, and a number that changes whenever the box
+    // does. False when there is no such bound (a reader then poses it to know). Lets the physics leave a
+    // pending collider alone until something could reach that box.
+    virtual bool poseReach(const Transform& posed, glm::vec3& min, glm::vec3& max, uint32_t& version) const {
+        return false;
+    }
+
+protected:
+    ~PoseSource() = default;
+    void markPoseStale() { stale_ = true; }
+    virtual void pose() = 0;
+
+private:
+    bool stale_ = false;
+};
 
 class Transform {
 public:
@@ -22,12 +53,33 @@ public:
     GameObject& gameObject() const { return *owner_; }
 
     // Local values, relative to the parent.
-    const glm::vec3& localPosition() const { return localPosition_; }
-    const glm::quat& localRotation() const { return localRotation_; }
-    const glm::vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const glm::vec3& p) { localPosition_ = p; touch(); }
-    void setLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); touch(); }
-    void setLocalScale(const glm::vec3& s) { localScale_ = s; touch(); }
+    const glm::vec3& localPosition() const {
+        posed();
+        return localPosition_;
+    }
+    const glm::quat& localRotation() const {
+        posed();
+        return localRotation_;
+    }
+    const glm::vec3& localScale() const {
+        posed();
+        return localScale_;
+    }
+    void setLocalPosition(const glm::vec3& p) {
+        posed();
+        localPosition_ = p;
+        touch();
+    }
+    void setLocalRotation(const glm::quat& q) {
+        posed();
+        localRotation_ = glm::normalize(q);
+        touch();
+    }
+    void setLocalScale(const glm::vec3& s) {
+        posed();
+        localScale_ = s;
+        touch();
+    }
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(const glm::vec3& degrees);
 
@@ -69,7 +121,17 @@ public:
     Transform* find(std::string_view path) const;
 
     // Bumped on every change to this transform's own values; lets a system notice it moved.
-    uint32_t version() const { return version_; }
+    uint32_t version() const {
+        posed();
+        return version_;
+    }
+
+    // The source that poses this transform on demand (none for almost every transform), and whether it
+    // has a pose waiting. The source calls poseInvalidated() when it does: cached world poses below it go.
+    void setPoseSource(PoseSource* source) { poseSource_ = source; }
+    PoseSource* poseSource() const { return poseSource_; }
+    bool posePending() const { return poseSource_ && poseSource_->poseStale(); }
+    void poseInvalidated() { markWorldDirty(); }
 
 private:
     friend class GameObject;
@@ -88,6 +150,11 @@ private:
     }
     void updateWorld() const;
     void detachFromParent();
+    // The one branch every other transform pays for posing on demand.
+    void posed() const {
+        if (poseSource_) [[unlikely]]
+            poseSource_->ensurePosed();
+    }
 
     GameObject* owner_;
     glm::vec3 localPosition_{0.f};
@@ -96,6 +163,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint32_t version_ = 0;
+    PoseSource* poseSource_ = nullptr;
     // The world pose, rebuilt from the parent's on the first read after a change above or here.
     mutable glm::mat4 worldMatrix_{1.f};
     mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};

@@ -403,9 +403,9 @@ GameObject* World::cloneHierarchy(const GameObject& original, GameObject* parent
     go.tag_ = original.tag_;
     go.layer_ = original.layer_;
     go.activeSelf_ = original.activeSelf_;
-    go.transform_.localPosition_ = original.transform_.localPosition_;
-    go.transform_.localRotation_ = original.transform_.localRotation_;
-    go.transform_.localScale_ = original.transform_.localScale_;
+    go.transform_.localPosition_ = original.transform_.localPosition();
+    go.transform_.localRotation_ = original.transform_.localRotation();
+    go.transform_.localScale_ = original.transform_.localScale();
     go.transform_.touch();
     go.documentRoot_ = original.documentRoot_;
     remap.objects.push_back({original.slot_, &go});

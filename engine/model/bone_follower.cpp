@@ -14,6 +14,14 @@ SL_DEFINE_COMPONENT(BoneFollower, Component) {
         .field("followRotation", &BoneFollower::followRotation);
 }
 
+BoneFollower::BoneFollower(const BoneFollower& other)
+    : Component(other), model(other.model), bone(other.bone), offset(other.offset), followRotation(other.followRotation),
+      node_(other.node_) {}
+
+BoneFollower::~BoneFollower() {
+    if (poser_) poser_->release(*this);
+}
+
 void BoneFollower::bind() {
     const ModelRenderer* m = model.get();
     node_ = m && m->asset() ? m->asset()->findNode(bone) : -1;
@@ -37,6 +45,12 @@ glm::quat rotationOf(const glm::mat4& m) {
     return glm::quat_cast(glm::mat3(glm::normalize(glm::vec3(m[0])), glm::normalize(glm::vec3(m[1])), glm::normalize(glm::vec3(m[2]))));
 }
 }  // namespace
+
+void BoneFollower::placeLocal(const glm::mat4& boneInParent, const glm::vec3& offset, bool followRotation,
+                              glm::vec3& position, glm::quat& rotation) {
+    position = glm::vec3(boneInParent * glm::vec4(offset, 1.0f));
+    if (followRotation) rotation = glm::normalize(rotationOf(boneInParent));
+}
 
 void BoneFollower::followLocal(const glm::mat4& boneInParent) {
     transform().setLocalPosition(glm::vec3(boneInParent * glm::vec4(offset, 1.0f)));

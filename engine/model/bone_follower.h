@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
@@ -21,6 +23,10 @@ class ModelRenderer;
 class BoneFollower : public Component {
     SL_COMPONENT(BoneFollower, Component)
 public:
+    BoneFollower() = default;
+    BoneFollower(const BoneFollower& other);  // the fields; a copy is posed by its own model
+    ~BoneFollower() override;
+
     Ref<ModelRenderer> model;
     std::string bone;
     glm::vec3 offset{0.0f};
@@ -33,13 +39,19 @@ public:
     void followLocal(const glm::mat4& boneInParent);
     // Finds the bone's node in the model now.
     void bind();
+    // The local position and rotation followLocal gives an object with this offset (the rotation as the
+    // transform keeps it, normalised; untouched without followRotation).
+    static void placeLocal(const glm::mat4& boneInParent, const glm::vec3& offset, bool followRotation, glm::vec3& position,
+                           glm::quat& rotation);
 
 protected:
     void onEnabled() override;
     void onDisabled() override;
 
 private:
+    friend class ModelRenderer;
     int node_ = -1;
+    ModelRenderer* poser_ = nullptr;  // the renderer that poses this object's transform on demand
 };
 
 }  // namespace sl

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/world.h"
 #include "engine/model/bone_follower.h"
@@ -46,6 +47,51 @@ const std::string& chosenModel(const ModelRenderer& r) {
 }
 }  // namespace
 
+// A copy draws the same model with the same clips; its own followers (the copy's colliders) register with it
+// when they are enabled, and it never moves the original's.
+ModelRenderer::ModelRenderer(const ModelRenderer& other)
+    : Component(other),
+      PoseSource(),
+      model(other.model),
+      variants(other.variants),
+      tint(other.tint),
+      lit(other.lit),
+      clip(other.clip),
+      clipSpeed(other.clipSpeed),
+      asset_(other.asset_),
+      loadedName_(other.loadedName_),
+      loadTried_(other.loadTried_),
+      samples_(other.samples_),
+      clipNames_(other.clipNames_),
+      ownClock_(other.ownClock_),
+      cycles_(other.cycles_) {}
+
+ModelRenderer::~ModelRenderer() { releaseAll(); }
+
+void ModelRenderer::claim(BoneFollower& follower) {
+    if (follower.poser_ == this) return;
+    if (follower.poser_) follower.poser_->release(follower);
+    follower.poser_ = this;
+    claimed_.push_back(&follower);
+    follower.transform().setPoseSource(this);
+}
+
+void ModelRenderer::release(BoneFollower& follower) {
+    if (follower.poser_ != this) return;
+    follower.poser_ = nullptr;
+    claimed_.erase(std::remove(claimed_.begin(), claimed_.end(), &follower), claimed_.end());
+    if (follower.transform().poseSource() == this) follower.transform().setPoseSource(nullptr);
+}
+
+void ModelRenderer::releaseAll() {
+    for (BoneFollower* follower : claimed_) {
+        follower->poser_ = nullptr;
+        if (follower->transform().poseSource() == this) follower->transform().setPoseSource(nullptr);
+    }
+    claimed_.clear();
+    reachCache_.clear();
+}
+
 void ModelRenderer::readModelsBelow(const GameObject& root) {
     std::vector<ModelRenderer*> renderers;
     root.getComponentsInChildren<ModelRenderer>(renderers, true);
@@ -58,7 +104,10 @@ void ModelRenderer::readModelsBelow(const GameObject& root) {
 void ModelRenderer::load() {
     if (loadTried_ && loadedName_ == model) return;  // a model that cannot be read is tried once per enabling
     loadTried_ = true;
+    ensurePosed();  // a pending pose is of the model read so far
     asset_ = ModelLibrary::get(model);
+    reach_ = PoseReach::of(asset_);
+    ++reachVersion_;
     loadedName_ = model;
     clipNames_.clear();
     stateClips_.clear();
@@ -76,10 +125,15 @@ void ModelRenderer::onEnabled() {
     // until it is first drawn or asked for.
     if (animation_ || !clip.empty() || !followers_.empty() || asset_) load();
     hasLastPosition_ = false;
+    for (const Ref<BoneFollower>& f : followers_)
+        if (BoneFollower* follower = f.get()) claim(*follower);
     world().system<ModelScene>().add(*this);
 }
 
 void ModelRenderer::onDisabled() {
+    // The followers keep the last pose worked out for them, as they did when it was made at once.
+    ensurePosed();
+    releaseAll();
     if (ModelScene* scene = world().findSystem<ModelScene>()) scene->remove(*this);
 }
 
@@ -103,13 +157,27 @@ int ModelRenderer::stateClip(const Animation& anim, size_t state, const Animatio
     return index;
 }
 
+glm::vec3 ModelRenderer::strideOrigin() const {
+    // transform().position(), without making the world matrices of the objects that carry the model at
+    // their origin (a person's model sits at its body's, the body at the root's): such an object's world
+    // position is its parent's world translation, so the first ancestor placed off its parent's origin gives
+    // the same numbers, worked out as the world matrix would work them out.
+    const Transform* t = &transform();
+    while (t->parent() && t->localPosition() == glm::vec3(0.0f) && !t->poseSource()) t = t->parent();
+    if (t == &transform() || t->poseSource()) return transform().position();
+    if (!t->parent()) return t->localPosition();
+    const glm::mat4 parent = t->parent()->localToWorld();
+    const glm::vec3& l = t->localPosition();
+    return glm::vec3(parent[0] * l.x + parent[1] * l.y + parent[2] * l.z + parent[3]);
+}
+
 void ModelRenderer::gatherSamples() {
     samples_.clear();
     const ModelAsset* a = asset_.get();
     if (!a) return;
     const double dt = world().clock().deltaTime();
     // The distance covered since the last frame drives the clips with a stride.
-    const glm::vec3 here = transform().position();
+    const glm::vec3 here = strideOrigin();
     float moved = 0.0f;
     if (hasLastPosition_) moved = glm::length(glm::vec2(here.x - lastPosition_.x, here.z - lastPosition_.z));
     lastPosition_ = here;
@@ -150,6 +218,101 @@ void ModelRenderer::onLateUpdate() {
     if (!animation_ && clip.empty() && followers_.empty()) return;  // still scenery: no pose to keep
     gatherSamples();
     if (followers_.empty() || !asset_) return;
+    // The pose waits for its first reader; what it is made of is kept as it stands now.
+    const Transform& self = transform();
+    posedLocal_.translation = self.localPosition();
+    posedLocal_.rotation = self.localRotation();
+    posedLocal_.scale = self.localScale();
+    bool worldNeeded = false;
+    for (const Ref<BoneFollower>& f : followers_)
+        if (BoneFollower* follower = f.get()) {
+            Transform& t = follower->transform();
+            t.poseInvalidated();
+            worldNeeded = worldNeeded || t.parent() != self.parent();
+        }
+    if (worldNeeded) posedWorld_ = self.localToWorld();
+    const int clipNow = samples_.empty() ? -1 : samples_.size() == 1 ? samples_[0].clip : -2;
+    const NodePose& l = posedLocal_;
+    if (clipNow != reachClip_ || l.translation != reachLocal_.translation || l.rotation != reachLocal_.rotation ||
+        l.scale != reachLocal_.scale) {
+        reachClip_ = clipNow;
+        reachLocal_ = l;
+        ++reachVersion_;
+    }
+    ++generation_;
+    markPoseStale();
+}
+
+uint32_t ModelRenderer::snapshotPose() {
+    if (snapshotGeneration_ != generation_) {
+        snapshotGeneration_ = generation_;
+        snapshotSamples_ = samples_;  // a few samples: no allocation once it has held as many
+        snapshotLocal_ = posedLocal_;
+    }
+    return snapshotGeneration_;
+}
+
+bool ModelRenderer::snapshotLocal(const Transform& posed, uint32_t snapshot, glm::vec3& position, glm::quat& rotation) {
+    if (snapshot != snapshotGeneration_ || !asset_) return false;
+    BoneFollower* follower = nullptr;
+    for (BoneFollower* f : claimed_)
+        if (&f->transform() == &posed) follower = f;
+    if (!follower || posed.parent() != transform().parent()) return false;
+    if (snapshot == generation_) {
+        // The pose pending now is the one of the snapshot: make it, and read it back.
+        ensurePosed();
+        position = posed.localPosition();
+        rotation = posed.localRotation();
+        return true;
+    }
+    // A newer pose is pending (or made): work out the snapshot's on the side, as followLocal would place it.
+    const int node = follower->node();
+    if (node < 0 || static_cast<size_t>(node) >= asset_->nodes.size()) return false;
+    snapshotPose_.evaluate(*asset_, snapshotSamples_.data(), snapshotSamples_.size(), chains_);
+    if (static_cast<size_t>(node) >= snapshotPose_.nodeCount()) return false;
+    BoneFollower::placeLocal(snapshotLocal_.matrix() * snapshotPose_.global(node), follower->offset,
+                             follower->followRotation, position, rotation);
+    if (!follower->followRotation) rotation = posed.localRotation();
+    return true;
+}
+
+bool ModelRenderer::poseReach(const Transform& posed, glm::vec3& min, glm::vec3& max, uint32_t& version) const {
+    if (reachClip_ == -2 || !reach_ || !asset_ || reachClip_ >= static_cast<int>(asset_->clips.size())) return false;
+    const BoneFollower* follower = nullptr;
+    for (const BoneFollower* f : claimed_)
+        if (&f->transform() == &posed) follower = f;
+    // Only followers beside the model are placed in their parent's space by the pose alone.
+    if (!follower || follower->node() < 0 || static_cast<size_t>(follower->node()) >= asset_->nodes.size() ||
+        posed.parent() != transform().parent())
+        return false;
+    FollowerReach* entry = nullptr;
+    for (FollowerReach& r : reachCache_)
+        if (r.transform == &posed) entry = &r;
+    if (!entry) entry = &reachCache_.emplace_back(FollowerReach{&posed, 0, {}, {}});
+    if (entry->version != reachVersion_) {
+        const PoseReach::Box& box = reach_->box(*asset_, reachClip_, follower->node());
+        // The offset turns with the bone: any direction, its length at most.
+        const glm::vec3 grow(glm::length(follower->offset));
+        const glm::vec3 lo = box.min - grow, hi = box.max + grow;
+        const glm::mat4 inParent = reachLocal_.matrix();
+        entry->min = glm::vec3(std::numeric_limits<float>::max());
+        entry->max = -entry->min;
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 p(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z);
+            const glm::vec3 q(inParent * glm::vec4(p, 1.0f));
+            entry->min = glm::min(entry->min, q);
+            entry->max = glm::max(entry->max, q);
+        }
+        entry->version = reachVersion_;
+    }
+    min = entry->min;
+    max = entry->max;
+    version = reachVersion_;
+    return true;
+}
+
+void ModelRenderer::pose() {
+    if (followers_.empty() || !asset_) return;
     pose_.evaluate(*asset_, samples_.data(), samples_.size(), chains_);
     moveFollowers();
 }
@@ -158,13 +321,7 @@ void ModelRenderer::moveFollowers() {
     // Followers beside the model (children of the same parent, as a character's colliders are) take the
     // bone's pose in that parent's space: no world matrices, no inverses. Others go by world space.
     const Transform& self = transform();
-    NodePose local;
-    local.translation = self.localPosition();
-    local.rotation = self.localRotation();
-    local.scale = self.localScale();
-    const glm::mat4 inParent = local.matrix();
-    bool haveWorld = false;
-    glm::mat4 world(1.0f);
+    const glm::mat4 inParent = posedLocal_.matrix();
     for (const Ref<BoneFollower>& f : followers_) {
         BoneFollower* follower = f.get();
         if (!follower || follower->node() < 0 || static_cast<size_t>(follower->node()) >= pose_.nodeCount()) continue;
@@ -172,15 +329,12 @@ void ModelRenderer::moveFollowers() {
             follower->followLocal(inParent * pose_.global(follower->node()));
             continue;
         }
-        if (!haveWorld) {
-            world = self.localToWorld();
-            haveWorld = true;
-        }
-        follower->follow(world * pose_.global(follower->node()));
+        follower->follow(posedWorld_ * pose_.global(follower->node()));
     }
 }
 
 bool ModelRenderer::boneWorld(int node, glm::mat4& out) const {
+    const_cast<ModelRenderer*>(this)->ensurePosed();
     if (node < 0 || static_cast<size_t>(node) >= needed_.size() || !needed_[node]) return false;
     if (static_cast<size_t>(node) >= pose_.nodeCount()) return false;
     out = transform().localToWorld() * pose_.global(node);
@@ -188,14 +342,21 @@ bool ModelRenderer::boneWorld(int node, glm::mat4& out) const {
 }
 
 void ModelRenderer::addFollower(BoneFollower& follower) {
+    ensurePosed();  // the followers so far take the pose they are owed before the set changes
     followers_.erase(std::remove_if(followers_.begin(), followers_.end(), [](const Ref<BoneFollower>& f) { return !f; }),
                      followers_.end());
     followers_.push_back(&follower);
+    if (isActiveAndEnabled()) claim(follower);
+    ++reachVersion_;
     load();
     rebuildNeeded();
 }
 
 void ModelRenderer::removeFollower(BoneFollower& follower) {
+    ensurePosed();
+    release(follower);
+    ++reachVersion_;
+    reachCache_.clear();
     followers_.erase(std::remove_if(followers_.begin(), followers_.end(),
                                     [&](const Ref<BoneFollower>& f) { return !f || f.get() == &follower; }),
                      followers_.end());

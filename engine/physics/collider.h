@@ -10,15 +10,22 @@
 //     it also forgets any ignoreCollision pairing it had.
 //   - Shape fields, isTrigger, the object's layer and its transform (position, rotation, scale) reach
 //     the physics world at the start of the next physics step, or at once through
-//     Physics::syncTransforms(). Enabling a collider puts it in the world at once, and until the next
+//     Physics::syncTransforms(). A solid collider on a body whose object is posed on demand (a bone
+//     follower) may wait instead while nothing could meet it (see PhysicsWorld::setColliderPosePending);
+//     whatever could meets it where the sync would have put it. Its scale is looked at once it is synced
+//     as usual again. Enabling a collider puts it in the world at once, and until the next
 //     step queries bring it up to date first (so fields set just after adding it count at once).
 //   - Shapes follow the object's scale: a box by each axis, a sphere by the largest axis, a capsule by
 //     its axis for the height and the largest other axis for the radius, a mesh vertex by vertex.
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <glm/mat4x4.hpp>
+
 #include "engine/core/component.h"
+#include "engine/core/pose_snapshot.h"
 #include "engine/physics/physics_types.h"
 
 namespace sl {
@@ -75,6 +82,24 @@ private:
     uint64_t poseStamp_ = 0;  // of its transforms up to its body's (or the root)
     uint64_t bodyStamp_ = 0;  // the body's pose stamp when the scale was last looked at
     glm::vec3 scale_{1.0f};
+    // Left where it was while its object's pose is pending (see PhysicsWorld::setColliderPosePending),
+    // with the stamp of what the box it may be in was worked out from.
+    bool poseDeferred_ = false;
+    uint64_t reachStamp_ = 0;
+    uint32_t reachVersion_ = 0;
+    // The parent's local values the box was put into the body's frame with, and how far the box reaches
+    // from the parent's origin: a parent that turns a little (a walker's sway) keeps the box it has.
+    glm::quat reachRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 reachPosition_{0.0f};
+    glm::vec3 reachScale_{1.0f};
+    float reachRadius_ = 0.0f;
+    // Where the last step would have placed it: the pose source's snapshot then, and its parent's world
+    // pose then, so a collider placed later is placed as that step would have placed it.
+    const PoseSource* snapshotOf_ = nullptr;
+    PoseSnapshot* snapshotSource_ = nullptr;
+    uint32_t snapshot_ = 0;
+    glm::mat4 parentWorld_{1.0f};
+    glm::quat parentRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     int layer_ = 0;
     bool trigger_ = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/physics/physics_system.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -23,6 +24,11 @@ uint64_t chainStamp(const Transform* from, const Transform* stopAt) {
     return hash;
 }
 
+// How far a parent's small turns and moves may carry a waiting collider's box before it is worked out
+// again: a share of how far the box reaches from the parent (a walker's sway of a degree or two at the
+// hips or the head), and at least a centimetre.
+float reachSlack(float radius) { return std::max(0.01f, 0.03f * radius); }
+
 SlotId slotFromUserValue(uint64_t value) { return SlotId{uint32_t(value >> 32), uint32_t(value & 0xFFFFFFFFu)}; }
 
 bool isLive(const Component& component) { return componentSlots().get(component.slot()) != nullptr; }
@@ -37,7 +43,9 @@ void eraseOne(std::vector<T*>& list, T* item) {
 
 }  // namespace
 
-PhysicsSystem::PhysicsSystem(World&) {}
+PhysicsSystem::PhysicsSystem(World&) {
+    physics_.setPendingPoseResolver([this](uint64_t userValue) { resolvePending(userValue); });
+}
 PhysicsSystem::~PhysicsSystem() = default;
 
 Collider* PhysicsSystem::colliderOf(uint64_t userValue) {
@@ -89,6 +97,7 @@ void PhysicsSystem::addCollider(Collider& collider) {
 }
 
 void PhysicsSystem::removeCollider(Collider& collider) {
+    collider.poseDeferred_ = false;
     if (!collider.isInWorld()) return;
     physics_.destroyCollider(collider.id_);
     collider.id_ = ColliderId{};
@@ -140,6 +149,7 @@ void PhysicsSystem::addRigidbody(Rigidbody& body) {
         // Its world pose is what it has now: bring it up to date before it is measured against the body.
         physics_.setColliderPose(collider->id_, poseOf(collider->transform()));
         physics_.attachCollider(collider->id_, body.id_);
+        collider->poseDeferred_ = false;
         collider->attached_ = &body;
         collider->poseStamp_ = poseStamp(*collider);
         collider->bodyStamp_ = body.poseStamp_;
@@ -162,6 +172,9 @@ void PhysicsSystem::removeRigidbody(Rigidbody& body) {
         return;
     }
     std::vector<ColliderId> riders = physics_.bodyColliders(body.id_);
+    // Riders left waiting go where their pose puts them before they stay behind as static ones.
+    for (ColliderId id : riders)
+        if (physics_.colliderPosePending(id)) resolvePending(physics_.colliderUserValue(id));
     physics_.destroyBody(body.id_);  // its colliders stay, as static ones
     body.id_ = BodyId{};
     eraseOne(bodies_, &body);
@@ -223,6 +236,9 @@ void PhysicsSystem::syncCollider(Collider& collider) {
     if (collider.isTrigger != collider.trigger_) physics_.setColliderTrigger(collider.id_, collider.trigger_ = collider.isTrigger);
 
     bool reshapeNeeded = collider.shapeFieldsChanged();
+    if (!reshapeNeeded && deferPose(collider)) return;
+    const bool wasDeferred = collider.poseDeferred_;
+    collider.poseDeferred_ = false;
     uint64_t stamp = poseStamp(collider);
     bool moved = stamp != collider.poseStamp_;
     // A body's own moves (ours or the game's) do not move its colliders on it, but may rescale them.
@@ -237,7 +253,114 @@ void PhysicsSystem::syncCollider(Collider& collider) {
         }
     }
     if (reshapeNeeded) reshape(collider);
-    if (moved) physics_.setColliderPose(collider.id_, poseOf(collider.transform()));
+    if (moved || wasDeferred) physics_.setColliderPose(collider.id_, poseOf(collider.transform()));
+}
+
+bool PhysicsSystem::deferPose(Collider& collider) {
+    const Transform& t = collider.transform();
+    const PoseSource* source = t.poseSource();
+    if (!source || !source->poseStale() || !collider.attached_) return false;
+    // The box is in the parent's space; the body's frame is its rigidbody's transform, at or above it.
+    const Transform* parent = t.parent();
+    const Transform& bodyTransform = collider.attached_->transform();
+    if (!parent || (parent != &bodyTransform && !parent->isChildOf(bodyTransform))) return false;
+    // The body's frame in the physics world has no scale: a uniformly scaled body scales the box.
+    const glm::vec3 bodyScale = bodyTransform.lossyScale();
+    if (bodyScale.x != bodyScale.y || bodyScale.x != bodyScale.z || !(bodyScale.x > 0.0f)) return false;
+    // Placed later, it must go where this step would have placed it: only a source that can say where that
+    // was may leave it waiting.
+    if (collider.snapshotOf_ != source) {
+        collider.snapshotOf_ = source;
+        collider.snapshotSource_ = dynamic_cast<PoseSnapshot*>(const_cast<PoseSource*>(source));
+        collider.poseDeferred_ = false;
+    }
+    if (!collider.snapshotSource_) return false;
+    // The boxes are asked for only when their number changed.
+    uint32_t reachVersion = collider.snapshotSource_->reachVersion();
+    if (reachVersion == 0) return false;
+    glm::vec3 lo(0.0f), hi(0.0f);
+    const bool knownBox = collider.poseDeferred_ && reachVersion == collider.reachVersion_;
+    if (!knownBox && !source->poseReach(t, lo, hi, reachVersion)) return false;
+
+    // The box as it was put into the body's frame still holds when the pose source says the same and the
+    // transforms between did not move it more than the slack it was given.
+    const bool besideBody = parent->parent() == &bodyTransform;
+    const uint64_t stamp = besideBody || parent == &bodyTransform
+                               ? uint64_t(bodyScale.x * 1e6f)
+                               : chainStamp(parent, &bodyTransform) ^ uint64_t(bodyScale.x * 1e6f);
+    if (knownBox && stamp == collider.reachStamp_ && physics_.colliderPosePending(collider.id_)) {
+        if (!besideBody) return snapshotStep(collider, *parent);
+        const glm::vec3& scale = parent->localScale();
+        if (scale == collider.reachScale_) {
+            const glm::quat& q = parent->localRotation();
+            const float cosHalf = std::min(1.0f, std::abs(glm::dot(q, collider.reachRotation_)));
+            const float sinHalf = std::sqrt(std::max(0.0f, 1.0f - cosHalf * cosHalf));
+            const float most = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+            const float drift = (2.0f * sinHalf * collider.reachRadius_ * most +
+                                 glm::length(parent->localPosition() - collider.reachPosition_)) * bodyScale.x;
+            if (drift <= reachSlack(collider.reachRadius_) * bodyScale.x) return snapshotStep(collider, *parent);
+        }
+    }
+    if (knownBox && !source->poseReach(t, lo, hi, reachVersion)) return false;
+    // Into the body's frame: the local transforms from the parent up to the body, then the body's scale.
+    glm::mat4 toBody(1.0f);
+    for (const Transform* step = parent; step != &bodyTransform; step = step->parent()) {
+        const glm::mat3 r = glm::mat3_cast(step->localRotation());
+        const glm::vec3 s = step->localScale();
+        const glm::mat4 local(glm::vec4(r[0] * s.x, 0.f), glm::vec4(r[1] * s.y, 0.f), glm::vec4(r[2] * s.z, 0.f),
+                              glm::vec4(step->localPosition(), 1.f));
+        toBody = local * toBody;
+    }
+    glm::vec3 bodyMin(std::numeric_limits<float>::max()), bodyMax(-std::numeric_limits<float>::max());
+    float radius = 0.0f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 p(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z);
+        const glm::vec3 q = glm::vec3(toBody * glm::vec4(p, 1.0f)) * bodyScale.x;
+        bodyMin = glm::min(bodyMin, q);
+        bodyMax = glm::max(bodyMax, q);
+        radius = std::max(radius, glm::length(p));
+    }
+    const glm::vec3 slack(besideBody ? reachSlack(radius) * bodyScale.x : 0.0f);
+    if (!physics_.setColliderPosePending(collider.id_, bodyMin - slack, bodyMax + slack)) return false;
+    collider.poseDeferred_ = true;
+    collider.reachStamp_ = stamp;
+    collider.reachVersion_ = reachVersion;
+    collider.reachRotation_ = parent->localRotation();
+    collider.reachPosition_ = parent->localPosition();
+    collider.reachScale_ = parent->localScale();
+    collider.reachRadius_ = radius;
+    return snapshotStep(collider, *parent);
+}
+
+bool PhysicsSystem::snapshotStep(Collider& collider, const Transform& parent) {
+    // What this step's sync would have used: the pose's inputs, and the parent's world pose as the
+    // collider's own world pose is made from it.
+    collider.snapshot_ = collider.snapshotSource_->snapshotPose();
+    collider.parentWorld_ = parent.localToWorld();
+    collider.parentRotation_ = parent.rotation();
+    return true;
+}
+
+void PhysicsSystem::resolvePending(uint64_t userValue) {
+    Collider* collider = colliderOf(userValue);
+    if (!collider || !collider->isInWorld()) return;
+    // Placed as the last step would have placed it (the pose then, the parent's world pose then), as an
+    // eager sync would have left it until the next step; posing it poses every follower of its model.
+    Transform& t = collider->transform();
+    Pose pose;
+    glm::vec3 local;
+    glm::quat turn;
+    if (collider->poseDeferred_ && collider->snapshotSource_ && collider->snapshotOf_ == t.poseSource() &&
+        collider->snapshotSource_->snapshotLocal(t, collider->snapshot_, local, turn)) {
+        pose.position = glm::vec3(collider->parentWorld_ * glm::vec4(local, 1.0f));
+        pose.rotation = collider->parentRotation_ * turn;
+    } else {
+        if (PoseSource* source = t.poseSource()) source->ensurePosed();
+        pose = poseOf(t);
+    }
+    collider->poseDeferred_ = false;
+    collider->poseStamp_ = 0;  // the next sync places it from its transform again
+    physics_.setColliderPose(collider->id_, pose);
 }
 
 void PhysicsSystem::sync(bool stepFollows) {

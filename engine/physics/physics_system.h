@@ -2,6 +2,9 @@
 // they are enabled, and each physics step runs
 //   1. sync: bodies moved by their transforms (kinematic moves, code placing an object) and colliders
 //      whose transform, scale, layer, trigger flag or shape fields changed are pushed to the physics world;
+//      a collider whose object's pose is pending (a bone follower nobody read) is left waiting with the
+//      box it may be in and what this sync would have placed it by (the pose's inputs, its parent's world
+//      pose), and is placed from those when something could meet it (resolvePending);
 //   2. the physics world's step;
 //   3. write-back: every awake dynamic body's pose goes to its object's transform, parents before
 //      children (rag-doll bones nest), so a child's world pose is not shifted by its parent's write;
@@ -69,6 +72,12 @@ private:
     Rigidbody* findRigidbody(const Collider& collider) const;
     void syncBody(Rigidbody& body);
     void syncCollider(Collider& collider);
+    // Leaves a collider whose object's pose is pending where it is, when its pose source can say where it
+    // may be meanwhile; false: sync it as usual.
+    bool deferPose(Collider& collider);
+    bool snapshotStep(Collider& collider, const Transform& parent);
+    // Brings a collider left waiting up to date now: the physics world asks when something could meet it.
+    void resolvePending(uint64_t userValue);
     // The sync; `stepFollows`: the physics world is stepped right after (see PhysicsWorld::endPoseBatch).
     void sync(bool stepFollows);
     void reshape(Collider& collider);

@@ -38,7 +38,7 @@ bool FilteringDispatcher::needsCollision(const btCollisionObject* body0, const b
 // --- construction ------------------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl()
-    : dispatcher(&configuration, this), pairFilter(this), world(&dispatcher, &broadphase, &solver, &configuration) {
+    : dispatcher(&configuration, this), pairFilter(this), world(&dispatcher, &broadphase, &solver, &configuration, this) {
     world.getPairCache()->setOverlapFilterCallback(&pairFilter);
     world.setGravity(toBt(gravity));
     // Static colliders sleep and only refresh their bounds when moved; active objects refresh each step.

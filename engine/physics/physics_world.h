@@ -33,6 +33,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,21 @@ public:
     bool setColliderUserValue(ColliderId id, uint64_t value);
     // Moves the collider onto a body (keeping its world pose) or, with a none body, makes it static.
     bool attachCollider(ColliderId id, BodyId body);
+
+    // --- colliders whose pose waits (an animated character that nothing reaches) -------------------
+    // A solid collider on a body may stay where it was while its object's pose is pending, as long as
+    // `reachMin`..`reachMax` (a box in the body's frame) holds every place its frame's origin can take
+    // meanwhile. The body's broadphase bounds grow to hold that box with the collider's shape around it,
+    // and whatever could meet the collider first has the resolver bring it up to date: a ray, sweep or
+    // overlap whose broadphase path reaches the body, a step that pairs the body with anything, a read of
+    // the collider's pose or bounds. setColliderPose (or any change to the collider) ends the wait.
+    // False, and nothing changes, for a collider that cannot wait (static, a trigger, a mesh, disabled).
+    bool setColliderPosePending(ColliderId id, glm::vec3 reachMin, glm::vec3 reachMax);
+    bool colliderPosePending(ColliderId id) const;
+    size_t pendingColliderCount() const;
+    // Called with a waiting collider's user value when it must be brought up to date; it is expected to
+    // call setColliderPose (a collider it leaves alone stops waiting where it is).
+    void setPendingPoseResolver(std::function<void(uint64_t userValue)> resolver);
 
     ShapeType colliderShapeType(ColliderId id) const;
     Pose colliderPose(ColliderId id) const;

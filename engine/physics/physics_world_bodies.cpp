@@ -43,7 +43,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyId id) {
     }
     body->centreOfMass = volume > 1e-12f ? weighted / volume : (solidCount ? plain / float(solidCount) : glm::vec3(0.0f));
 
-    auto compound = std::make_unique<btCompoundShape>(solidCount > kCompoundTreeThreshold, solidCount);
+    auto compound = std::make_unique<ReachCompoundShape>(solidCount > kCompoundTreeThreshold, solidCount);
     body->children.clear();
     for (ColliderId cid : body->colliders) {
         ColliderRecord* c = colliders.get(cid);
@@ -55,6 +55,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyId id) {
     }
     body->rigid->setCollisionShape(compound.get());
     body->compound = std::move(compound);  // the old compound goes only now that nothing points at it
+    refreshReach(*body);
     applyBodyProperties(*body);
     body->rigid->setCenterOfMassTransform(bodyTransform(*body));
     addBodyToWorld(*body);
@@ -125,7 +126,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     record.angularDrag = desc.angularDrag;
     record.maxAngularVelocity = std::max(desc.maxAngularVelocity, 0.0f);
     record.userValue = desc.userValue;
-    record.compound = std::make_unique<btCompoundShape>(false, 0);
+    record.compound = std::make_unique<ReachCompoundShape>(false, 0);
     btRigidBody::btRigidBodyConstructionInfo info(record.mass, nullptr, record.compound.get());
     record.rigid = std::make_unique<btRigidBody>(info);
     BodyId id = w.bodies.add(std::move(record));

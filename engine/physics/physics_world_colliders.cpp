@@ -54,6 +54,7 @@ constexpr float kDefaultMargin = 0.04f;
 
 void PhysicsWorld::Impl::buildShape(ColliderRecord& c, const ShapeDesc& desc) {
     c.bulletShape.reset();
+    c.shapeReach = -1.0f;
     c.meshArray.reset();
     c.meshVertices.clear();
     c.meshIndices.clear();
@@ -128,6 +129,7 @@ const btCollisionObject* PhysicsWorld::Impl::bulletObjectOf(const ColliderRecord
 void PhysicsWorld::Impl::refreshCollider(ColliderId id) {
     ColliderRecord* c = colliders.get(id);
     if (!c) return;
+    dropPending(*c);  // whatever changes, it is placed as it stands from here on
     if (c->inWorld) {
         world.removeCollisionObject(c->object.get());
         c->inWorld = false;
@@ -156,6 +158,7 @@ void PhysicsWorld::Impl::refreshCollider(ColliderId id) {
 
 void PhysicsWorld::Impl::detachFromBody(ColliderId id) {
     ColliderRecord* c = colliders.get(id);
+    if (c) dropPending(*c);
     BodyRecord* body = c ? bodies.get(c->body) : nullptr;
     if (!body) {
         if (c) c->body = BodyId{};
@@ -240,6 +243,7 @@ bool PhysicsWorld::setColliderPose(ColliderId id, const Pose& pose) {
     Impl& w = *impl_;
     ColliderRecord* c = w.colliders.get(id);
     if (!c) return false;
+    w.dropPending(*c);
     if (BodyRecord* body = w.bodies.get(c->body)) {
         c->localFrame = body->inversePose() * toBt(pose);
         if (c->childIndex >= 0) {
@@ -352,6 +356,7 @@ ShapeType PhysicsWorld::colliderShapeType(ColliderId id) const {
 }
 
 Pose PhysicsWorld::colliderPose(ColliderId id) const {
+    impl_->resolveCollider(id);
     const ColliderRecord* c = impl_->colliders.get(id);
     if (!c) return {};
     if (const BodyRecord* body = impl_->bodies.get(c->body)) return toPose(toBt(body->pose) * c->localFrame);
@@ -384,6 +389,7 @@ BodyId PhysicsWorld::colliderBody(ColliderId id) const {
 }
 
 bool PhysicsWorld::colliderBounds(ColliderId id, glm::vec3& min, glm::vec3& max) const {
+    impl_->resolveCollider(id);
     const ColliderRecord* c = impl_->colliders.get(id);
     if (!c) return false;
     btVector3 lo, hi;
@@ -394,6 +400,7 @@ bool PhysicsWorld::colliderBounds(ColliderId id, glm::vec3& min, glm::vec3& max)
 }
 
 glm::vec3 PhysicsWorld::closestPointOnCollider(ColliderId id, glm::vec3 point) const {
+    impl_->resolveCollider(id);
     const ColliderRecord* c = impl_->colliders.get(id);
     return c ? impl_->closestPoint(*c, point) : point;
 }

@@ -46,6 +46,28 @@ inline btTransform childTransform(const btTransform& frame, glm::vec3 centreOfMa
     return translation(-centreOfMass) * frame * translation(centre);
 }
 
+// A body's compound whose bounds also hold a box (in the compound's frame): where its waiting colliders
+// may be (see PhysicsWorld::setColliderPosePending). The broadphase pairs the body by these bounds.
+class ReachCompoundShape : public btCompoundShape {
+public:
+    using btCompoundShape::btCompoundShape;
+    void getAabb(const btTransform& transform, btVector3& aabbMin, btVector3& aabbMax) const override {
+        btCompoundShape::getAabb(transform, aabbMin, aabbMax);
+        if (!hasReach) return;
+        btVector3 lo, hi;
+        btTransformAabb(reachMin, reachMax, 0, transform, lo, hi);
+        if (getNumChildShapes() == 0) {
+            aabbMin = lo;
+            aabbMax = hi;
+            return;
+        }
+        aabbMin.setMin(lo);
+        aabbMax.setMax(hi);
+    }
+    bool hasReach = false;
+    btVector3 reachMin{0, 0, 0}, reachMax{0, 0, 0};
+};
+
 struct ColliderRecord {
     ShapeDesc shape;  // spans cleared: the mesh lives in meshVertices / meshIndices
     PrimitiveShape primitive;
@@ -60,6 +82,9 @@ struct ColliderRecord {
     BodyId body;
     int childIndex = -1;      // in the body's compound, while it is a child there
     bool inWorld = false;     // its own object is in the Bullet world
+    bool posePending = false;  // left where it was until something could meet it
+    float shapeReach = -1.0f;  // how far the shape reaches from the frame's origin; < 0: not yet known
+    glm::vec3 reachMin{0.0f}, reachMax{0.0f};  // while pending: where its frame's origin may be (body frame)
 
     int layer = 0;
     bool isTrigger = false;
@@ -73,7 +98,7 @@ struct ColliderRecord {
 };
 
 struct BodyRecord {
-    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<ReachCompoundShape> compound;
     std::unique_ptr<btRigidBody> rigid;
     std::vector<ColliderId> colliders;  // attached, in attach order
     std::vector<uint32_t> children;     // compound child index -> collider index
@@ -89,6 +114,7 @@ struct BodyRecord {
     float maxAngularVelocity = 7.0f;
     uint64_t userValue = 0;
     glm::vec3 velocityForContacts{0.0f};  // dynamic: before the step; kinematic: the step's own
+    int pendingColliders = 0;       // of its colliders, those whose pose waits
     bool boundsStale = false;       // a child moved inside a pose batch: its compound's bounds follow at the end
     bool worldBoundsStale = false;  // it moved inside a pose batch: its place in the broadphase follows then
     bool parked = false;            // set aside while its rigidbody is disabled (PhysicsWorld::parkBody)
@@ -132,6 +158,19 @@ private:
     const PhysicsWorld::Impl* world_;
 };
 
+// Bullet's world with one addition: between finding the step's pairs and testing them, the bodies paired
+// with anything bring their waiting colliders up to date.
+class PosingDynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    PosingDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                        btCollisionConfiguration* configuration, PhysicsWorld::Impl* owner)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), owner_(owner) {}
+    void performDiscreteCollisionDetection() override;
+
+private:
+    PhysicsWorld::Impl* owner_;
+};
+
 struct PhysicsWorld::Impl {
     Impl();
     ~Impl();
@@ -145,7 +184,7 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     PairFilter pairFilter;
-    btDiscreteDynamicsWorld world;
+    PosingDynamicsWorld world;
 
     LayerCollisionMatrix matrix;
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
@@ -155,6 +194,22 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderId> noColliders;
     bool batchingPoses = false;
     std::vector<BodyId> staleBounds;  // bodies whose compound bounds wait for the batch's end
+    std::function<void(uint64_t)> resolver;
+    size_t pendingColliders = 0;
+    mutable std::vector<uint32_t> pendingBodies;  // scratch: the waiting bodies a query or a step reaches
+
+    // --- waiting colliders (physics_world_pending.cpp) ---
+    void dropPending(ColliderRecord& collider);
+    void refreshReach(BodyRecord& body);
+    // Brings the waiting colliders of the body at this index up to date (through the resolver).
+    void resolveBody(uint32_t bodyIndex);
+    void resolveCollider(ColliderId id) const;
+    // The waiting bodies among the step's pairs, the bodies a ray's (or a swept box's) broadphase path
+    // meets, the bodies whose bounds meet a box: each brought up to date before the real test.
+    void resolvePairs();
+    void resolveAlongRay(const btVector3& from, const btVector3& to, const btVector3& boxMin, const btVector3& boxMax) const;
+    void resolveInBox(const btVector3& min, const btVector3& max) const;
+    void resolveGathered() const;
 
     // --- placement (physics_world_colliders.cpp) ---
     void buildShape(ColliderRecord& collider, const ShapeDesc& shape);

@@ -196,6 +196,7 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
                            TriggerQuery triggers) const {
     if (!prepareRay(direction, maxDistance)) return false;
     btVector3 from = toBt(origin), to = toBt(origin + direction * maxDistance);
+    impl_->resolveAlongRay(from, to, btVector3(0, 0, 0), btVector3(0, 0, 0));
     RayCollector collector(*impl_, origin, from, to, maxDistance, mask, triggers, nullptr);
     impl_->world.rayTest(from, to, collector);
     if (!collector.hasHit()) return false;
@@ -208,6 +209,7 @@ void PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDi
     hits.clear();
     if (!prepareRay(direction, maxDistance)) return;
     btVector3 from = toBt(origin), to = toBt(origin + direction * maxDistance);
+    impl_->resolveAlongRay(from, to, btVector3(0, 0, 0), btVector3(0, 0, 0));
     RayCollector collector(*impl_, origin, from, to, maxDistance, mask, triggers, &hits);
     impl_->world.rayTest(from, to, collector);
     // A mesh reports every triangle it is hit on: keep each collider's nearest hit only.
@@ -232,6 +234,9 @@ bool PhysicsWorld::sphereCast(glm::vec3 origin, float radius, glm::vec3 directio
     impl_->castSphere.setUnscaledRadius(radius);
     btTransform from(btQuaternion::getIdentity(), toBt(origin));
     btTransform to(btQuaternion::getIdentity(), toBt(origin + direction * maxDistance));
+    // The sphere's box, a little larger than Bullet's own for the sweep, swept along the way.
+    const btScalar reach = radius * btScalar(1.01) + btScalar(0.05);
+    impl_->resolveAlongRay(from.getOrigin(), to.getOrigin(), btVector3(-reach, -reach, -reach), btVector3(reach, reach, reach));
     SweepCollector collector(*impl_, origin, radius, maxDistance, mask, triggers);
     impl_->world.convexSweepTest(&impl_->castSphere, from, to, collector);
     if (!collector.found) return false;
@@ -243,8 +248,9 @@ void PhysicsWorld::overlapSphere(glm::vec3 centre, float radius, std::vector<Col
                                  TriggerQuery triggers) const {
     colliders.clear();
     if (!(radius >= 0.0f)) return;
-    OverlapCollector collector(*impl_, centre, radius, mask, triggers, colliders);
     btVector3 extent(radius, radius, radius);
+    impl_->resolveInBox(toBt(centre) - extent, toBt(centre) + extent);
+    OverlapCollector collector(*impl_, centre, radius, mask, triggers, colliders);
     impl_->broadphase.aabbTest(toBt(centre) - extent, toBt(centre) + extent, collector);
 }
 

@@ -2,7 +2,10 @@
 // new parent, a grandparent moved after the child was read.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 
@@ -89,6 +92,91 @@ TEST_F(TransformCache, ACopyStandsWhereItsOriginalStood) {
     expectNear(copy->transform().child(0)->position(), {1, 0, 8});
     GameObject* placed = world.instantiate(mid, {0, 2, 0}, glm::quat(1, 0, 0, 0));
     expectNear(placed->transform().child(0)->position(), {1, 2, 0});
+}
+
+
+// A pose worked out only when asked: the source counts its poses and puts its transform a step further on
+// each time, so a reader that saw a stale value, or a pose made twice, shows.
+class CountingSource : public PoseSource {
+public:
+    Transform* posed = nullptr;
+    int poses = 0;
+    glm::vec3 next{0.0f};
+    void invalidate(glm::vec3 to) {
+        next = to;
+        markPoseStale();
+        posed->poseInvalidated();
+    }
+
+protected:
+    void pose() override {
+        ++poses;
+        posed->setLocalPosition(next);
+    }
+};
+
+class PosedOnDemand : public TransformCache {
+protected:
+    PosedOnDemand() : child(world.createObject("child", &leaf)) {
+        source.posed = &leaf.transform();
+        leaf.transform().setPoseSource(&source);
+        child.transform().setLocalPosition({0, 1, 0});
+    }
+    GameObject& child;
+    CountingSource source;
+};
+
+TEST_F(PosedOnDemand, EveryReadOfThePosedTransformOrBelowItSeesThePendingPoseMadeOnce) {
+    // Each way of reading, on the posed transform and on a child whose world pose hangs on it, and where
+    // it should find the posed transform's origin (its parent "mid" stands 1 m along z).
+    struct Read {
+        const char* what;
+        std::function<glm::vec3()> read;
+        glm::vec3 parentOffset;
+    };
+    const std::vector<Read> reads = {
+        {"localPosition", [&] { return leaf.transform().localPosition(); }, {0, 0, 0}},
+        {"position", [&] { return leaf.transform().position(); }, {0, 0, 1}},
+        {"localToWorld", [&] { return glm::vec3(leaf.transform().localToWorld()[3]); }, {0, 0, 1}},
+        {"child position", [&] { return child.transform().position() - glm::vec3(0, 1, 0); }, {0, 0, 1}},
+        {"child localToWorld", [&] { return glm::vec3(child.transform().localToWorld()[3]) - glm::vec3(0, 1, 0); }, {0, 0, 1}},
+        {"inverse", [&] { return -glm::vec3(leaf.transform().worldToLocal()[3]); }, {0, 0, 1}},
+    };
+    leaf.transform().position();  // the caches filled before the pose goes stale
+    child.transform().position();
+    for (size_t i = 0; i < reads.size(); ++i) {
+        SCOPED_TRACE(reads[i].what);
+        const glm::vec3 to(float(i + 2), 0, 0);
+        source.invalidate(to);
+        const int before = source.poses;
+        expectNear(reads[i].read(), to + reads[i].parentOffset);
+        EXPECT_EQ(source.poses, before + 1);
+        reads[i].read();
+        EXPECT_EQ(source.poses, before + 1) << "a fresh pose is not made again";
+    }
+}
+
+TEST_F(PosedOnDemand, NothingIsPosedUntilReadAndAWriteAfterTheStalePoseWins) {
+    source.invalidate({5, 0, 0});
+    source.invalidate({6, 0, 0});
+    mid.transform().setLocalPosition({0, 0, 2});  // a parent moving does not pose its child
+    EXPECT_EQ(source.poses, 0);
+    EXPECT_TRUE(leaf.transform().posePending());
+    // A write lands on top of the pose it would otherwise be overwritten by, as when the pose was made at once.
+    leaf.transform().setLocalPosition({9, 9, 9});
+    EXPECT_EQ(source.poses, 1);
+    EXPECT_FALSE(leaf.transform().posePending());
+    expectNear(leaf.transform().localPosition(), {9, 9, 9});
+    expectNear(leaf.transform().position(), {9, 9, 11});
+}
+
+TEST_F(PosedOnDemand, ACopyOfAPosedObjectStandsWhereThePendingPosePutsIt) {
+    source.invalidate({4, 0, 0});
+    GameObject* copy = world.instantiate(leaf);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(source.poses, 1);
+    expectNear(copy->transform().position(), leaf.transform().position());
+    EXPECT_EQ(copy->transform().poseSource(), nullptr);
 }
 
 }  // namespace

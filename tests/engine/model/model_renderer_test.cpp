@@ -65,6 +65,81 @@ protected:
     BoneFollower *foot = nullptr, *head = nullptr;
 };
 
+TEST_F(ModelledPerson, FollowersArePosedWhenFirstReadAndComeOutAsIfPosedEveryFrame) {
+    struct Held {
+        glm::vec3 footLocal, headLocal, headWorld;
+        glm::quat headRotation;
+    };
+    auto walk = [&](bool readEveryFrame) {
+        build();
+        animation->play("walking_inPlace");
+        for (int i = 0; i < 47; ++i) {
+            frames(1, {0, 0, 1.4f});
+            EXPECT_TRUE(renderer->posePending()) << "the late update only records the samples";
+            if (readEveryFrame) {
+                head->transform().position();
+                EXPECT_FALSE(renderer->posePending()) << "one read poses every follower";
+                foot->transform().localRotation();
+            }
+        }
+        const glm::vec3 footLocal = foot->transform().localPosition();
+        return Held{footLocal, head->transform().localPosition(), head->transform().position(), head->transform().rotation()};
+    };
+    const Held eager = walk(true);
+    const Held lazy = walk(false);
+    EXPECT_EQ(lazy.footLocal, eager.footLocal);
+    EXPECT_EQ(lazy.headLocal, eager.headLocal);
+    EXPECT_EQ(lazy.headWorld, eager.headWorld);
+    EXPECT_EQ(lazy.headRotation, eager.headRotation);
+    glm::mat4 bone;
+    EXPECT_TRUE(renderer->boneWorld(head->node(), bone));
+}
+
+TEST_F(ModelledPerson, ARendererSwitchedOffOrGoneLeavesItsFollowersTheLastPoseAndNothingToAsk) {
+    build();
+    animation->play("walking_inPlace");
+    frames(12, {0, 0, 1.4f});
+    ASSERT_TRUE(renderer->posePending());
+    renderer->setEnabled(false);
+    EXPECT_FALSE(renderer->posePending()) << "the pose it owed is made as it goes";
+    EXPECT_EQ(head->transform().poseSource(), nullptr);
+    const glm::vec3 held = head->transform().localPosition();
+    frames(5, {0, 0, 1.4f});
+    EXPECT_EQ(head->transform().localPosition(), held);
+
+    renderer->setEnabled(true);
+    EXPECT_NE(head->transform().poseSource(), nullptr);
+    frames(3, {0, 0, 1.4f});
+    EXPECT_TRUE(renderer->posePending());
+    world->destroy(renderer->gameObject());
+    frames(1);
+    EXPECT_EQ(head->transform().poseSource(), nullptr);
+    EXPECT_EQ(foot->transform().poseSource(), nullptr);
+    head->transform().position();  // nothing left to ask
+}
+
+TEST_F(ModelledPerson, AFollowerGoneFirstLeavesTheRendererNothingToPose) {
+    build();
+    animation->play("walking_inPlace");
+    frames(4, {0, 0, 1.4f});
+    world->destroy(head->gameObject());
+    frames(2, {0, 0, 1.4f});
+    foot->transform().position();
+    EXPECT_FALSE(renderer->posePending());
+    GameObject* copy = world->instantiate(animation->gameObject());
+    ASSERT_NE(copy, nullptr);
+    frames(2, {0, 0, 1.4f});
+    // The copy's renderer poses the copy's follower, and the original's follower stays with the original.
+    auto* copiedRenderer = copy->transform().find("Body/Model")->gameObject().getComponent<ModelRenderer>();
+    Transform* copiedFoot = copy->transform().find("Body/FollowFootL");
+    ASSERT_TRUE(copiedRenderer && copiedFoot);
+    EXPECT_NE(copiedFoot->poseSource(), foot->transform().poseSource());
+    EXPECT_TRUE(copiedRenderer->posePending());
+    copiedFoot->position();
+    EXPECT_FALSE(copiedRenderer->posePending());
+    EXPECT_TRUE(renderer->posePending());
+}
+
 TEST_F(ModelledPerson, AtRestTheHeadFollowerIsWhereThePrefabsHeadColliderWas) {
     build();
     animation->play("unarmed_idle_01");

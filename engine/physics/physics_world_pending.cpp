@@ -1,0 +1,210 @@
+// Colliders whose pose waits: an animated character's bone colliders stay where they were while nothing
+// could meet them, inside a box (per collider, in its body's frame) that their body's broadphase bounds
+// hold. Whatever could meet one first has it brought up to date: the step's pairs, a query's broadphase
+// path, a read of the collider. The broadphase is only walked here, never changed during a walk: the
+// bodies found are gathered first and brought up to date after.
+#include <algorithm>
+#include <limits>
+
+#include "engine/physics/physics_world_impl.h"
+
+namespace sl {
+namespace {
+
+// A body's own Bullet object (not a collider's): (-1, body index).
+int waitingBodyIndex(const btCollisionObject* object, const PhysicsWorld::Impl& world) {
+    if (object->getUserIndex() >= 0 || object->getUserIndex2() < 0) return -1;
+    const BodyRecord* body = world.bodies.at(uint32_t(object->getUserIndex2()));
+    return body && body->pendingColliders > 0 ? object->getUserIndex2() : -1;
+}
+
+class PendingRayGatherer : public btBroadphaseRayCallback {
+public:
+    PendingRayGatherer(const PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to) : world_(world) {
+        btVector3 direction = to - from;
+        btScalar length = direction.length();
+        direction = length > 0 ? direction / length : btVector3(1, 0, 0);
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0;
+        }
+        m_lambda_max = direction.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        int index = waitingBodyIndex(static_cast<const btCollisionObject*>(proxy->m_clientObject), world_);
+        if (index >= 0) world_.pendingBodies.push_back(uint32_t(index));
+        return true;
+    }
+
+private:
+    const PhysicsWorld::Impl& world_;
+};
+
+class PendingBoxGatherer : public btBroadphaseAabbCallback {
+public:
+    explicit PendingBoxGatherer(const PhysicsWorld::Impl& world) : world_(world) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        int index = waitingBodyIndex(static_cast<const btCollisionObject*>(proxy->m_clientObject), world_);
+        if (index >= 0) world_.pendingBodies.push_back(uint32_t(index));
+        return true;
+    }
+
+private:
+    const PhysicsWorld::Impl& world_;
+};
+
+// How far a collider's shape reaches from its frame's origin, whichever way it is turned (worked out once
+// per shape): a sphere its radius, a capsule half its segment and its radius, a box its half diagonal.
+btScalar shapeReach(const ColliderRecord& c) {
+    if (c.shapeReach < 0.0f) {
+        const PrimitiveShape& p = c.primitive;
+        float reach = p.type == ShapeType::Sphere    ? p.radius
+                      : p.type == ShapeType::Capsule ? p.halfSegment + p.radius
+                                                     : glm::length(p.halfExtents);
+        // Bullet's own margin around a box lies inside its extents; the others' is their radius.
+        const_cast<ColliderRecord&>(c).shapeReach = reach + glm::length(c.shape.centre);
+    }
+    return c.shapeReach;
+}
+
+}  // namespace
+
+void PosingDynamicsWorld::performDiscreteCollisionDetection() {
+    // As Bullet's own, with the waiting bodies that were paired brought up to date before the pairs are
+    // tested: their bounds already hold wherever their colliders go, so the pairs stand.
+    updateAabbs();
+    computeOverlappingPairs();
+    owner_->resolvePairs();
+    if (btDispatcher* dispatcher = getDispatcher())
+        dispatcher->dispatchAllCollisionPairs(m_broadphasePairCache->getOverlappingPairCache(), getDispatchInfo(),
+                                              dispatcher);
+}
+
+void PhysicsWorld::Impl::dropPending(ColliderRecord& c) {
+    if (!c.posePending) return;
+    c.posePending = false;
+    --pendingColliders;
+    if (BodyRecord* body = bodies.get(c.body)) {
+        --body->pendingColliders;
+        refreshReach(*body);
+    }
+}
+
+void PhysicsWorld::Impl::refreshReach(BodyRecord& body) {
+    if (!body.compound) return;
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+    bool any = false;
+    for (ColliderId id : body.colliders) {
+        const ColliderRecord* c = colliders.get(id);
+        if (!c || !c->posePending) continue;
+        const btScalar r = shapeReach(*c);
+        lo.setMin(toBt(c->reachMin) - btVector3(r, r, r));
+        hi.setMax(toBt(c->reachMax) + btVector3(r, r, r));
+        any = true;
+    }
+    body.compound->hasReach = any;
+    if (any) {
+        // The compound's frame sits at the centre of mass.
+        body.compound->reachMin = lo - toBt(body.centreOfMass);
+        body.compound->reachMax = hi - toBt(body.centreOfMass);
+    }
+}
+
+void PhysicsWorld::Impl::resolveBody(uint32_t bodyIndex) {
+    const BodyRecord* body = bodies.at(bodyIndex);
+    if (!body || body->pendingColliders == 0) return;
+    const BodyId bodyId = bodies.idAt(bodyIndex);
+    // The resolver may change the body's colliders (a reshape rebuilds it): look everything up again.
+    for (size_t i = 0;; ++i) {
+        body = bodies.get(bodyId);
+        if (!body || body->pendingColliders == 0 || i >= body->colliders.size()) break;
+        resolveCollider(body->colliders[i]);
+    }
+}
+
+void PhysicsWorld::Impl::resolveCollider(ColliderId id) const {
+    // Logically const: a query sees the colliders where they are, whenever their pose was worked out.
+    auto& self = const_cast<PhysicsWorld::Impl&>(*this);
+    const ColliderRecord* c = colliders.get(id);
+    if (!c || !c->posePending) return;
+    if (self.resolver) self.resolver(c->userValue);
+    // One the resolver left alone stops waiting where it is.
+    if (ColliderRecord* left = self.colliders.get(id); left && left->posePending) self.dropPending(*left);
+}
+
+void PhysicsWorld::Impl::resolveGathered() const {
+    auto& self = const_cast<PhysicsWorld::Impl&>(*this);
+    // Each body once, however many paths met it; the list is scratch, so take it before resolving.
+    std::sort(self.pendingBodies.begin(), self.pendingBodies.end());
+    self.pendingBodies.erase(std::unique(self.pendingBodies.begin(), self.pendingBodies.end()), self.pendingBodies.end());
+    for (size_t i = 0; i < self.pendingBodies.size(); ++i) self.resolveBody(self.pendingBodies[i]);
+    self.pendingBodies.clear();
+}
+
+void PhysicsWorld::Impl::resolvePairs() {
+    if (pendingColliders == 0) return;
+    pendingBodies.clear();
+    const btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        for (const btBroadphaseProxy* proxy : {pairs[i].m_pProxy0, pairs[i].m_pProxy1}) {
+            int index = waitingBodyIndex(static_cast<const btCollisionObject*>(proxy->m_clientObject), *this);
+            if (index >= 0) pendingBodies.push_back(uint32_t(index));
+        }
+    }
+    resolveGathered();
+}
+
+void PhysicsWorld::Impl::resolveAlongRay(const btVector3& from, const btVector3& to, const btVector3& boxMin,
+                                         const btVector3& boxMax) const {
+    if (pendingColliders == 0) return;
+    pendingBodies.clear();
+    PendingRayGatherer gatherer(*this, from, to);
+    const_cast<btDbvtBroadphase&>(broadphase).rayTest(from, to, gatherer, boxMin, boxMax);
+    resolveGathered();
+}
+
+void PhysicsWorld::Impl::resolveInBox(const btVector3& min, const btVector3& max) const {
+    if (pendingColliders == 0) return;
+    pendingBodies.clear();
+    PendingBoxGatherer gatherer(*this);
+    const_cast<btDbvtBroadphase&>(broadphase).aabbTest(min, max, gatherer);
+    resolveGathered();
+}
+
+// --- public interface --------------------------------------------------------------------------------
+
+bool PhysicsWorld::setColliderPosePending(ColliderId id, glm::vec3 reachMin, glm::vec3 reachMax) {
+    Impl& w = *impl_;
+    ColliderRecord* c = w.colliders.get(id);
+    if (!c || !c->enabled || !c->ridesAsChild() || c->childIndex < 0) return false;
+    BodyRecord* body = w.bodies.get(c->body);
+    if (!body) return false;
+    if (c->posePending && c->reachMin == reachMin && c->reachMax == reachMax) return true;
+    if (!c->posePending) {
+        c->posePending = true;
+        ++w.pendingColliders;
+        ++body->pendingColliders;
+    }
+    c->reachMin = reachMin;
+    c->reachMax = reachMax;
+    w.refreshReach(*body);
+    // Its place in the broadphase grows now (or at the batch's end).
+    if (w.batchingPoses) {
+        if (!body->boundsStale && !body->worldBoundsStale) w.staleBounds.push_back(c->body);
+        body->worldBoundsStale = true;
+    } else {
+        w.world.updateSingleAabb(body->rigid.get());
+    }
+    return true;
+}
+
+bool PhysicsWorld::colliderPosePending(ColliderId id) const {
+    const ColliderRecord* c = impl_->colliders.get(id);
+    return c && c->posePending;
+}
+
+size_t PhysicsWorld::pendingColliderCount() const { return impl_->pendingColliders; }
+
+void PhysicsWorld::setPendingPoseResolver(std::function<void(uint64_t)> resolver) { impl_->resolver = std::move(resolver); }
+
+}  // namespace sl
