@@ -15,10 +15,10 @@ namespace sl {
 bool MeshPass::initialize(bool gles, std::string* error) {
     const std::string vertex = std::string(shaders::kLitVertexCommon) + shaders::kMeshVertex;
     const std::string fragment = std::string(shaders::kLitFragmentCommon) + shaders::kMeshFragment;
-    if (!program_.build("mesh", vertex, fragment, gles, error)) return false;
+    if (!programs_.initialize("mesh", vertex, fragment, gles, lit::kShadowed | lit::kFogged | lit::kPointLights,
+                              {"uViewProjection"}, error))
+        return false;
     if (!depthProgram_.build("mesh shadow", shaders::kShadowMeshVertex, shaders::kDepthFragment, gles, error)) return false;
-    viewProjection_ = program_.uniform("uViewProjection");
-    lighting_.locate(program_);
     depthViewProjection_ = depthProgram_.uniform("uViewProjection");
     for (int kind = 0; kind < kPrimitiveKindCount - 1; ++kind) {
         for (int detail = 0; detail < kMeshDetailCount; ++detail) {
@@ -34,6 +34,7 @@ bool MeshPass::initialize(bool gles, std::string* error) {
 }
 
 void MeshPass::release() {
+    programs_.release();
     for (GpuMesh& mesh : primitives_) mesh.release();
     for (auto& entry : libraryMeshes_) entry.second.release();
     libraryMeshes_.clear();
@@ -90,7 +91,7 @@ void MeshPass::drawOpaque(const RenderFrame& frame, const CameraPassContext& cam
             ++stats.culledInstances;
             continue;
         }
-        const DrawItem item{meshKey, i, glm::dot(centre - camera.position, camera.forward)};
+        const DrawItem item{meshKey, i, glm::dot(centre - camera.position, camera.forward), litNeeds(camera, centre, radius, instance.lit)};
         (instance.color.a < 0.999f ? blended_ : opaque_).push_back(item);
     }
     if (opaque_.empty() && blended_.empty()) return;
@@ -105,15 +106,13 @@ void MeshPass::drawOpaque(const RenderFrame& frame, const CameraPassContext& cam
     if (opaque_.empty()) return;
     useProgram(camera);
     glDisable(GL_BLEND);
-    drawItems(opaque_, frame, stats);
+    drawItems(opaque_, frame, stats, &camera);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
 }
 
-void MeshPass::useProgram(const CameraPassContext& camera) {
-    program_.use();
-    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(camera.viewProjection));
-    lighting_.apply(camera, kShadowUnit);
+void MeshPass::useProgram(const CameraPassContext&) {
+    ++passSerial_;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -145,7 +144,7 @@ void MeshPass::drawShadowCasters(const RenderFrame& frame, const ShadowView& sha
             meshKey = primitiveKey(instance.primitive, MeshDetail::Low);
         }
         if (!shadow.reaches(glm::vec3(m[3]), radius) || !shadow.largeEnoughToCast(radius)) continue;
-        casters_.push_back({meshKey, i, 0.0f});
+        casters_.push_back({meshKey, i, 0.0f, {}});
     }
     if (casters_.empty()) return;
     std::sort(casters_.begin(), casters_.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -153,7 +152,7 @@ void MeshPass::drawShadowCasters(const RenderFrame& frame, const ShadowView& sha
     });
     depthProgram_.use();
     glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(shadow.viewProjection));
-    drawItems(casters_, frame, stats);
+    drawItems(casters_, frame, stats, nullptr);
     glBindVertexArray(0);
 }
 
@@ -163,14 +162,30 @@ void MeshPass::drawBlended(const RenderFrame& frame, const CameraPassContext& ca
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawItems(blended_, frame, stats);
+    drawItems(blended_, frame, stats, &camera);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
 }
 
-void MeshPass::drawItems(const std::vector<DrawItem>& items, const RenderFrame& frame, RenderStats& stats) {
+void MeshPass::useVariant(const LitNeeds& needs, const CameraPassContext& camera) {
+    LitProgramSet::Variant& variant = programs_.variant(needs.features);
+    variant.program.use();
+    if (variant.appliedPass != passSerial_) {
+        glUniformMatrix4fv(variant.uniforms[0], 1, GL_FALSE, glm::value_ptr(camera.viewProjection));
+        variant.lighting.apply(camera, kShadowUnit);
+        variant.appliedPass = passSerial_;
+        variant.pointMask = (1u << camera.pointCount) - 1u;
+    }
+    if ((variant.features & lit::kPointLights) != 0 && variant.pointMask != needs.pointMask) {
+        variant.lighting.setPointLights(camera, needs.pointMask);
+        variant.pointMask = needs.pointMask;
+    }
+}
+
+void MeshPass::drawItems(const std::vector<DrawItem>& items, const RenderFrame& frame, RenderStats& stats,
+                         const CameraPassContext* camera) {
     instanceData_.resize(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
         const MeshInstance& instance = frame.meshes[items[i].instance];
@@ -192,7 +207,9 @@ void MeshPass::drawItems(const std::vector<DrawItem>& items, const RenderFrame& 
     size_t runStart = 0;
     while (runStart < items.size()) {
         size_t runEnd = runStart + 1;
-        while (runEnd < items.size() && items[runEnd].meshKey == items[runStart].meshKey) ++runEnd;
+        LitNeeds needs = items[runStart].needs;
+        while (runEnd < items.size() && items[runEnd].meshKey == items[runStart].meshKey) needs |= items[runEnd++].needs;
+        if (camera) useVariant(needs, *camera);
         GpuMesh* mesh = meshFor(items[runStart].meshKey, frame.meshLibrary);
         glBindVertexArray(mesh->vertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);

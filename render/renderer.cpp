@@ -200,6 +200,7 @@ void Renderer::Impl::drawShadows(const RenderFrame& frame, const CameraView& cam
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     context.shadowMap = shadowMap.texture();
     context.shadowMatrix = view.textureMatrix;
+    context.shadowRadius = profile.shadowRadius;
     context.shadowNormalOffset = 2.0f * profile.shadowRadius / static_cast<float>(profile.shadowMapSize) * 1.5f;
 }
 
