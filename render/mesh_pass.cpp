@@ -121,7 +121,7 @@ void MeshPass::useProgram(const CameraPassContext&) {
     glDepthMask(GL_TRUE);
 }
 
-void MeshPass::drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, RenderStats& stats) {
+void MeshPass::collectShadowCasters(const RenderFrame& frame, const ShadowView& shadow, std::vector<ShadowCaster>& casters) {
     casters_.clear();
     for (uint32_t i = 0; i < frame.meshes.size(); ++i) {
         const MeshInstance& instance = frame.meshes[i];
@@ -146,13 +146,30 @@ void MeshPass::drawShadowCasters(const RenderFrame& frame, const ShadowView& sha
         if (!shadow.reaches(glm::vec3(m[3]), radius) || !shadow.largeEnoughToCast(radius)) continue;
         casters_.push_back({meshKey, i, 0.0f, {}});
     }
-    if (casters_.empty()) return;
     std::sort(casters_.begin(), casters_.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.meshKey != b.meshKey ? a.meshKey < b.meshKey : a.instance < b.instance;
     });
+    for (uint32_t k = 0; k < casters_.size(); ++k) {
+        const DrawItem& item = casters_[k];
+        const MeshInstance& instance = frame.meshes[item.instance];
+        // A library mesh whose data was replaced is another caster.
+        const uint64_t revision = item.meshKey >= kLibraryKeyBase && frame.meshLibrary ? frame.meshLibrary->revision(instance.meshId) : 0u;
+        ShadowCaster caster;
+        caster.hash = ShadowCasterCache::hashOf(item.meshKey | (revision << 32), instance.world, instance.layer);
+        caster.slot = k;
+        casters.push_back(caster);
+    }
+}
+
+void MeshPass::drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, const std::vector<ShadowCaster>& casters,
+                                 bool cached, RenderStats& stats) {
+    selected_.clear();
+    for (const ShadowCaster& caster : casters)
+        if (!caster.model && caster.cached == cached) selected_.push_back(casters_[caster.slot]);
+    if (selected_.empty()) return;
     depthProgram_.use();
     glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(shadow.viewProjection));
-    drawItems(casters_, frame, stats, nullptr);
+    drawItems(selected_, frame, stats, nullptr);
     glBindVertexArray(0);
 }
 

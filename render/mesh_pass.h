@@ -15,6 +15,7 @@
 #include "render/gpu_mesh.h"
 #include "render/lighting_uniforms.h"
 #include "render/lit_program_set.h"
+#include "render/shadow_caster_cache.h"
 #include "render/shadow_view.h"
 #include "render/render_stats.h"
 #include "render/shader_program.h"
@@ -27,8 +28,12 @@ public:
     void release();
     // Culls and sorts the camera's instances, then draws the opaque ones.
     void drawOpaque(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats);
-    // Draws the lit opaque instances into the bound shadow map, seen from the sun.
-    void drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, RenderStats& stats);
+    // Lists the lit opaque instances that cast into the shadow map (appended to `casters`).
+    void collectShadowCasters(const RenderFrame& frame, const ShadowView& shadow, std::vector<ShadowCaster>& casters);
+    // Draws the listed casters of this pass whose `cached` flag equals `cached` into the bound shadow map,
+    // seen from the sun.
+    void drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, const std::vector<ShadowCaster>& casters,
+                           bool cached, RenderStats& stats);
     // Draws the blended instances found by the last drawOpaque (after the sky, which they must cover).
     void drawBlended(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats);
 
@@ -67,7 +72,8 @@ private:
     std::vector<InstanceData> instanceData_;
     std::vector<DrawItem> opaque_;
     std::vector<DrawItem> blended_;
-    std::vector<DrawItem> casters_;
+    std::vector<DrawItem> casters_;   // collected, by mesh
+    std::vector<DrawItem> selected_;  // the part of casters_ being drawn
 };
 
 }  // namespace sl

@@ -270,23 +270,41 @@ LitProgramSet::Variant& ModelPass::useVariant(const LitNeeds& needs, const Camer
     return variant;
 }
 
-void ModelPass::drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, RenderStats& stats) {
-    bool started = false;
-    for (const ModelDraw& d : frame.models) {
+void ModelPass::collectShadowCasters(const RenderFrame& frame, const ShadowView& shadow, std::vector<ShadowCaster>& casters) {
+    casters_.clear();
+    for (uint32_t i = 0; i < frame.models.size(); ++i) {
+        const ModelDraw& d = frame.models[i];
         if (!d.mesh || !d.lit || d.mesh->material.unlit || !shadow.visible(d.layer) || d.mesh->indices.empty()) continue;
         if (d.tint.a < 0.999f) continue;
         if (d.jointCount > static_cast<uint32_t>(kMaxJoints) || d.firstJoint + d.jointCount > frame.jointMatrices.size()) continue;
         const glm::vec3 centre(d.world * glm::vec4(d.mesh->boundsCentre, 1.0f));
         if (!shadow.reaches(centre, d.boundsRadius)) continue;
         if (d.jointCount == 0 && !shadow.largeEnoughToCast(d.boundsRadius)) continue;
+        // Ground, roads and paving (flat slabs) shade nothing but what lies under them.
+        const GpuModelMesh& gpu = gpuFor(*d.mesh);
+        if (gpu.height * glm::length(glm::vec3(d.world[1])) < kFlatHeight) continue;
+        ShadowCaster caster;
+        caster.model = true;
+        caster.rigid = d.jointCount == 0;
+        caster.hash = caster.rigid ? ShadowCasterCache::hashOf(d.mesh->id, d.world, d.layer | 0x100u) : 0u;
+        caster.slot = static_cast<uint32_t>(casters_.size());
+        casters_.push_back(i);
+        casters.push_back(caster);
+    }
+}
+
+void ModelPass::drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, const std::vector<ShadowCaster>& casters,
+                                  bool cached, RenderStats& stats) {
+    bool started = false;
+    for (const ShadowCaster& caster : casters) {
+        if (!caster.model || caster.cached != cached) continue;
+        const ModelDraw& d = frame.models[casters_[caster.slot]];
         if (!started) {
             started = true;
             depthProgram_.use();
             glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(shadow.viewProjection));
         }
         GpuModelMesh& gpu = gpuFor(*d.mesh);
-        // Ground, roads and paving (flat slabs) shade nothing but what lies under them.
-        if (gpu.height * glm::length(glm::vec3(d.world[1])) < kFlatHeight) continue;
         glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(d.world));
         glUniform1i(depthSkinned_, d.jointCount > 0 ? 1 : 0);
         if (d.jointCount > 0)

@@ -15,6 +15,7 @@
 #include "render/gl.h"
 #include "render/lighting_uniforms.h"
 #include "render/lit_program_set.h"
+#include "render/shadow_caster_cache.h"
 #include "render/shadow_view.h"
 #include "render/render_stats.h"
 #include "render/shader_program.h"
@@ -28,8 +29,12 @@ public:
     bool initialize(bool gles, std::string* error);
     void release();
     void draw(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats);
-    // Draws the lit opaque models into the bound shadow map, seen from the sun.
-    void drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, RenderStats& stats);
+    // Lists the lit opaque models that cast into the shadow map (appended to `casters`).
+    void collectShadowCasters(const RenderFrame& frame, const ShadowView& shadow, std::vector<ShadowCaster>& casters);
+    // Draws the listed casters of this pass whose `cached` flag equals `cached` into the bound shadow map,
+    // seen from the sun.
+    void drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, const std::vector<ShadowCaster>& casters,
+                           bool cached, RenderStats& stats);
 
 private:
     struct GpuModelMesh {
@@ -55,6 +60,7 @@ private:
         uint32_t index;
     };
     std::vector<DrawOrder> order_;
+    std::vector<uint32_t> casters_;  // collected: indices into the frame's models
     std::unordered_map<uint64_t, GpuModelMesh> meshes_;
     std::unordered_map<const ModelTexture*, GLuint> textures_;
     GLuint trilinearSampler_ = 0, nearestLevelSampler_ = 0;  // how the textures are filtered, by quality

@@ -23,6 +23,7 @@
 #include "render/particle_pass.h"
 #include "render/render_log.h"
 #include "render/screen_overlay_pass.h"
+#include "render/shadow_caster_cache.h"
 #include "render/shadow_map.h"
 #include "render/shadow_view.h"
 #include "render/sky_pass.h"
@@ -53,7 +54,10 @@ struct Renderer::Impl {
     ParticlePass particles;
     ScreenOverlayPass overlays;
     UiPass ui;
-    ShadowMap shadowMap;
+    ShadowMap shadowMap;      // the map a frame samples: the cache's copy with the moving casters drawn over it
+    ShadowMap stillShadows;   // the still casters' depth, drawn again only when the cache says so
+    ShadowCasterCache shadowCache;
+    std::vector<ShadowCaster> shadowCasters;
     MultisampleTarget multisample;
     EdgeSmoothingPass edgeSmoothing;
     bool multisamplingAllowed = true;
@@ -180,13 +184,19 @@ bool Renderer::Impl::needsWorldPasses(const RenderFrame& frame) {
 }
 
 void Renderer::Impl::drawShadows(const RenderFrame& frame, const CameraView& camera, CameraPassContext& context) {
-    if (!shadowMap.ensure(profile.shadowMapSize)) return;
+    if (!shadowMap.ensure(profile.shadowMapSize) || !stillShadows.ensure(profile.shadowMapSize)) return;
     const ShadowView view = fitShadowView(camera.position, context.forward, camera.verticalFovDegrees, context.toLight,
                                           profile.shadowRadius, profile.shadowMapSize);
     ShadowView casters = view;
     casters.cullingMask = camera.cullingMask;
     casters.minCasterRadius = profile.minCasterRadius;
-    shadowMap.begin();
+    shadowCasters.clear();
+    meshes.collectShadowCasters(frame, casters, shadowCasters);
+    models.collectShadowCasters(frame, casters, shadowCasters);
+    const ShadowCacheKey key{view.viewProjection, profile.shadowMapSize, profile.minCasterRadius, camera.cullingMask};
+    const bool redraw = shadowCache.plan(key, shadowCasters);
+    const bool moving = std::any_of(shadowCasters.begin(), shadowCasters.end(), [](const ShadowCaster& c) { return !c.cached; });
+
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -194,11 +204,23 @@ void Renderer::Impl::drawShadows(const RenderFrame& frame, const CameraView& cam
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    meshes.drawShadowCasters(frame, casters, stats);
-    models.drawShadowCasters(frame, casters, stats);
+    if (redraw) {
+        stillShadows.begin();
+        meshes.drawShadowCasters(frame, casters, shadowCasters, true, stats);
+        models.drawShadowCasters(frame, casters, shadowCasters, true, stats);
+        ++stats.shadowCacheRedraws;
+    }
+    if (moving) {
+        // The still casters' depth, and what moves drawn over it.
+        shadowMap.beginFrom(stillShadows);
+        meshes.drawShadowCasters(frame, casters, shadowCasters, false, stats);
+        models.drawShadowCasters(frame, casters, shadowCasters, false, stats);
+        stats.shadowMovingCasters += static_cast<int>(
+            std::count_if(shadowCasters.begin(), shadowCasters.end(), [](const ShadowCaster& c) { return !c.cached; }));
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    context.shadowMap = shadowMap.texture();
+    context.shadowMap = moving ? shadowMap.texture() : stillShadows.texture();
     context.shadowMatrix = view.textureMatrix;
     context.shadowRadius = profile.shadowRadius;
     context.shadowNormalOffset = 2.0f * profile.shadowRadius / static_cast<float>(profile.shadowMapSize) * 1.5f;
@@ -321,6 +343,8 @@ void Renderer::release() {
     r.ui.release();
     r.images.release();
     r.shadowMap.release();
+    r.stillShadows.release();
+    r.shadowCache.invalidate();
     r.multisample.release();
     r.edgeSmoothing.release();
     r.ready = false;
