@@ -152,13 +152,18 @@ void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& came
     glEnable(GL_SCISSOR_TEST);
 
     glDepthMask(GL_TRUE);
+    // Depth is cleared with the stencil beside it (unused, but sharing its words): a depth-only clear would
+    // have to keep each pixel's stencil bits, which a software rasteriser does a word at a time instead of
+    // filling whole tiles.
+    glStencilMask(0xFF);
+    constexpr GLbitfield kDepth = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     switch (camera.clear) {
-        case CameraClear::Sky: glClear(GL_DEPTH_BUFFER_BIT); break;  // the sky fills in after the opaque meshes
+        case CameraClear::Sky: glClear(kDepth); break;  // the sky fills in after the opaque meshes
         case CameraClear::SolidColor:
             glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, camera.backgroundColor.a);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glClear(GL_COLOR_BUFFER_BIT | kDepth);
             break;
-        case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClear::DepthOnly: glClear(kDepth); break;
         case CameraClear::Nothing: break;
     }
     if (!worldPassesBuilt) {  // a frame of clears only (a splash before the world's programs are built)
@@ -400,7 +405,8 @@ void Renderer::draw(const RenderFrame& frame, ScreenSize screen) {
     });
     if (!covered) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glStencilMask(0xFF);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     r.cameraOrder.resize(frame.cameras.size());
     std::iota(r.cameraOrder.begin(), r.cameraOrder.end(), 0u);
