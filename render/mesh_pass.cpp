@@ -64,6 +64,16 @@ GpuMesh* MeshPass::meshFor(uint32_t meshKey, const MeshLibrary* library) {
 }
 
 void MeshPass::drawOpaque(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats) {
+    collect(frame, camera, stats);
+    if (opaque_.empty()) return;
+    useProgram(camera);
+    glDisable(GL_BLEND);
+    drawItems(opaque_, frame, stats, &camera);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+void MeshPass::collect(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats) {
     opaque_.clear();
     blended_.clear();
     for (uint32_t i = 0; i < frame.meshes.size(); ++i) {
@@ -102,13 +112,6 @@ void MeshPass::drawOpaque(const RenderFrame& frame, const CameraPassContext& cam
         return a.instance < b.instance;
     });
     std::sort(blended_.begin(), blended_.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
-
-    if (opaque_.empty()) return;
-    useProgram(camera);
-    glDisable(GL_BLEND);
-    drawItems(opaque_, frame, stats, &camera);
-    glDisable(GL_CULL_FACE);
-    glBindVertexArray(0);
 }
 
 void MeshPass::useProgram(const CameraPassContext&) {

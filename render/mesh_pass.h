@@ -34,7 +34,9 @@ public:
     // seen from the sun.
     void drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, const std::vector<ShadowCaster>& casters,
                            bool cached, RenderStats& stats);
-    // Draws the blended instances found by the last drawOpaque (after the sky, which they must cover).
+    // Culls and sorts the camera's instances without drawing (drawOpaque does this first).
+    void collect(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats);
+    // Draws the blended instances found by the last drawOpaque or collect (after the sky, which they must cover).
     void drawBlended(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats);
 
 private:

@@ -35,7 +35,10 @@ namespace {
 
 constexpr float kSkyAmbientShare = 1.0f;
 constexpr float kGroundAmbientShare = 0.5f;
-constexpr float kDarkSceneBrightness = 0.8f;  // a night's moon and ambient come to about 0.5, a day's to 2
+constexpr float kDarkSceneBrightness = 0.8f;
+// The share of the depth range an overlaid camera (the rifle) drawn before the world takes: the world keeps
+// 63/64 of the 24-bit depth's steps, far more than its near and far planes can tell apart.
+constexpr float kOverlayDepthShare = 1.0f / 64.0f;  // a night's moon and ambient come to about 0.5, a day's to 2
 
 }  // namespace
 
@@ -78,7 +81,17 @@ struct Renderer::Impl {
     double smoothedFrameMs = 0.0;
     std::chrono::steady_clock::time_point lastDraw{};
 
-    void drawCamera(const RenderFrame& frame, const CameraView& camera, ScreenSize screen);
+    struct CameraRect {
+        int x = 0, y = 0, width = 0, height = 0;  // GL's pixels, rows from the bottom
+    };
+    static CameraRect cameraRect(const CameraView& camera, ScreenSize screen);
+    // Whether `overlay`, drawn right after `world`, only clears the depth over the same pixels (the rifle's
+    // camera over the world's): it can then be drawn first (see drawCamera).
+    static bool drawsFirst(const CameraView& world, const CameraView& overlay, ScreenSize screen);
+    CameraPassContext passContext(const RenderFrame& frame, const CameraView& camera, int width, int height);
+    void setDepthRange(float nearest, float farthest) const;
+    // `overlay`: a camera to draw with this one, as drawsFirst allows; null: none.
+    void drawCamera(const RenderFrame& frame, const CameraView& camera, ScreenSize screen, const CameraView* overlay);
     bool buildWorldPasses(std::string* error);
     // Whether a frame asks the 3-D passes for anything beyond its cameras' clears.
     static bool needsWorldPasses(const RenderFrame& frame);
@@ -103,23 +116,30 @@ static std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
     return planes;
 }
 
-void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& camera, ScreenSize screen) {
+Renderer::Impl::CameraRect Renderer::Impl::cameraRect(const CameraView& camera, ScreenSize screen) {
     const PixelRect rect = cameraPixelRect(camera, screen);
-    const int x = static_cast<int>(std::lround(rect.x));
-    const int width = static_cast<int>(std::lround(rect.x + rect.width)) - x;
+    CameraRect r;
+    r.x = static_cast<int>(std::lround(rect.x));
+    r.width = static_cast<int>(std::lround(rect.x + rect.width)) - r.x;
     const int top = static_cast<int>(std::lround(rect.y));
-    const int height = static_cast<int>(std::lround(rect.y + rect.height)) - top;
-    if (width <= 0 || height <= 0) return;
-    const int y = screen.height - (top + height);  // GL counts rows from the bottom
-    int clipX = x, clipY = y, clipWidth = width, clipHeight = height;
-    if (scopeClip) {
-        clipX = std::max(x, scopeX);
-        clipY = std::max(y, scopeY);
-        clipWidth = std::min(x + width, scopeX + scopeWidth) - clipX;
-        clipHeight = std::min(y + height, scopeY + scopeHeight) - clipY;
-        if (clipWidth <= 0 || clipHeight <= 0) return;
-    }
+    r.height = static_cast<int>(std::lround(rect.y + rect.height)) - top;
+    r.y = screen.height - (top + r.height);  // GL counts rows from the bottom
+    return r;
+}
 
+bool Renderer::Impl::drawsFirst(const CameraView& world, const CameraView& overlay, ScreenSize screen) {
+    if (world.clear != CameraClear::Sky && world.clear != CameraClear::SolidColor) return false;
+    if (overlay.clear != CameraClear::DepthOnly) return false;
+    const CameraRect a = cameraRect(world, screen), b = cameraRect(overlay, screen);
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+void Renderer::Impl::setDepthRange(float nearest, float farthest) const {
+    if (gles) glDepthRangef(nearest, farthest);
+    else glDepthRange(nearest, farthest);
+}
+
+CameraPassContext Renderer::Impl::passContext(const RenderFrame& frame, const CameraView& camera, int width, int height) {
     CameraPassContext context;
     context.view = cameraViewMatrix(camera);
     context.projection = cameraProjectionMatrix(camera, static_cast<float>(width) / static_cast<float>(height));
@@ -141,6 +161,23 @@ void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& came
     context.drawDistance = profile.drawDistance;
     context.trilinearTextures = profile.trilinearTextures;
     choosePointLights(frame, context);
+    return context;
+}
+
+void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& camera, ScreenSize screen, const CameraView* overlay) {
+    const CameraRect r = cameraRect(camera, screen);
+    const int x = r.x, y = r.y, width = r.width, height = r.height;
+    if (width <= 0 || height <= 0) return;
+    int clipX = x, clipY = y, clipWidth = width, clipHeight = height;
+    if (scopeClip) {
+        clipX = std::max(x, scopeX);
+        clipY = std::max(y, scopeY);
+        clipWidth = std::min(x + width, scopeX + scopeWidth) - clipX;
+        clipHeight = std::min(y + height, scopeY + scopeHeight) - clipY;
+        if (clipWidth <= 0 || clipHeight <= 0) return;
+    }
+
+    CameraPassContext context = passContext(frame, camera, width, height);
     // Shadows for the views of the world (those clearing to sky or colour), not for overlaid cameras such
     // as the rifle's.
     const bool worldView = camera.clear == CameraClear::Sky || camera.clear == CameraClear::SolidColor;
@@ -171,6 +208,17 @@ void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& came
         glDisable(GL_SCISSOR_TEST);
         return;
     }
+    CameraPassContext overlayContext;
+    if (overlay) {
+        // The overlaid camera (the rifle) draws its opaque meshes first, into the nearest sliver of the
+        // depth range, and the world behind it into the rest: the world's pixels the rifle covers then fail
+        // the depth test before they are shaded. What it blends goes on last, over both, as before.
+        overlayContext = passContext(frame, *overlay, width, height);
+        setDepthRange(0.0f, kOverlayDepthShare);
+        meshes.drawOpaque(frame, overlayContext, stats);
+        models.draw(frame, overlayContext, stats);
+        setDepthRange(kOverlayDepthShare, 1.0f);
+    }
     meshes.drawOpaque(frame, context, stats);
     models.draw(frame, context, stats);
     if (camera.clear == CameraClear::Sky) sky.draw(frame.sky, context, stats);
@@ -178,6 +226,16 @@ void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& came
     lines.draw(frame, context, stats);
     particles.draw(frame, context, stats);
     ++stats.cameras;
+    if (overlay) {
+        setDepthRange(0.0f, kOverlayDepthShare);
+        RenderStats counted;  // its instances were counted when its opaque ones were drawn
+        meshes.collect(frame, overlayContext, counted);
+        meshes.drawBlended(frame, overlayContext, stats);
+        lines.draw(frame, overlayContext, stats);
+        particles.draw(frame, overlayContext, stats);
+        setDepthRange(0.0f, 1.0f);
+        ++stats.cameras;
+    }
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -421,7 +479,16 @@ void Renderer::draw(const RenderFrame& frame, ScreenSize screen) {
         }
         r.cameraOrder[j] = moving;
     }
-    for (uint32_t index : r.cameraOrder) r.drawCamera(frame, frame.cameras[index], screen);
+    for (size_t k = 0; k < r.cameraOrder.size(); ++k) {
+        const CameraView& camera = frame.cameras[r.cameraOrder[k]];
+        const CameraView* next = k + 1 < r.cameraOrder.size() ? &frame.cameras[r.cameraOrder[k + 1]] : nullptr;
+        if (next && r.worldPassesBuilt && Impl::drawsFirst(camera, *next, screen)) {
+            r.drawCamera(frame, camera, screen, next);
+            ++k;
+        } else {
+            r.drawCamera(frame, camera, screen, nullptr);
+        }
+    }
 
     if (r.multisampling) r.multisample.resolve();
     else if (r.postSmoothing) {
