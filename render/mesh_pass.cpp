@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -155,10 +156,13 @@ void MeshPass::collectShadowCasters(const RenderFrame& frame, const ShadowView& 
     for (uint32_t k = 0; k < casters_.size(); ++k) {
         const DrawItem& item = casters_[k];
         const MeshInstance& instance = frame.meshes[item.instance];
-        // A library mesh whose data was replaced is another caster.
-        const uint64_t revision = item.meshKey >= kLibraryKeyBase && frame.meshLibrary ? frame.meshLibrary->revision(instance.meshId) : 0u;
+        // A library mesh whose data was replaced, or one of another library, is another caster.
+        const bool fromLibrary = item.meshKey >= kLibraryKeyBase && frame.meshLibrary;
+        const uint64_t revision = fromLibrary ? frame.meshLibrary->revision(instance.meshId) : 0u;
+        const uint64_t library = fromLibrary ? static_cast<uint64_t>(reinterpret_cast<uintptr_t>(frame.meshLibrary)) : 0u;
         ShadowCaster caster;
-        caster.hash = ShadowCasterCache::hashOf(item.meshKey | (revision << 32), instance.world, instance.layer);
+        caster.hash = ShadowCasterCache::hashOf((item.meshKey | (revision << 32)) ^ (library * 0x9E3779B97F4A7C15ull), instance.world,
+                                                instance.layer);
         caster.slot = k;
         casters.push_back(caster);
     }
