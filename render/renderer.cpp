@@ -135,8 +135,13 @@ bool Renderer::Impl::drawsFirst(const CameraView& world, const CameraView& overl
 }
 
 void Renderer::Impl::setDepthRange(float nearest, float farthest) const {
+#if defined(__EMSCRIPTEN__)
+    glDepthRangef(nearest, farthest);  // WebGL 2 has the float form only
+#else
+    // Desktop GL 3.3 has the float form only from 4.1 on (or with an extension); GLES has only it.
     if (gles) glDepthRangef(nearest, farthest);
     else glDepthRange(nearest, farthest);
+#endif
 }
 
 CameraPassContext Renderer::Impl::passContext(const RenderFrame& frame, const CameraView& camera, int width, int height) {
