@@ -41,11 +41,15 @@ bool ShadowCasterCache::plan(const ShadowCacheKey& key, std::vector<ShadowCaster
     // Redraw when the box changed or a cached caster is no longer where it was (moved, or gone).
     bool redraw = !valid_ || !(key == key_) || !std::includes(current_.begin(), current_.end(), cached_.begin(), cached_.end());
     if (!redraw) {
-        // Casters drawn every frame that have all stood still since the last frame join the cache once they
-        // have done so for a while.
+        // Casters drawn every frame that stood still since the last frame join the cache once some have done
+        // so for a while. Some, not all: a caster that never stops (a swaying rigid part, a car on a loop)
+        // must not keep the still ones out, as it would after a new scene whose first frame cached nothing.
         scratch_.clear();
         std::set_difference(current_.begin(), current_.end(), cached_.begin(), cached_.end(), std::back_inserter(scratch_));
-        if (!scratch_.empty() && std::includes(previous_.begin(), previous_.end(), scratch_.begin(), scratch_.end())) {
+        const bool someStoodStill = std::any_of(scratch_.begin(), scratch_.end(), [this](uint64_t hash) {
+            return std::binary_search(previous_.begin(), previous_.end(), hash);
+        });
+        if (someStoodStill) {
             if (++settled_ >= kSettleFrames) redraw = true;
         } else {
             settled_ = 0;

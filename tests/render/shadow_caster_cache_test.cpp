@@ -67,6 +67,22 @@ TEST_F(ShadowCasterCacheTest, AMovingCasterLeavesTheCacheAndJoinsItAgainOnceItHa
     EXPECT_FALSE(frame({rigid(1), rigid(40)}));
 }
 
+TEST_F(ShadowCasterCacheTest, AfterANewSceneTheStillCastersAreCachedThoughOneNeverStops) {
+    // The renderer outlives scenes: the last frame of the old one is the "previous" frame of the new one's
+    // first, so that first redraw caches nothing of the new scene.
+    frame({rigid(1), rigid(2)});
+    frame({rigid(1), rigid(2)});
+    EXPECT_TRUE(frame({rigid(100), rigid(101), rigid(1000)}, 3.0f)) << "a new scene, a new box";
+    EXPECT_EQ(cachedFlags(last_), (std::vector<bool>{false, false, false}));
+    int redrawnAfter = 0;
+    for (int i = 1; i <= ShadowCasterCache::kSettleFrames + 1 && redrawnAfter == 0; ++i)
+        if (frame({rigid(100), rigid(101), rigid(1000 + static_cast<uint64_t>(i))}, 3.0f)) redrawnAfter = i;
+    EXPECT_EQ(redrawnAfter, ShadowCasterCache::kSettleFrames) << "the still ones settle while the third keeps moving";
+    EXPECT_EQ(cachedFlags(last_), (std::vector<bool>{true, true, false}));
+    for (uint64_t pose = 2000; pose < 2100; ++pose)
+        ASSERT_FALSE(frame({rigid(100), rigid(101), rigid(pose)}, 3.0f)) << "and the mover alone never redraws it";
+}
+
 TEST_F(ShadowCasterCacheTest, TheBoxMovingOrACachedCasterGoingDrawsTheCacheAgain) {
     frame({rigid(1), rigid(2)});
     frame({rigid(1), rigid(2)});
