@@ -37,6 +37,7 @@ struct CameraPassContext {
     GLuint shadowMap = 0;
     glm::mat4 shadowMatrix{1.0f};
     float shadowNormalOffset = 0.0f;  // metres along the normal before the look-up, against self-shadowing
+    float shadowRadius = 0.0f;        // metres from the shadow box's centre to its sides
 
     // The point lights for this view: position and 1 / range, colour times intensity.
     static constexpr int kMaxPointLights = 8;

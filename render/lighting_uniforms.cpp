@@ -1,6 +1,8 @@
 // LightingUniforms: one place that knows the shared lighting uniforms' names.
 #include "render/lighting_uniforms.h"
 
+#include <array>
+
 #include <glm/gtc/type_ptr.hpp>
 
 namespace sl {
@@ -43,6 +45,23 @@ void LightingUniforms::apply(const CameraPassContext& camera, int shadowUnit) co
     if (camera.pointCount > 0) {
         glUniform4fv(pointPositions_, camera.pointCount, glm::value_ptr(camera.pointPositions[0]));
         glUniform3fv(pointColors_, camera.pointCount, glm::value_ptr(camera.pointColors[0]));
+    }
+}
+
+void LightingUniforms::setPointLights(const CameraPassContext& camera, uint32_t mask) const {
+    std::array<glm::vec4, CameraPassContext::kMaxPointLights> positions{};
+    std::array<glm::vec3, CameraPassContext::kMaxPointLights> colors{};
+    int count = 0;
+    for (int k = 0; k < camera.pointCount; ++k) {
+        if ((mask & (1u << k)) == 0) continue;
+        positions[static_cast<size_t>(count)] = camera.pointPositions[static_cast<size_t>(k)];
+        colors[static_cast<size_t>(count)] = camera.pointColors[static_cast<size_t>(k)];
+        ++count;
+    }
+    glUniform1i(pointCount_, count);
+    if (count > 0) {
+        glUniform4fv(pointPositions_, count, glm::value_ptr(positions[0]));
+        glUniform3fv(pointColors_, count, glm::value_ptr(colors[0]));
     }
 }
 

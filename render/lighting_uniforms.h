@@ -2,6 +2,8 @@
 // looked up once per program and set from a camera's pass context. Internal to render/.
 #pragma once
 
+#include <cstdint>
+
 #include "render/camera_pass_context.h"
 #include "render/shader_program.h"
 
@@ -14,7 +16,10 @@ class LightingUniforms {
 public:
     void locate(const ShaderProgram& program);
     // Binds the shadow map to texture unit `shadowUnit`; the caller's own textures use other units.
+    // Every one of the camera's point lights included.
     void apply(const CameraPassContext& camera, int shadowUnit) const;
+    // Only the camera's point lights whose bit is set in `mask` (bit k: the k-th), in their order.
+    void setPointLights(const CameraPassContext& camera, uint32_t mask) const;
 
 private:
     GLint toLight_ = -1, lightColor_ = -1, ambient_ = -1, groundAmbient_ = -1, cameraPosition_ = -1, fogColor_ = -1,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -15,10 +16,10 @@ namespace sl {
 bool MeshPass::initialize(bool gles, std::string* error) {
     const std::string vertex = std::string(shaders::kLitVertexCommon) + shaders::kMeshVertex;
     const std::string fragment = std::string(shaders::kLitFragmentCommon) + shaders::kMeshFragment;
-    if (!program_.build("mesh", vertex, fragment, gles, error)) return false;
+    if (!programs_.initialize("mesh", vertex, fragment, gles, lit::kShadowed | lit::kFogged | lit::kPointLights,
+                              {"uViewProjection"}, error))
+        return false;
     if (!depthProgram_.build("mesh shadow", shaders::kShadowMeshVertex, shaders::kDepthFragment, gles, error)) return false;
-    viewProjection_ = program_.uniform("uViewProjection");
-    lighting_.locate(program_);
     depthViewProjection_ = depthProgram_.uniform("uViewProjection");
     for (int kind = 0; kind < kPrimitiveKindCount - 1; ++kind) {
         for (int detail = 0; detail < kMeshDetailCount; ++detail) {
@@ -34,6 +35,7 @@ bool MeshPass::initialize(bool gles, std::string* error) {
 }
 
 void MeshPass::release() {
+    programs_.release();
     for (GpuMesh& mesh : primitives_) mesh.release();
     for (auto& entry : libraryMeshes_) entry.second.release();
     libraryMeshes_.clear();
@@ -63,6 +65,16 @@ GpuMesh* MeshPass::meshFor(uint32_t meshKey, const MeshLibrary* library) {
 }
 
 void MeshPass::drawOpaque(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats) {
+    collect(frame, camera, stats);
+    if (opaque_.empty()) return;
+    useProgram(camera);
+    glDisable(GL_BLEND);
+    drawItems(opaque_, frame, stats, &camera);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+void MeshPass::collect(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats) {
     opaque_.clear();
     blended_.clear();
     for (uint32_t i = 0; i < frame.meshes.size(); ++i) {
@@ -90,7 +102,7 @@ void MeshPass::drawOpaque(const RenderFrame& frame, const CameraPassContext& cam
             ++stats.culledInstances;
             continue;
         }
-        const DrawItem item{meshKey, i, glm::dot(centre - camera.position, camera.forward)};
+        const DrawItem item{meshKey, i, glm::dot(centre - camera.position, camera.forward), litNeeds(camera, centre, radius, instance.lit)};
         (instance.color.a < 0.999f ? blended_ : opaque_).push_back(item);
     }
     if (opaque_.empty() && blended_.empty()) return;
@@ -101,19 +113,10 @@ void MeshPass::drawOpaque(const RenderFrame& frame, const CameraPassContext& cam
         return a.instance < b.instance;
     });
     std::sort(blended_.begin(), blended_.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
-
-    if (opaque_.empty()) return;
-    useProgram(camera);
-    glDisable(GL_BLEND);
-    drawItems(opaque_, frame, stats);
-    glDisable(GL_CULL_FACE);
-    glBindVertexArray(0);
 }
 
-void MeshPass::useProgram(const CameraPassContext& camera) {
-    program_.use();
-    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(camera.viewProjection));
-    lighting_.apply(camera, kShadowUnit);
+void MeshPass::useProgram(const CameraPassContext&) {
+    ++passSerial_;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -122,7 +125,7 @@ void MeshPass::useProgram(const CameraPassContext& camera) {
     glDepthMask(GL_TRUE);
 }
 
-void MeshPass::drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, RenderStats& stats) {
+void MeshPass::collectShadowCasters(const RenderFrame& frame, const ShadowView& shadow, std::vector<ShadowCaster>& casters) {
     casters_.clear();
     for (uint32_t i = 0; i < frame.meshes.size(); ++i) {
         const MeshInstance& instance = frame.meshes[i];
@@ -145,15 +148,35 @@ void MeshPass::drawShadowCasters(const RenderFrame& frame, const ShadowView& sha
             meshKey = primitiveKey(instance.primitive, MeshDetail::Low);
         }
         if (!shadow.reaches(glm::vec3(m[3]), radius) || !shadow.largeEnoughToCast(radius)) continue;
-        casters_.push_back({meshKey, i, 0.0f});
+        casters_.push_back({meshKey, i, 0.0f, {}});
     }
-    if (casters_.empty()) return;
     std::sort(casters_.begin(), casters_.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.meshKey != b.meshKey ? a.meshKey < b.meshKey : a.instance < b.instance;
     });
+    for (uint32_t k = 0; k < casters_.size(); ++k) {
+        const DrawItem& item = casters_[k];
+        const MeshInstance& instance = frame.meshes[item.instance];
+        // A library mesh whose data was replaced, or one of another library, is another caster.
+        const bool fromLibrary = item.meshKey >= kLibraryKeyBase && frame.meshLibrary;
+        const uint64_t revision = fromLibrary ? frame.meshLibrary->revision(instance.meshId) : 0u;
+        const uint64_t library = fromLibrary ? static_cast<uint64_t>(reinterpret_cast<uintptr_t>(frame.meshLibrary)) : 0u;
+        ShadowCaster caster;
+        caster.hash = ShadowCasterCache::hashOf((item.meshKey | (revision << 32)) ^ (library * 0x9E3779B97F4A7C15ull), instance.world,
+                                                instance.layer);
+        caster.slot = k;
+        casters.push_back(caster);
+    }
+}
+
+void MeshPass::drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, const std::vector<ShadowCaster>& casters,
+                                 bool cached, RenderStats& stats) {
+    selected_.clear();
+    for (const ShadowCaster& caster : casters)
+        if (!caster.model && caster.cached == cached) selected_.push_back(casters_[caster.slot]);
+    if (selected_.empty()) return;
     depthProgram_.use();
     glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(shadow.viewProjection));
-    drawItems(casters_, frame, stats);
+    drawItems(selected_, frame, stats, nullptr);
     glBindVertexArray(0);
 }
 
@@ -163,14 +186,30 @@ void MeshPass::drawBlended(const RenderFrame& frame, const CameraPassContext& ca
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawItems(blended_, frame, stats);
+    drawItems(blended_, frame, stats, &camera);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
 }
 
-void MeshPass::drawItems(const std::vector<DrawItem>& items, const RenderFrame& frame, RenderStats& stats) {
+void MeshPass::useVariant(const LitNeeds& needs, const CameraPassContext& camera) {
+    LitProgramSet::Variant& variant = programs_.variant(needs.features);
+    variant.program.use();
+    if (variant.appliedPass != passSerial_) {
+        glUniformMatrix4fv(variant.uniforms[0], 1, GL_FALSE, glm::value_ptr(camera.viewProjection));
+        variant.lighting.apply(camera, kShadowUnit);
+        variant.appliedPass = passSerial_;
+        variant.pointMask = (1u << camera.pointCount) - 1u;
+    }
+    if ((variant.features & lit::kPointLights) != 0 && variant.pointMask != needs.pointMask) {
+        variant.lighting.setPointLights(camera, needs.pointMask);
+        variant.pointMask = needs.pointMask;
+    }
+}
+
+void MeshPass::drawItems(const std::vector<DrawItem>& items, const RenderFrame& frame, RenderStats& stats,
+                         const CameraPassContext* camera) {
     instanceData_.resize(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
         const MeshInstance& instance = frame.meshes[items[i].instance];
@@ -192,7 +231,9 @@ void MeshPass::drawItems(const std::vector<DrawItem>& items, const RenderFrame& 
     size_t runStart = 0;
     while (runStart < items.size()) {
         size_t runEnd = runStart + 1;
-        while (runEnd < items.size() && items[runEnd].meshKey == items[runStart].meshKey) ++runEnd;
+        LitNeeds needs = items[runStart].needs;
+        while (runEnd < items.size() && items[runEnd].meshKey == items[runStart].meshKey) needs |= items[runEnd++].needs;
+        if (camera) useVariant(needs, *camera);
         GpuMesh* mesh = meshFor(items[runStart].meshKey, frame.meshLibrary);
         glBindVertexArray(mesh->vertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);

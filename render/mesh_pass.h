@@ -14,6 +14,8 @@
 #include "render/camera_pass_context.h"
 #include "render/gpu_mesh.h"
 #include "render/lighting_uniforms.h"
+#include "render/lit_program_set.h"
+#include "render/shadow_caster_cache.h"
 #include "render/shadow_view.h"
 #include "render/render_stats.h"
 #include "render/shader_program.h"
@@ -26,9 +28,15 @@ public:
     void release();
     // Culls and sorts the camera's instances, then draws the opaque ones.
     void drawOpaque(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats);
-    // Draws the lit opaque instances into the bound shadow map, seen from the sun.
-    void drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, RenderStats& stats);
-    // Draws the blended instances found by the last drawOpaque (after the sky, which they must cover).
+    // Lists the lit opaque instances that cast into the shadow map (appended to `casters`).
+    void collectShadowCasters(const RenderFrame& frame, const ShadowView& shadow, std::vector<ShadowCaster>& casters);
+    // Draws the listed casters of this pass whose `cached` flag equals `cached` into the bound shadow map,
+    // seen from the sun.
+    void drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, const std::vector<ShadowCaster>& casters,
+                           bool cached, RenderStats& stats);
+    // Culls and sorts the camera's instances without drawing (drawOpaque does this first).
+    void collect(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats);
+    // Draws the blended instances found by the last drawOpaque or collect (after the sky, which they must cover).
     void drawBlended(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats);
 
 private:
@@ -42,18 +50,23 @@ private:
         uint32_t meshKey;  // primitive kind * detail levels + detail, or kLibraryKeyBase + library mesh id
         uint32_t instance;
         float distance;
+        LitNeeds needs;  // what of the camera's lighting its pixels need (none for shadow casters)
     };
 
     static constexpr uint32_t kLibraryKeyBase = (kPrimitiveKindCount - 1) * kMeshDetailCount;
     static uint32_t primitiveKey(PrimitiveKind kind, MeshDetail detail);
     GpuMesh* meshFor(uint32_t meshKey, const MeshLibrary* library);
     void useProgram(const CameraPassContext& camera);
-    void drawItems(const std::vector<DrawItem>& items, const RenderFrame& frame, RenderStats& stats);
+    // `camera` null: the shadow casters, with the depth program already in use; else each run of one mesh
+    // draws with the lit variant its instances need.
+    void drawItems(const std::vector<DrawItem>& items, const RenderFrame& frame, RenderStats& stats,
+                   const CameraPassContext* camera);
+    void useVariant(const LitNeeds& needs, const CameraPassContext& camera);
 
-    ShaderProgram program_;
+    LitProgramSet programs_;
     ShaderProgram depthProgram_;
-    LightingUniforms lighting_;
-    GLint viewProjection_ = -1, depthViewProjection_ = -1;
+    GLint depthViewProjection_ = -1;
+    uint64_t passSerial_ = 0;  // counts useProgram calls: a variant holds the uniforms of the pass it was set up in
     std::array<GpuMesh, kLibraryKeyBase> primitives_{};
     std::map<std::pair<const MeshLibrary*, uint32_t>, GpuMesh> libraryMeshes_;
     GLuint instanceBuffer_ = 0;
@@ -61,7 +74,8 @@ private:
     std::vector<InstanceData> instanceData_;
     std::vector<DrawItem> opaque_;
     std::vector<DrawItem> blended_;
-    std::vector<DrawItem> casters_;
+    std::vector<DrawItem> casters_;   // collected, by mesh
+    std::vector<DrawItem> selected_;  // the part of casters_ being drawn
 };
 
 }  // namespace sl

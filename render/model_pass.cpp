@@ -66,7 +66,9 @@ uniform vec3 uEmission;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 color = vColor;
+#ifdef SL_TEXTURED
     if (uTextured != 0) color *= texture(uTexture, vUv);
+#endif
     fragColor = vec4(shade(color.rgb, uEmission), color.a);
 }
 )";
@@ -82,23 +84,16 @@ void main() {
 bool ModelPass::initialize(bool gles, std::string* error) {
     const std::string vertex = std::string(kSkinning) + shaders::kLitVertexCommon + kModelVertex;
     const std::string fragment = std::string(shaders::kLitFragmentCommon) + kModelFragment;
-    if (!program_.build("model", vertex, fragment, gles, error)) return false;
+    if (!programs_.initialize("model", vertex, fragment, gles, lit::kAll,
+                              {"uViewProjection", "uModel", "uJoints", "uSkinned", "uTint", "uEmission", "uLit", "uTextured", "uTexture"},
+                              error))
+        return false;
     if (!depthProgram_.build("model shadow", std::string(kSkinning) + kModelDepthVertex, shaders::kDepthFragment, gles, error))
         return false;
     depthViewProjection_ = depthProgram_.uniform("uViewProjection");
     depthModel_ = depthProgram_.uniform("uModel");
     depthJoints_ = depthProgram_.uniform("uJoints");
     depthSkinned_ = depthProgram_.uniform("uSkinned");
-    lighting_.locate(program_);
-    viewProjection_ = program_.uniform("uViewProjection");
-    model_ = program_.uniform("uModel");
-    joints_ = program_.uniform("uJoints");
-    skinned_ = program_.uniform("uSkinned");
-    tint_ = program_.uniform("uTint");
-    emission_ = program_.uniform("uEmission");
-    lit_ = program_.uniform("uLit");
-    textured_ = program_.uniform("uTextured");
-    texture_ = program_.uniform("uTexture");
     glGenSamplers(1, &trilinearSampler_);
     glGenSamplers(1, &nearestLevelSampler_);
     for (const GLuint sampler : {trilinearSampler_, nearestLevelSampler_}) {
@@ -111,6 +106,7 @@ bool ModelPass::initialize(bool gles, std::string* error) {
 }
 
 void ModelPass::release() {
+    programs_.release();
     if (trilinearSampler_ != 0) glDeleteSamplers(1, &trilinearSampler_);
     if (nearestLevelSampler_ != 0) glDeleteSamplers(1, &nearestLevelSampler_);
     trilinearSampler_ = nearestLevelSampler_ = 0;
@@ -216,33 +212,35 @@ void ModelPass::draw(const RenderFrame& frame, const CameraPassContext& camera, 
     std::sort(order_.begin(), order_.end(), [](const DrawOrder& a, const DrawOrder& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.index < b.index;
     });
-    bool started = false;
+    if (order_.empty()) return;
+    ++passSerial_;
+    glBindSampler(0, camera.trilinearTextures ? trilinearSampler_ : nearestLevelSampler_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
     for (const DrawOrder& item : order_) {
         const ModelDraw& d = frame.models[item.index];
-        if (!started) {
-            started = true;
-            program_.use();
-            glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(camera.viewProjection));
-            lighting_.apply(camera, kShadowUnit);
-            glUniform1i(texture_, 0);
-            glBindSampler(0, camera.trilinearTextures ? trilinearSampler_ : nearestLevelSampler_);
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-            glDepthMask(GL_TRUE);
-            glDisable(GL_BLEND);
-            glEnable(GL_CULL_FACE);
-            glCullFace(GL_BACK);
-            glFrontFace(GL_CW);
-        }
         GpuModelMesh& gpu = gpuFor(*d.mesh);
-        glUniformMatrix4fv(model_, 1, GL_FALSE, glm::value_ptr(d.world));
-        glUniform1i(skinned_, d.jointCount > 0 ? 1 : 0);
+        const bool lit = d.lit && !d.mesh->material.unlit;
+        const glm::vec3 centre(d.world * glm::vec4(d.mesh->boundsCentre, 1.0f));
+        // A skinned pose may reach past its rest pose's bounds: a margin keeps its lamps and fog.
+        const float radius = d.jointCount > 0 ? d.boundsRadius * 1.5f + 0.5f : d.boundsRadius;
+        LitNeeds needs = litNeeds(camera, centre, radius, lit);
+        if (gpu.texture != 0) needs.features |= lit::kTextured;
+        LitProgramSet::Variant& variant = useVariant(needs, camera);
+        const std::vector<GLint>& u = variant.uniforms;
+        glUniformMatrix4fv(u[kModel], 1, GL_FALSE, glm::value_ptr(d.world));
+        glUniform1i(u[kSkinned], d.jointCount > 0 ? 1 : 0);
         if (d.jointCount > 0)
-            glUniformMatrix4fv(joints_, static_cast<GLsizei>(d.jointCount), GL_FALSE, glm::value_ptr(frame.jointMatrices[d.firstJoint]));
-        glUniform4fv(tint_, 1, glm::value_ptr(d.tint));
-        glUniform3fv(emission_, 1, glm::value_ptr(d.mesh->material.emission));
-        glUniform1i(lit_, d.lit && !d.mesh->material.unlit ? 1 : 0);
-        glUniform1i(textured_, gpu.texture != 0 ? 1 : 0);
+            glUniformMatrix4fv(u[kJoints], static_cast<GLsizei>(d.jointCount), GL_FALSE, glm::value_ptr(frame.jointMatrices[d.firstJoint]));
+        glUniform4fv(u[kTint], 1, glm::value_ptr(d.tint));
+        glUniform3fv(u[kEmission], 1, glm::value_ptr(d.mesh->material.emission));
+        glUniform1i(u[kLit], lit ? 1 : 0);
+        glUniform1i(u[kTextured], gpu.texture != 0 ? 1 : 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, gpu.texture);
         glBindVertexArray(gpu.vertexArray);
@@ -250,29 +248,63 @@ void ModelPass::draw(const RenderFrame& frame, const CameraPassContext& camera, 
         ++stats.drawCalls;
         ++stats.meshInstances;
     }
-    if (!started) return;
     glBindSampler(0, 0);
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
 }
 
-void ModelPass::drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, RenderStats& stats) {
-    bool started = false;
-    for (const ModelDraw& d : frame.models) {
+LitProgramSet::Variant& ModelPass::useVariant(const LitNeeds& needs, const CameraPassContext& camera) {
+    LitProgramSet::Variant& variant = programs_.variant(needs.features);
+    variant.program.use();
+    if (variant.appliedPass != passSerial_) {
+        glUniformMatrix4fv(variant.uniforms[kViewProjection], 1, GL_FALSE, glm::value_ptr(camera.viewProjection));
+        variant.lighting.apply(camera, kShadowUnit);
+        glUniform1i(variant.uniforms[kTexture], 0);
+        variant.appliedPass = passSerial_;
+        variant.pointMask = (1u << camera.pointCount) - 1u;
+    }
+    if ((variant.features & lit::kPointLights) != 0 && variant.pointMask != needs.pointMask) {
+        variant.lighting.setPointLights(camera, needs.pointMask);
+        variant.pointMask = needs.pointMask;
+    }
+    return variant;
+}
+
+void ModelPass::collectShadowCasters(const RenderFrame& frame, const ShadowView& shadow, std::vector<ShadowCaster>& casters) {
+    casters_.clear();
+    for (uint32_t i = 0; i < frame.models.size(); ++i) {
+        const ModelDraw& d = frame.models[i];
         if (!d.mesh || !d.lit || d.mesh->material.unlit || !shadow.visible(d.layer) || d.mesh->indices.empty()) continue;
         if (d.tint.a < 0.999f) continue;
         if (d.jointCount > static_cast<uint32_t>(kMaxJoints) || d.firstJoint + d.jointCount > frame.jointMatrices.size()) continue;
         const glm::vec3 centre(d.world * glm::vec4(d.mesh->boundsCentre, 1.0f));
         if (!shadow.reaches(centre, d.boundsRadius)) continue;
         if (d.jointCount == 0 && !shadow.largeEnoughToCast(d.boundsRadius)) continue;
+        // Ground, roads and paving (flat slabs) shade nothing but what lies under them.
+        const GpuModelMesh& gpu = gpuFor(*d.mesh);
+        if (gpu.height * glm::length(glm::vec3(d.world[1])) < kFlatHeight) continue;
+        ShadowCaster caster;
+        caster.model = true;
+        caster.rigid = d.jointCount == 0;
+        caster.hash = caster.rigid ? ShadowCasterCache::hashOf(d.mesh->id, d.world, d.layer | 0x100u) : 0u;
+        caster.slot = static_cast<uint32_t>(casters_.size());
+        casters_.push_back(i);
+        casters.push_back(caster);
+    }
+}
+
+void ModelPass::drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, const std::vector<ShadowCaster>& casters,
+                                  bool cached, RenderStats& stats) {
+    bool started = false;
+    for (const ShadowCaster& caster : casters) {
+        if (!caster.model || caster.cached != cached) continue;
+        const ModelDraw& d = frame.models[casters_[caster.slot]];
         if (!started) {
             started = true;
             depthProgram_.use();
             glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(shadow.viewProjection));
         }
         GpuModelMesh& gpu = gpuFor(*d.mesh);
-        // Ground, roads and paving (flat slabs) shade nothing but what lies under them.
-        if (gpu.height * glm::length(glm::vec3(d.world[1])) < kFlatHeight) continue;
         glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(d.world));
         glUniform1i(depthSkinned_, d.jointCount > 0 ? 1 : 0);
         if (d.jointCount > 0)

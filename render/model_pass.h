@@ -14,6 +14,8 @@
 #include "render/camera_pass_context.h"
 #include "render/gl.h"
 #include "render/lighting_uniforms.h"
+#include "render/lit_program_set.h"
+#include "render/shadow_caster_cache.h"
 #include "render/shadow_view.h"
 #include "render/render_stats.h"
 #include "render/shader_program.h"
@@ -27,8 +29,12 @@ public:
     bool initialize(bool gles, std::string* error);
     void release();
     void draw(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats);
-    // Draws the lit opaque models into the bound shadow map, seen from the sun.
-    void drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, RenderStats& stats);
+    // Lists the lit opaque models that cast into the shadow map (appended to `casters`).
+    void collectShadowCasters(const RenderFrame& frame, const ShadowView& shadow, std::vector<ShadowCaster>& casters);
+    // Draws the listed casters of this pass whose `cached` flag equals `cached` into the bound shadow map,
+    // seen from the sun.
+    void drawShadowCasters(const RenderFrame& frame, const ShadowView& shadow, const std::vector<ShadowCaster>& casters,
+                           bool cached, RenderStats& stats);
 
 private:
     struct GpuModelMesh {
@@ -40,17 +46,21 @@ private:
     GpuModelMesh& gpuFor(const ModelMesh& mesh);
     GLuint textureFor(const ModelTexture* texture);
 
-    ShaderProgram program_;
+    // The lit program's own uniforms, in the order LitProgramSet::Variant::uniforms holds them.
+    enum Uniform { kViewProjection, kModel, kJoints, kSkinned, kTint, kEmission, kLit, kTextured, kTexture };
+    // Makes the variant for `needs` current, with the camera's uniforms and the lamps it needs.
+    LitProgramSet::Variant& useVariant(const LitNeeds& needs, const CameraPassContext& camera);
+
+    LitProgramSet programs_;
     ShaderProgram depthProgram_;
-    LightingUniforms lighting_;
-    GLint viewProjection_ = -1, model_ = -1, joints_ = -1, skinned_ = -1, tint_ = -1, emission_ = -1, lit_ = -1,
-          textured_ = -1, texture_ = -1;
+    uint64_t passSerial_ = 0;  // counts draw calls: a variant holds the uniforms of the pass it was set up in
     GLint depthViewProjection_ = -1, depthModel_ = -1, depthJoints_ = -1, depthSkinned_ = -1;
     struct DrawOrder {
         float distance;
         uint32_t index;
     };
     std::vector<DrawOrder> order_;
+    std::vector<uint32_t> casters_;  // collected: indices into the frame's models
     std::unordered_map<uint64_t, GpuModelMesh> meshes_;
     std::unordered_map<const ModelTexture*, GLuint> textures_;
     GLuint trilinearSampler_ = 0, nearestLevelSampler_ = 0;  // how the textures are filtered, by quality

@@ -13,6 +13,8 @@ struct RenderStats {
     int cameras = 0;
     int multisamples = 0;       // samples per pixel the 3D view was drawn with (0: one)
     bool smoothedByPass = false;  // the 3D view's edges were smoothed by the post pass instead
+    int shadowCacheRedraws = 0;   // times the still casters' cached shadow map was drawn again
+    int shadowMovingCasters = 0;  // casters drawn over the cached shadow map (people, what moved)
     double cpuMilliseconds = 0.0;  // time spent in Renderer::draw on the CPU
 };
 

@@ -23,6 +23,7 @@
 #include "render/particle_pass.h"
 #include "render/render_log.h"
 #include "render/screen_overlay_pass.h"
+#include "render/shadow_caster_cache.h"
 #include "render/shadow_map.h"
 #include "render/shadow_view.h"
 #include "render/sky_pass.h"
@@ -34,7 +35,10 @@ namespace {
 
 constexpr float kSkyAmbientShare = 1.0f;
 constexpr float kGroundAmbientShare = 0.5f;
-constexpr float kDarkSceneBrightness = 0.8f;  // a night's moon and ambient come to about 0.5, a day's to 2
+constexpr float kDarkSceneBrightness = 0.8f;
+// The share of the depth range an overlaid camera (the rifle) drawn before the world takes: the world keeps
+// 63/64 of the 24-bit depth's steps, far more than its near and far planes can tell apart.
+constexpr float kOverlayDepthShare = 1.0f / 64.0f;  // a night's moon and ambient come to about 0.5, a day's to 2
 
 }  // namespace
 
@@ -53,7 +57,10 @@ struct Renderer::Impl {
     ParticlePass particles;
     ScreenOverlayPass overlays;
     UiPass ui;
-    ShadowMap shadowMap;
+    ShadowMap shadowMap;      // the map a frame samples: the cache's copy with the moving casters drawn over it
+    ShadowMap stillShadows;   // the still casters' depth, drawn again only when the cache says so
+    ShadowCasterCache shadowCache;
+    std::vector<ShadowCaster> shadowCasters;
     MultisampleTarget multisample;
     EdgeSmoothingPass edgeSmoothing;
     bool multisamplingAllowed = true;
@@ -74,7 +81,17 @@ struct Renderer::Impl {
     double smoothedFrameMs = 0.0;
     std::chrono::steady_clock::time_point lastDraw{};
 
-    void drawCamera(const RenderFrame& frame, const CameraView& camera, ScreenSize screen);
+    struct CameraRect {
+        int x = 0, y = 0, width = 0, height = 0;  // GL's pixels, rows from the bottom
+    };
+    static CameraRect cameraRect(const CameraView& camera, ScreenSize screen);
+    // Whether `overlay`, drawn right after `world`, only clears the depth over the same pixels (the rifle's
+    // camera over the world's): it can then be drawn first (see drawCamera).
+    static bool drawsFirst(const CameraView& world, const CameraView& overlay, ScreenSize screen);
+    CameraPassContext passContext(const RenderFrame& frame, const CameraView& camera, int width, int height);
+    void setDepthRange(float nearest, float farthest) const;
+    // `overlay`: a camera to draw with this one, as drawsFirst allows; null: none.
+    void drawCamera(const RenderFrame& frame, const CameraView& camera, ScreenSize screen, const CameraView* overlay);
     bool buildWorldPasses(std::string* error);
     // Whether a frame asks the 3-D passes for anything beyond its cameras' clears.
     static bool needsWorldPasses(const RenderFrame& frame);
@@ -99,23 +116,35 @@ static std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
     return planes;
 }
 
-void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& camera, ScreenSize screen) {
+Renderer::Impl::CameraRect Renderer::Impl::cameraRect(const CameraView& camera, ScreenSize screen) {
     const PixelRect rect = cameraPixelRect(camera, screen);
-    const int x = static_cast<int>(std::lround(rect.x));
-    const int width = static_cast<int>(std::lround(rect.x + rect.width)) - x;
+    CameraRect r;
+    r.x = static_cast<int>(std::lround(rect.x));
+    r.width = static_cast<int>(std::lround(rect.x + rect.width)) - r.x;
     const int top = static_cast<int>(std::lround(rect.y));
-    const int height = static_cast<int>(std::lround(rect.y + rect.height)) - top;
-    if (width <= 0 || height <= 0) return;
-    const int y = screen.height - (top + height);  // GL counts rows from the bottom
-    int clipX = x, clipY = y, clipWidth = width, clipHeight = height;
-    if (scopeClip) {
-        clipX = std::max(x, scopeX);
-        clipY = std::max(y, scopeY);
-        clipWidth = std::min(x + width, scopeX + scopeWidth) - clipX;
-        clipHeight = std::min(y + height, scopeY + scopeHeight) - clipY;
-        if (clipWidth <= 0 || clipHeight <= 0) return;
-    }
+    r.height = static_cast<int>(std::lround(rect.y + rect.height)) - top;
+    r.y = screen.height - (top + r.height);  // GL counts rows from the bottom
+    return r;
+}
 
+bool Renderer::Impl::drawsFirst(const CameraView& world, const CameraView& overlay, ScreenSize screen) {
+    if (world.clear != CameraClear::Sky && world.clear != CameraClear::SolidColor) return false;
+    if (overlay.clear != CameraClear::DepthOnly) return false;
+    const CameraRect a = cameraRect(world, screen), b = cameraRect(overlay, screen);
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+void Renderer::Impl::setDepthRange(float nearest, float farthest) const {
+#if defined(__EMSCRIPTEN__)
+    glDepthRangef(nearest, farthest);  // WebGL 2 has the float form only
+#else
+    // Desktop GL 3.3 has the float form only from 4.1 on (or with an extension); GLES has only it.
+    if (gles) glDepthRangef(nearest, farthest);
+    else glDepthRange(nearest, farthest);
+#endif
+}
+
+CameraPassContext Renderer::Impl::passContext(const RenderFrame& frame, const CameraView& camera, int width, int height) {
     CameraPassContext context;
     context.view = cameraViewMatrix(camera);
     context.projection = cameraProjectionMatrix(camera, static_cast<float>(width) / static_cast<float>(height));
@@ -137,6 +166,23 @@ void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& came
     context.drawDistance = profile.drawDistance;
     context.trilinearTextures = profile.trilinearTextures;
     choosePointLights(frame, context);
+    return context;
+}
+
+void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& camera, ScreenSize screen, const CameraView* overlay) {
+    const CameraRect r = cameraRect(camera, screen);
+    const int x = r.x, y = r.y, width = r.width, height = r.height;
+    if (width <= 0 || height <= 0) return;
+    int clipX = x, clipY = y, clipWidth = width, clipHeight = height;
+    if (scopeClip) {
+        clipX = std::max(x, scopeX);
+        clipY = std::max(y, scopeY);
+        clipWidth = std::min(x + width, scopeX + scopeWidth) - clipX;
+        clipHeight = std::min(y + height, scopeY + scopeHeight) - clipY;
+        if (clipWidth <= 0 || clipHeight <= 0) return;
+    }
+
+    CameraPassContext context = passContext(frame, camera, width, height);
     // Shadows for the views of the world (those clearing to sky or colour), not for overlaid cameras such
     // as the rifle's.
     const bool worldView = camera.clear == CameraClear::Sky || camera.clear == CameraClear::SolidColor;
@@ -148,19 +194,35 @@ void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& came
     glEnable(GL_SCISSOR_TEST);
 
     glDepthMask(GL_TRUE);
+    // Depth is cleared with the stencil beside it (unused, but sharing its words): a depth-only clear would
+    // have to keep each pixel's stencil bits, which a software rasteriser does a word at a time instead of
+    // filling whole tiles.
+    glStencilMask(0xFF);
+    constexpr GLbitfield kDepth = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     switch (camera.clear) {
-        case CameraClear::Sky: glClear(GL_DEPTH_BUFFER_BIT); break;  // the sky fills in after the opaque meshes
+        case CameraClear::Sky: glClear(kDepth); break;  // the sky fills in after the opaque meshes
         case CameraClear::SolidColor:
             glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, camera.backgroundColor.a);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glClear(GL_COLOR_BUFFER_BIT | kDepth);
             break;
-        case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClear::DepthOnly: glClear(kDepth); break;
         case CameraClear::Nothing: break;
     }
     if (!worldPassesBuilt) {  // a frame of clears only (a splash before the world's programs are built)
         ++stats.cameras;
         glDisable(GL_SCISSOR_TEST);
         return;
+    }
+    CameraPassContext overlayContext;
+    if (overlay) {
+        // The overlaid camera (the rifle) draws its opaque meshes first, into the nearest sliver of the
+        // depth range, and the world behind it into the rest: the world's pixels the rifle covers then fail
+        // the depth test before they are shaded. What it blends goes on last, over both, as before.
+        overlayContext = passContext(frame, *overlay, width, height);
+        setDepthRange(0.0f, kOverlayDepthShare);
+        meshes.drawOpaque(frame, overlayContext, stats);
+        models.draw(frame, overlayContext, stats);
+        setDepthRange(kOverlayDepthShare, 1.0f);
     }
     meshes.drawOpaque(frame, context, stats);
     models.draw(frame, context, stats);
@@ -169,6 +231,16 @@ void Renderer::Impl::drawCamera(const RenderFrame& frame, const CameraView& came
     lines.draw(frame, context, stats);
     particles.draw(frame, context, stats);
     ++stats.cameras;
+    if (overlay) {
+        setDepthRange(0.0f, kOverlayDepthShare);
+        RenderStats counted;  // its instances were counted when its opaque ones were drawn
+        meshes.collect(frame, overlayContext, counted);
+        meshes.drawBlended(frame, overlayContext, stats);
+        lines.draw(frame, overlayContext, stats);
+        particles.draw(frame, overlayContext, stats);
+        setDepthRange(0.0f, 1.0f);
+        ++stats.cameras;
+    }
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -180,13 +252,19 @@ bool Renderer::Impl::needsWorldPasses(const RenderFrame& frame) {
 }
 
 void Renderer::Impl::drawShadows(const RenderFrame& frame, const CameraView& camera, CameraPassContext& context) {
-    if (!shadowMap.ensure(profile.shadowMapSize)) return;
+    if (!shadowMap.ensure(profile.shadowMapSize) || !stillShadows.ensure(profile.shadowMapSize)) return;
     const ShadowView view = fitShadowView(camera.position, context.forward, camera.verticalFovDegrees, context.toLight,
                                           profile.shadowRadius, profile.shadowMapSize);
     ShadowView casters = view;
     casters.cullingMask = camera.cullingMask;
     casters.minCasterRadius = profile.minCasterRadius;
-    shadowMap.begin();
+    shadowCasters.clear();
+    meshes.collectShadowCasters(frame, casters, shadowCasters);
+    models.collectShadowCasters(frame, casters, shadowCasters);
+    const ShadowCacheKey key{view.viewProjection, profile.shadowMapSize, profile.minCasterRadius, camera.cullingMask};
+    const bool redraw = shadowCache.plan(key, shadowCasters);
+    const bool moving = std::any_of(shadowCasters.begin(), shadowCasters.end(), [](const ShadowCaster& c) { return !c.cached; });
+
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -194,12 +272,25 @@ void Renderer::Impl::drawShadows(const RenderFrame& frame, const CameraView& cam
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    meshes.drawShadowCasters(frame, casters, stats);
-    models.drawShadowCasters(frame, casters, stats);
+    if (redraw) {
+        stillShadows.begin();
+        meshes.drawShadowCasters(frame, casters, shadowCasters, true, stats);
+        models.drawShadowCasters(frame, casters, shadowCasters, true, stats);
+        ++stats.shadowCacheRedraws;
+    }
+    if (moving) {
+        // The still casters' depth, and what moves drawn over it.
+        shadowMap.beginFrom(stillShadows);
+        meshes.drawShadowCasters(frame, casters, shadowCasters, false, stats);
+        models.drawShadowCasters(frame, casters, shadowCasters, false, stats);
+        stats.shadowMovingCasters += static_cast<int>(
+            std::count_if(shadowCasters.begin(), shadowCasters.end(), [](const ShadowCaster& c) { return !c.cached; }));
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    context.shadowMap = shadowMap.texture();
+    context.shadowMap = moving ? shadowMap.texture() : stillShadows.texture();
     context.shadowMatrix = view.textureMatrix;
+    context.shadowRadius = profile.shadowRadius;
     context.shadowNormalOffset = 2.0f * profile.shadowRadius / static_cast<float>(profile.shadowMapSize) * 1.5f;
 }
 
@@ -320,6 +411,8 @@ void Renderer::release() {
     r.ui.release();
     r.images.release();
     r.shadowMap.release();
+    r.stillShadows.release();
+    r.shadowCache.invalidate();
     r.multisample.release();
     r.edgeSmoothing.release();
     r.ready = false;
@@ -375,7 +468,8 @@ void Renderer::draw(const RenderFrame& frame, ScreenSize screen) {
     });
     if (!covered) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glStencilMask(0xFF);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     r.cameraOrder.resize(frame.cameras.size());
     std::iota(r.cameraOrder.begin(), r.cameraOrder.end(), 0u);
@@ -390,7 +484,16 @@ void Renderer::draw(const RenderFrame& frame, ScreenSize screen) {
         }
         r.cameraOrder[j] = moving;
     }
-    for (uint32_t index : r.cameraOrder) r.drawCamera(frame, frame.cameras[index], screen);
+    for (size_t k = 0; k < r.cameraOrder.size(); ++k) {
+        const CameraView& camera = frame.cameras[r.cameraOrder[k]];
+        const CameraView* next = k + 1 < r.cameraOrder.size() ? &frame.cameras[r.cameraOrder[k + 1]] : nullptr;
+        if (next && r.worldPassesBuilt && Impl::drawsFirst(camera, *next, screen)) {
+            r.drawCamera(frame, camera, screen, next);
+            ++k;
+        } else {
+            r.drawCamera(frame, camera, screen, nullptr);
+        }
+    }
 
     if (r.multisampling) r.multisample.resolve();
     else if (r.postSmoothing) {

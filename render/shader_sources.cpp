@@ -53,10 +53,16 @@ float sunVisibility() {
     if (c.x <= 0.0 || c.y <= 0.0 || c.x >= 1.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
     return texture(uShadowMap, c);  // linear filtering compares four texels: soft-edged shadows
 }
-// The light falling on this pixel, times its surface colour, fogged by its distance.
+// The light falling on this pixel, times its surface colour, fogged by its distance. A variant built
+// without SL_SHADOWED, SL_POINT_LIGHTS or SL_FOGGED leaves that part out (see lit_program_set.h).
 vec3 shade(vec3 albedo, vec3 emission) {
     vec3 light = vAmbientLight;
+#ifdef SL_SHADOWED
     if (dot(vSunLight, vSunLight) > 0.0) light += vSunLight * sunVisibility();
+#else
+    light += vSunLight;
+#endif
+#ifdef SL_POINT_LIGHTS
     for (int i = 0; i < 8; ++i) {
         if (i >= uPointCount || dot(vNormal, vNormal) == 0.0) break;
         vec3 d = uPointPosition[i].xyz - vWorld;
@@ -65,9 +71,13 @@ vec3 shade(vec3 albedo, vec3 emission) {
         float facing = 0.3 + 0.7 * max(dot(vNormal, d) / max(distance, 1e-3), 0.0);
         light += uPointColor[i] * (falloff * falloff * facing);
     }
+#endif
     vec3 color = albedo * light + emission;
+#ifdef SL_FOGGED
     float fog = uFog.z * clamp((length(vWorld - uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0);
-    return mix(color, uFogColor, fog);
+    color = mix(color, uFogColor, fog);
+#endif
+    return color;
 }
 )";
 

@@ -6,7 +6,8 @@ namespace sl::shaders {
 
 // Prepended to a lit vertex body: light(world, normal, lit) fills the lighting outputs.
 extern const char* const kLitVertexCommon;
-// Prepended to a lit fragment body: shade(albedo, emission) gives the lit, shadowed, fogged colour.
+// Prepended to a lit fragment body: shade(albedo, emission) gives the lit, shadowed, fogged colour; the
+// defines SL_SHADOWED, SL_POINT_LIGHTS and SL_FOGGED before it keep those parts (see lit_program_set.h).
 extern const char* const kLitFragmentCommon;
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;

@@ -16,6 +16,9 @@ public:
     void release();
     // Binds the map as the render target, cleared to the far depth, with the viewport over it.
     void begin();
+    // Binds the map as the render target holding a copy of `source`'s depth (the same size), with the
+    // viewport over it: a plain copy of the texels, no drawing.
+    void beginFrom(const ShadowMap& source);
     GLuint texture() const { return texture_; }
     int size() const { return size_; }
 

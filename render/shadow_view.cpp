@@ -6,6 +6,7 @@
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
+#include <glm/common.hpp>
 #include <glm/trigonometric.hpp>
 
 namespace sl {
@@ -26,11 +27,14 @@ ShadowView fitShadowView(const glm::vec3& cameraPosition, const glm::vec3& camer
     // A right-handed look-at matrix works for an orthographic depth map: only the box's size and depth
     // range matter, and the texture matrix below undoes whatever handedness it has.
     glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), -toLight, up);
-    // Snap the focus to whole texels in the light's plane.
+    // Snap the focus to a grid of whole texels in the light's plane (and along the light), a few metres a
+    // cell: the texels stay where they are in the world, so the shadows' edges do not crawl, and the box
+    // (and with it the cached map of the still casters) stays put while the camera turns a little. The box
+    // is then off the view's centre by at most half a cell, a small part of its radius.
     const float texel = 2.0f * radius / static_cast<float>(std::max(mapSize, 1));
+    const float cell = texel * static_cast<float>(kShadowSnapTexels);
     glm::vec3 inLight = glm::vec3(lightView * glm::vec4(focus, 1.0f));
-    inLight.x = std::floor(inLight.x / texel) * texel;
-    inLight.y = std::floor(inLight.y / texel) * texel;
+    inLight = glm::round(inLight / cell) * cell;
     focus = glm::vec3(glm::inverse(lightView) * glm::vec4(inLight, 1.0f));
     view.focus = focus;
 

@@ -1,5 +1,6 @@
 // The sun's view for one camera's shadow map: an orthographic box along the light, centred on the part of
-// the world the camera looks at, snapped to whole texels so the shadows' edges do not crawl as it turns.
+// the world the camera looks at, snapped to a grid of whole texels so the shadows' edges do not crawl as it
+// turns and the box stays put through small turns.
 // Internal to render/; plain maths, no GL.
 #pragma once
 
@@ -27,6 +28,9 @@ struct ShadowView {
         return d.x * d.x + d.z * d.z <= (radius * 1.5f + boundingRadius) * (radius * 1.5f + boundingRadius);
     }
 };
+
+// Texels of the map per cell of the grid the box's centre is snapped to.
+constexpr int kShadowSnapTexels = 48;
 
 // `toLight` points at the sun (unit length); `fovDegrees` is the camera's vertical field of view: a narrow
 // scope's box lies farther ahead, around what it is aimed at.

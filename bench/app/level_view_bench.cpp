@@ -82,6 +82,7 @@ void BM_LevelView(benchmark::State& state) {
     sl::RenderFrameBuilder builder;
     std::vector<double> drawMilliseconds;  // the renderer's share of each measured frame
     bool measuring = false;
+    int shadowRedraws = 0, movingCasters = 0;  // over the measured frames
     auto step = [&](bool draw) {
         runner.beforeFrame();
         world.step(1.0 / 60);
@@ -91,6 +92,10 @@ void BM_LevelView(benchmark::State& state) {
         const auto drawStart = std::chrono::steady_clock::now();
         target.renderer->draw(frame, kScreen);
         target.renderer->finish();
+        if (measuring) {
+            shadowRedraws += target.renderer->stats().shadowCacheRedraws;
+            movingCasters += target.renderer->stats().shadowMovingCasters;
+        }
         if (measuring)
             drawMilliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawStart).count());
     };
@@ -112,6 +117,9 @@ void BM_LevelView(benchmark::State& state) {
     // Whether a slow frame was the renderer's or the world's (its step and the frame's building).
     state.counters["draw_p99_ms"] = sl::bench::percentile(drawMilliseconds, 0.99);
     state.counters["draw_calls"] = target.renderer->stats().drawCalls;
+    // How often the still scenery's shadow map was drawn again, and the casters drawn over it per frame.
+    state.counters["shadow_redraws"] = shadowRedraws;
+    state.counters["moving_casters"] = static_cast<double>(movingCasters) / static_cast<double>(std::max<size_t>(milliseconds.size(), 1));
 }
 
 }  // namespace

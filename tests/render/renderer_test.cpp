@@ -146,6 +146,43 @@ TEST_P(RendererPictures, CamerasDrawByDepthAndTheWeaponCameraDrawsOverTheMainOne
     EXPECT_EQ(renderer_->stats().cameras, 2);
 }
 
+TEST_P(RendererPictures, NothingOfTheWorldShowsThroughTheWeaponAndTheWeaponsGlassBlendsOverTheWorld) {
+    // The weapon camera's meshes may be drawn before the world's, yet the picture is as if drawn after:
+    // the world's sky, translucent meshes, lines and particles stay behind the weapon, and the weapon's
+    // own translucent part blends over the world.
+    basicFrame(frame_);
+    frame_.cameras[0].clear = CameraClear::Sky;
+    frame_.sky.top = frame_.sky.horizon = frame_.sky.bottom = {0, 1, 0};
+    CameraView weapon = frame_.cameras[0];
+    weapon.depth = 1.0f;
+    weapon.clear = CameraClear::DepthOnly;
+    weapon.cullingMask = 1u << 8;
+    weapon.verticalFovDegrees = 40.0f;  // its own lens, as the rifle's camera has
+    frame_.cameras[0].cullingMask = ~(1u << 8);
+    frame_.cameras.push_back(weapon);
+    frame_.meshes.push_back(box({0, 0, 5}, 1.0f, kBlue, 8));               // the weapon, in the middle
+    frame_.meshes.push_back(box({1.2f, 0, 5}, 0.6f, {1, 1, 0, 0.5f}, 8));  // its glass, on the right
+    frame_.meshes.push_back(box({0, 0, 2}, 1.0f, {1, 1, 1, 0.5f}));         // the world's glass, nearer still
+    frame_.meshes.push_back(box({7, 0, 20}, 12.0f, kRed));  // a wall behind the weapon's glass, the sky behind the rest
+    Particle spark;
+    spark.position = {0, 0, 3};
+    spark.size = 0.5f;
+    spark.color = kWhite;
+    frame_.particles.push_back(spark);
+    const glm::vec3 line[] = {{-3, 0, 3}, {3, 0, 3}};
+    LineStrip style;
+    style.startWidth = style.endWidth = 0.05f;
+    style.startColor = style.endColor = kWhite;
+    frame_.addLine(line, 2, style);
+    const PixelImage image = render(frame_);
+    const glm::u8vec4 middle = at(image, project(frame_, {0, 0.3f, 5}, 1));
+    EXPECT_TRUE(near(middle, kBlue)) << ::testing::PrintToString(middle);
+    EXPECT_TRUE(near(at(image, project(frame_, {0, 0, 5}, 1)), kBlue)) << "the spark, the line and the world's glass stay behind";
+    const glm::u8vec4 glass = at(image, project(frame_, {1.2f, 0.2f, 5}, 1));  // above the line
+    EXPECT_TRUE(near(glass, {0.95f, 0.55f, 0.05f, 1}, 8)) << "the weapon's glass over the red wall: " << ::testing::PrintToString(glass);
+    EXPECT_EQ(renderer_->stats().cameras, 2);
+}
+
 TEST_P(RendererPictures, LayersOutsideTheCullingMaskAreNotDrawn) {
     basicFrame(frame_);
     frame_.cameras[0].cullingMask = ~(1u << 5);

@@ -129,6 +129,46 @@ TEST_P(SceneLighting, ALampLightsTheGroundWithinItsRangeOnly) {
     EXPECT_NEAR(red(render(frame_), {0, -2, 15}), 0.05 * 255, 4);
 }
 
+TEST_P(SceneLighting, EachOfTwoLampsLightsOnlyWhatItReachesInTheSameView) {
+    // A box under a red lamp, a ball under a blue one, 6 m apart: each shape's draw takes only its own lamp,
+    // and a shape no lamp reaches shows the ambient alone.
+    basicFrame(frame_);
+    frame_.light.enabled = false;
+    frame_.ambient = glm::vec3(0.1f);
+    const auto shape = [&](PrimitiveKind kind, glm::vec3 at) {
+        MeshInstance m;
+        m.primitive = kind;
+        m.world = placement(at, glm::quat(1, 0, 0, 0), glm::vec3(1));
+        m.color = {1, 1, 1, 1};
+        frame_.meshes.push_back(m);
+    };
+    shape(PrimitiveKind::Cube, {-3, -1, 15});
+    shape(PrimitiveKind::Sphere, {3, -1, 15});
+    shape(PrimitiveKind::Cylinder, {0, 2, 15});
+    const auto lamp = [&](glm::vec3 at, glm::vec3 color) {
+        PointLightView l;
+        l.position = at;
+        l.color = color;
+        l.range = 4.0f;
+        frame_.pointLights.push_back(l);
+    };
+    const glm::vec3 boxFront{-3, -1, 14.5f}, ballFront{3, -1, 14.5f}, postFront{0, 2, 14.5f};
+    const PixelImage unlit = render(frame_);  // the ambient light alone
+    lamp({-3, -0.5f, 13}, {3, 0, 0});
+    lamp({3, -0.5f, 13}, {0, 0, 3});
+    for (const float quality : {kLow, kMedium, kHigh}) {
+        SCOPED_TRACE(quality);
+        renderer_->setQuality(quality);
+        const PixelImage image = render(frame_);
+        const glm::u8vec4 box = at(image, pixelOf(boxFront)), ball = at(image, pixelOf(ballFront)), post = at(image, pixelOf(postFront));
+        EXPECT_GT(box.r, box.b + 60) << "the red lamp on the box";
+        EXPECT_NEAR(box.b, at(unlit, pixelOf(boxFront)).b, 2) << "no blue on the box";
+        EXPECT_GT(ball.b, ball.r + 60) << "the blue lamp on the ball";
+        EXPECT_NEAR(ball.r, at(unlit, pixelOf(ballFront)).r, 2) << "no red on the ball";
+        EXPECT_EQ(post, at(unlit, pixelOf(postFront))) << "the ambient alone";
+    }
+}
+
 int partlyCovered(const PixelImage& image) {
     int count = 0;
     for (int y = 0; y < image.height; ++y)
