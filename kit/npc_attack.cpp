@@ -117,14 +117,13 @@ void NPCAttack::fireOneShot(NpcShooterBrain& b) {
     lastFrom_ = eye;
     lastTo_ = eye + dir * range;
 
-    std::vector<sl::RaycastHit> hits;
-    sl::Physics::raycastAll(eye, dir, hits, range, b.shooterMask(), sl::TriggerQuery::Ignore);
     const sl::Transform& own = transform();
-    for (const sl::RaycastHit& hit : hits) {
+    sl::RaycastHit hit;
+    // The first thing along the shot that is not its own body.
+    if (sl::Physics::raycastFirstWhere(eye, dir, hit, range, b.shooterMask(), sl::TriggerQuery::Ignore,
+                                       [&own](const sl::Collider& c) { return !c.transform().isChildOf(own); })) {
         sl::Collider* collider = hit.collider.get();
-        if (!collider) continue;
         sl::GameObject& struck = collider->gameObject();
-        if (struck.transform().isChildOf(own)) continue;  // its own body
         lastTo_ = hit.point;
         if (sl::Rigidbody* body = hit.rigidbody.get(); body && !body->isKinematic)
             body->addForceAtPosition(dir * force, hit.point, sl::ForceMode::Impulse);

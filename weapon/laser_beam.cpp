@@ -53,15 +53,11 @@ void LaserBeam::onUpdate() {
     const glm::vec3 forward = transform().forward();
 
     // The nearest solid hit: triggers (pickup zones, sensors) do not stop a beam of light.
-    static std::vector<sl::RaycastHit> kept;  // a buffer kept between frames, emptied after each use
-    std::vector<sl::RaycastHit>& hits = kept;
-    sl::Physics::raycastAll(from, forward, hits, maxLength);
+    sl::RaycastHit solid;
     const sl::RaycastHit* nearest = nullptr;
-    for (const sl::RaycastHit& hit : hits) {
-        const sl::Collider* collider = hit.collider.get();
-        if (!collider || collider->isTrigger) continue;
-        if (!nearest || hit.distance < nearest->distance) nearest = &hit;
-    }
+    if (sl::Physics::raycastFirstWhere(from, forward, solid, maxLength, sl::kAllLayers, sl::TriggerQuery::Include,
+                                       [](const sl::Collider& collider) { return !collider.isTrigger; }))
+        nearest = &solid;
     if (nearest) {
         length = lengthForHit(nearest->distance);
         if (effect) {
@@ -95,5 +91,4 @@ void LaserBeam::onUpdate() {
     if (length > 0) position[0] = from;
     // The line was given exactly `length` points above: they are copied in one go.
     if (line) std::copy(position.begin(), position.end(), line->positions.begin());
-    hits.clear();  // no hit is kept from frame to frame
 }

@@ -81,6 +81,7 @@ VoiceId Mixer::play(const VoiceStart& start) {
     applyParams(voice, sanitized(start.params));
     voice.generation += 1;
     voice.state = State::Active;
+    activeEnd_ = std::max(activeEnd_, slot + 1);
     voice.paused = false;
     voice.started = false;
     voice.hasGain = false;
@@ -229,22 +230,33 @@ void Mixer::advance(int frames) {
 // One block for every voice; `out` null keeps time only. Called with the lock held.
 void Mixer::process(float* out, int frames) {
     if (!allPaused_) {
-        for (Voice& voice : voices_) {
-            if (voice.state != State::Active || voice.paused) continue;
-            int offset = 0;
-            if (!voice.started) {
-                const int64_t wait = voice.startSample - clock_;
-                if (wait >= frames) continue;
-                offset = wait > 0 ? int(wait) : 0;
-                voice.started = true;
-                recordStart(voice, clock_ + offset);
+        int stillActiveEnd = 0;
+        for (int slot = 0; slot < activeEnd_; ++slot) {
+            Voice& voice = voices_[size_t(slot)];
+            if (voice.state != State::Active) continue;
+            if (!voice.paused) {
+                int offset = 0;
+                bool due = true;
+                if (!voice.started) {
+                    const int64_t wait = voice.startSample - clock_;
+                    due = wait < frames;
+                    if (due) {
+                        offset = wait > 0 ? int(wait) : 0;
+                        voice.started = true;
+                        recordStart(voice, clock_ + offset);
+                    }
+                }
+                if (due) {
+                    if (out) {
+                        renderVoice(voice, out, frames, offset);
+                    } else {
+                        skipVoice(voice, frames, offset);
+                    }
+                }
             }
-            if (out) {
-                renderVoice(voice, out, frames, offset);
-            } else {
-                skipVoice(voice, frames, offset);
-            }
+            if (voice.state == State::Active) stillActiveEnd = slot + 1;
         }
+        activeEnd_ = stillActiveEnd;
     }
     clock_ += frames;
 }

@@ -203,6 +203,8 @@ private:
     int64_t refusedVoices_ = 0;
     int rate_;
     int64_t clock_ = 0;
+    // No voice at this slot or past it is active: the blocks walk only the slots below it.
+    int activeEnd_ = 0;
     bool allPaused_ = false;
     float master_ = 1.0f;
     std::array<float, kAudioGroupCount> groupVolume_{1.0f, 1.0f};

@@ -103,6 +103,37 @@ void Physics::raycastAll(glm::vec3 origin, glm::vec3 direction, std::vector<Rayc
     }
 }
 
+namespace {
+
+struct FirstHitRule {
+    Physics::ColliderFilter accept;
+    const void* context;
+};
+
+// Only hits on a live collider count, as in raycastAll's list; then the caller's rule.
+bool acceptsHit(const void* context, const PhysicsHit& hit) {
+    Collider* collider = liveCollider(hit);
+    if (!collider) return false;
+    const auto& rule = *static_cast<const FirstHitRule*>(context);
+    return !rule.accept || rule.accept(rule.context, *collider);
+}
+
+}  // namespace
+
+bool Physics::raycastFirst(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                           TriggerQuery triggers, ColliderFilter accept, const void* context) {
+    PhysicsSystem* physics = queried();
+    if (!physics) return false;
+    const FirstHitRule rule{accept, context};
+    PhysicsHit first;
+    if (!physics->physics().raycastFirst(origin, direction, maxDistance, first, mask, triggers, {&acceptsHit, &rule}))
+        return false;
+    Collider* collider = liveCollider(first);
+    if (!collider) return false;
+    convert(first, *collider, hit);
+    return true;
+}
+
 bool Physics::linecast(glm::vec3 from, glm::vec3 to, RaycastHit& hit, LayerMask mask, TriggerQuery triggers) {
     return raycast(from, to - from, hit, glm::length(to - from), mask, triggers);
 }

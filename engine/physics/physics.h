@@ -53,6 +53,21 @@ public:
     static void raycastAll(glm::vec3 origin, glm::vec3 direction, std::vector<RaycastHit>& hits,
                            float maxDistance = kInfinity, LayerMask mask = kAllLayers,
                            TriggerQuery triggers = TriggerQuery::Include);
+    // The hit raycastAll would list first among those whose collider `accept` takes, found without
+    // listing the rest (the nearest, the smaller collider handle on a tie). `accept` is any callable
+    // taking a Collider& and judges the collider, never the particular hit.
+    using ColliderFilter = bool (*)(const void* context, Collider& collider);
+    static bool raycastFirst(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance,
+                             LayerMask mask, TriggerQuery triggers, ColliderFilter accept = nullptr,
+                             const void* context = nullptr);
+    template <class Accept>
+    static bool raycastFirstWhere(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance,
+                                  LayerMask mask, TriggerQuery triggers, const Accept& accept) {
+        return raycastFirst(
+            origin, direction, hit, maxDistance, mask, triggers,
+            [](const void* context, Collider& collider) { return bool((*static_cast<const Accept*>(context))(collider)); },
+            &accept);
+    }
     static bool linecast(glm::vec3 from, glm::vec3 to, RaycastHit& hit, LayerMask mask = kAllLayers,
                          TriggerQuery triggers = TriggerQuery::Include);
     static bool linecast(glm::vec3 from, glm::vec3 to, LayerMask mask = kAllLayers,

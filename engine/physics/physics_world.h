@@ -170,6 +170,16 @@ public:
     // Every collider along the ray once (its nearest hit), nearest first.
     void raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::vector<PhysicsHit>& hits,
                     LayerMask mask = kAllLayers, TriggerQuery triggers = TriggerQuery::Include) const;
+    // The hit raycastAll would list first among those `accept` takes (null: all of them), found without
+    // listing the others: the nearest, the smaller collider key on a tie. `accept` judges the collider
+    // only (the same for each of its hits); it is asked only about hits that could be the answer.
+    struct HitFilter {
+        bool (*accepts)(const void* context, const PhysicsHit& hit);  // null: every hit
+        const void* context;
+    };
+    bool raycastFirst(glm::vec3 origin, glm::vec3 direction, float maxDistance, PhysicsHit& hit,
+                      LayerMask mask = kAllLayers, TriggerQuery triggers = TriggerQuery::Include,
+                      HitFilter accept = {}) const;
     bool linecast(glm::vec3 from, glm::vec3 to, PhysicsHit& hit, LayerMask mask = kAllLayers,
                   TriggerQuery triggers = TriggerQuery::Include) const;
     // The first collider a sphere swept along the ray touches; `hit.point` is the touching point.

@@ -32,6 +32,24 @@ int childIndexOf(const btCollisionWorld::LocalShapeInfo* info) {
     return info ? info->m_triangleIndex : -1;
 }
 
+// True when the ray from `from` along `along` enters the proxy's box only beyond `fraction` of its
+// length (by more than a millimetre): nothing in the box can then be nearer than a hit already found.
+// Bullet's broadphase walks every box the whole ray crosses; this spares the narrow phase for those
+// behind the nearest hit so far.
+bool entersBeyond(const btBroadphaseProxy* proxy, const btVector3& from, const btVector3& along, btScalar length,
+                  btScalar fraction) {
+    if (!(fraction < btScalar(1))) return false;
+    btScalar entry = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const btScalar d = along[axis];
+        if (d == btScalar(0)) continue;
+        btScalar near = (proxy->m_aabbMin[axis] - from[axis]) / d;
+        btScalar far = (proxy->m_aabbMax[axis] - from[axis]) / d;
+        entry = std::max(entry, std::min(near, far));
+    }
+    return (entry - fraction) * length > btScalar(1e-3);
+}
+
 class RayCollector : public btCollisionWorld::RayResultCallback {
 public:
     RayCollector(const PhysicsWorld::Impl& world, glm::vec3 origin, btVector3 from, btVector3 to, float length,
@@ -42,7 +60,10 @@ public:
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     }
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return !rejectsProxy(proxy, mask_, triggers_); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (rejectsProxy(proxy, mask_, triggers_)) return false;
+        return all_ || !entersBeyond(proxy, from_, to_ - from_, length_, m_closestHitFraction);
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         uint32_t index = 0;
@@ -75,6 +96,65 @@ private:
     LayerMask mask_;
     TriggerQuery triggers_;
     std::vector<PhysicsHit>* all_;
+};
+
+// Keeps the hit that raycastAll's list would start with: per collider its nearest hit, then the nearest
+// collider, the smaller key on equal distances. Bullet only reports hits nearer than the closest fraction
+// so far; that bound is kept a little above the best one so that hits at an equal distance still come
+// through and the key decides between them.
+class FirstHitCollector : public btCollisionWorld::RayResultCallback {
+public:
+    FirstHitCollector(const PhysicsWorld::Impl& world, glm::vec3 origin, btVector3 from, btVector3 to, float length,
+                      LayerMask mask, TriggerQuery triggers, PhysicsWorld::HitFilter accept)
+        : world_(world), origin_(origin), from_(from), to_(to), length_(length), mask_(mask), triggers_(triggers),
+          accept_(accept) {
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;  // as the all-hits query
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return !rejectsProxy(proxy, mask_, triggers_) &&
+               !(found && entersBeyond(proxy, from_, to_ - from_, length_, m_closestHitFraction));
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        uint32_t index = 0;
+        const ColliderRecord* c = world_.colliderOf(result.m_collisionObject, childIndexOf(result.m_localShapeInfo), index);
+        if (!c || rejectsCollider(*c, mask_, triggers_)) return m_closestHitFraction;
+        const float distance = result.m_hitFraction * length_;
+        if (found && distance > best.distance) return m_closestHitFraction;
+        world_.fillHit(candidate_, *c, index);
+        if (found && distance == best.distance && candidate_.collider.key() >= best.collider.key())
+            return m_closestHitFraction;
+        if (world_.containsPoint(*c, origin_, kInsideTolerance)) return m_closestHitFraction;
+        if (accept_.accepts && !accept_.accepts(accept_.context, candidate_)) return m_closestHitFraction;
+
+        btVector3 normal = normalInWorldSpace
+                               ? result.m_hitNormalLocal
+                               : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        if (normal.length2() > 0) normal.normalize();
+        candidate_.normal = toGlm(normal);
+        candidate_.point = toGlm(from_.lerp(to_, result.m_hitFraction));
+        candidate_.distance = distance;
+        best = candidate_;
+        found = true;
+        m_collisionObject = result.m_collisionObject;
+        // Anything this much nearer or less is still worth hearing about (ties included).
+        m_closestHitFraction = std::min(btScalar(1), result.m_hitFraction * btScalar(1.0001) + btScalar(1e-7));
+        return m_closestHitFraction;
+    }
+
+    PhysicsHit best;
+    bool found = false;
+
+private:
+    const PhysicsWorld::Impl& world_;
+    glm::vec3 origin_;
+    btVector3 from_, to_;
+    float length_;
+    LayerMask mask_;
+    TriggerQuery triggers_;
+    PhysicsWorld::HitFilter accept_;
+    PhysicsHit candidate_;
 };
 
 class SweepCollector : public btCollisionWorld::ConvexResultCallback {
@@ -222,6 +302,18 @@ void PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDi
     std::sort(hits.begin(), hits.end(), [](const PhysicsHit& a, const PhysicsHit& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.collider.key() < b.collider.key();
     });
+}
+
+bool PhysicsWorld::raycastFirst(glm::vec3 origin, glm::vec3 direction, float maxDistance, PhysicsHit& hit,
+                                LayerMask mask, TriggerQuery triggers, HitFilter accept) const {
+    if (!prepareRay(direction, maxDistance)) return false;
+    btVector3 from = toBt(origin), to = toBt(origin + direction * maxDistance);
+    impl_->resolveAlongRay(from, to, btVector3(0, 0, 0), btVector3(0, 0, 0));
+    FirstHitCollector collector(*impl_, origin, from, to, maxDistance, mask, triggers, accept);
+    impl_->world.rayTest(from, to, collector);
+    if (!collector.found) return false;
+    hit = collector.best;
+    return true;
 }
 
 bool PhysicsWorld::linecast(glm::vec3 from, glm::vec3 to, PhysicsHit& hit, LayerMask mask, TriggerQuery triggers) const {

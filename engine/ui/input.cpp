@@ -13,6 +13,7 @@ Input::Input(World& world) : world_(world), map_(InputMap::defaults()) {}
 void Input::setMap(InputMap map) {
     map_ = std::move(map);
     smoothed_.assign(map_.bindings().size(), 0.f);
+    settled_ = false;
 }
 
 void Input::press(uint8_t& s) {
@@ -51,14 +52,19 @@ void Input::beginFrame(World&) {
     auto clearEdges = [](auto& states) {
         for (auto& s : states) s &= kHeld;
     };
-    clearEdges(keys_);
-    clearEdges(mouse_);
-    clearEdges(pad_);
+    // Only reports change the button states, so with none held or changed last frame they are all 0
+    // still and have no edges to clear.
+    if (anySource_) {
+        clearEdges(keys_);
+        clearEdges(mouse_);
+        clearEdges(pad_);
+    }
     mouseDelta_ = {0.f, 0.f};
     wheel_ = 0.f;
 
     // Reports made while applying (none today) wait for the next frame.
     applying_.swap(queue_);
+    const bool reported = !applying_.empty();
     for (const Report& r : applying_) apply(r);
     applying_.clear();
 
@@ -67,10 +73,17 @@ void Input::beginFrame(World&) {
     const auto nonZero = [](const auto& states) {
         return std::any_of(states.begin(), states.end(), [](uint8_t s) { return s != 0; });
     };
-    anySource_ = nonZero(keys_) || nonZero(mouse_) || nonZero(pad_);
+    if (anySource_ || reported) anySource_ = nonZero(keys_) || nonZero(mouse_) || nonZero(pad_);
 
     const auto& bindings = map_.bindings();
-    if (smoothed_.size() != bindings.size()) smoothed_.assign(bindings.size(), 0.f);
+    if (smoothed_.size() != bindings.size()) {
+        smoothed_.assign(bindings.size(), 0.f);
+        settled_ = false;
+    }
+    // Nothing reported and last frame settled: the mouse, wheel and pad axes read as they did then,
+    // so every value would come out as it stands.
+    if (settled_ && !reported) return;
+    bool settled = !anySource_ && mouseDelta_ == glm::vec2(0.f) && wheel_ == 0.f;
     const float dt = static_cast<float>(world_.clock().unscaledDeltaTime());
     for (size_t i = 0; i < bindings.size(); ++i) {
         const InputBinding& b = bindings[i];
@@ -80,6 +93,7 @@ void Input::beginFrame(World&) {
             continue;
         }
         if (!anySource_ && v == 0.f) continue;
+        settled = false;  // held or still falling back: the next frame runs the pass again
         const float target = digitalTarget(b);
         if (target != 0.f) {
             if (b.snap && v != 0.f && (v > 0.f) != (target > 0.f)) v = 0.f;
@@ -90,6 +104,7 @@ void Input::beginFrame(World&) {
             v = v > 0.f ? std::max(0.f, v - step) : std::min(0.f, v + step);
         }
     }
+    settled_ = settled;
 }
 
 bool Input::sourceHeld(const InputButton& b) const {

@@ -142,6 +142,9 @@ private:
     std::array<float, static_cast<size_t>(PadAxis::Count)> padAxes_{};
     glm::vec2 mousePosition_{0.f}, mouseDelta_{0.f};
     bool mouseSeen_ = false;
+    // Last frame's pass left every digital value at 0 with no button, mouse motion or wheel: with no
+    // report this frame either, the same pass would give the same values again.
+    bool settled_ = false;
     bool anySource_ = false;  // some key, mouse or pad button is down, or went up or down, this frame
     float wheel_ = 0.f;
 

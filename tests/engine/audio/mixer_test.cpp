@@ -251,6 +251,34 @@ TEST(Mixer, KeepingTimeOnlyRecordsTheSameStartsAndEndsAsMixing) {
     EXPECT_EQ(timed.clockSamples(), 21000);
 }
 
+TEST(Mixer, VoicesInHighSlotsKeepTimeAfterTheLowerOnesEnd) {
+    // Six short voices, then one long one in the seventh slot; the short ones end first, the long one
+    // must still run to its own end, and a voice played after everything ended starts on time.
+    Mixer mixer(kRate);
+    for (int i = 0; i < 6; ++i) mixer.play(start(constantClip(0.5f, kRate, 100)));
+    mixer.play(start(constantClip(0.5f, kRate, 5000)));
+    mixer.advance(1000);
+    EXPECT_EQ(mixer.activeVoiceCount(), 1);
+    mixer.advance(3999);
+    EXPECT_EQ(mixer.activeVoiceCount(), 1);
+    mixer.advance(2);
+    EXPECT_EQ(mixer.activeVoiceCount(), 0);
+    mixer.advance(100);
+    VoiceStart late = start(constantClip(0.25f, kRate, 50));
+    late.startTime = double(5200) / kRate;
+    mixer.play(late);
+    std::vector<PlayRecord> records;
+    mixer.drainStarted(records);
+    EXPECT_EQ(records.size(), 7u);
+    const std::vector<float> out = render(mixer, 200);
+    std::vector<float> left;
+    for (size_t i = 0; i < out.size(); i += 2) left.push_back(out[i]);
+    EXPECT_EQ(firstNonZero(left), 5200 - 5101);
+    mixer.drainStarted(records);
+    ASSERT_EQ(records.size(), 8u);
+    EXPECT_EQ(records.back().startSample, 5200);
+}
+
 TEST(Mixer, ADeviceRateChangeKeepsTheClockAndScheduledStartsInSeconds) {
     Mixer mixer(44100);
     render(mixer, 44100);

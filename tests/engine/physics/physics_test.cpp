@@ -48,6 +48,41 @@ TEST_F(PhysicsScene, ADestroyedColliderIsNotReportedEvenBeforeItLeavesTheWorld) 
     EXPECT_TRUE(found.empty());
 }
 
+TEST_F(PhysicsScene, FirstHitSkipsTheDestroyedAndWhatTheRuleTurnsAway) {
+    BoxCollider& dying = box("Dying", {0, 0, 3}, {2, 2, 0.2f});
+    box("Own", {0, 0, 5}, {2, 2, 0.2f});
+    box("Sensor", {0, 0, 7}, {2, 2, 0.2f}, true);
+    box("Wall", {0, 0, 9}, {2, 2, 0.2f});
+    world.destroy(dying.gameObject());
+    struct Case {
+        const char* skipped;  // a name the rule turns away, or none
+        TriggerQuery triggers;
+        const char* expected;
+    } cases[] = {{nullptr, TriggerQuery::Include, "Own"},
+                 {"Own", TriggerQuery::Include, "Sensor"},
+                 {"Own", TriggerQuery::Ignore, "Wall"},
+                 {"Wall", TriggerQuery::Ignore, "Own"}};
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        const std::string skipped = c.skipped ? c.skipped : "";
+        ASSERT_TRUE(Physics::raycastFirstWhere({0, 0, 0}, {0, 0, 1}, hit, 100, kAllLayers, c.triggers,
+                                               [&](const Collider& o) { return o.gameObject().name() != skipped; }))
+            << skipped;
+        EXPECT_EQ(hit.gameObject()->name(), c.expected) << skipped;
+        std::vector<RaycastHit> all;
+        Physics::raycastAll({0, 0, 0}, {0, 0, 1}, all, 100, kAllLayers, c.triggers);
+        for (const RaycastHit& h : all)
+            if (h.gameObject()->name() != skipped) {
+                EXPECT_EQ(h.point, hit.point) << skipped;
+                EXPECT_EQ(h.collider.get(), hit.collider.get()) << skipped;
+                break;
+            }
+    }
+    RaycastHit none;
+    EXPECT_FALSE(Physics::raycastFirstWhere({0, 0, 0}, {0, 0, 1}, none, 100, kAllLayers, TriggerQuery::Include,
+                                            [](const Collider&) { return false; }));
+}
+
 TEST_F(PhysicsScene, AStoredHitReadsEmptyOnceItsColliderIsGone) {
     BoxCollider& wall = box("Wall", {0, 0, 5}, {2, 2, 0.2f});
     RaycastHit kept;

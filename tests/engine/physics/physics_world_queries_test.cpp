@@ -262,5 +262,176 @@ TEST_F(PhysicsTest, QueriesFollowAMovedStaticCollider) {
     EXPECT_EQ(hit.collider, door);
 }
 
+
+// The first-hit query against the all-hits list it stands in for: for every ray of every scene, the
+// first listed hit (among those a rule accepts) must come back bit for bit, and the plain nearest-hit
+// ray must find the same nearest distance.
+namespace first_hit {
+
+void cube(std::vector<glm::vec3>& v, std::vector<uint32_t>& i, glm::vec3 centre, float half, bool inward) {
+    const uint32_t base = uint32_t(v.size());
+    for (int k = 0; k < 8; ++k)
+        v.push_back(centre + half * glm::vec3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1));
+    // Counter-clockwise seen from outside; `inward` flips every face.
+    const uint32_t faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                                   {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+    for (const auto& f : faces) {
+        i.push_back(base + f[0]);
+        i.push_back(base + (inward ? f[2] : f[1]));
+        i.push_back(base + (inward ? f[1] : f[2]));
+    }
+}
+
+struct Ray {
+    glm::vec3 origin, direction;
+    float length;
+};
+
+}  // namespace first_hit
+
+class FirstHitTest : public PhysicsTest {
+protected:
+    // Every ray against raycastAll, with and without a rule, both trigger modes, every mask given.
+    void compareAll(const std::vector<first_hit::Ray>& rays, const std::vector<LayerMask>& masks,
+                    const std::string& scene) {
+        std::vector<PhysicsHit> all;
+        for (size_t r = 0; r < rays.size(); ++r) {
+            const first_hit::Ray& ray = rays[r];
+            for (LayerMask mask : masks) {
+                for (TriggerQuery triggers : {TriggerQuery::Include, TriggerQuery::Ignore}) {
+                    const std::string where = scene + " ray " + std::to_string(r) + " mask " + std::to_string(mask) +
+                                              (triggers == TriggerQuery::Ignore ? " no triggers" : "");
+                    world.raycastAll(ray.origin, ray.direction, ray.length, all, mask, triggers);
+                    // No rule, then a rule that turns away every other collider (by its user value).
+                    for (bool ruled : {false, true}) {
+                        const PhysicsHit* expected = nullptr;
+                        for (const PhysicsHit& h : all)
+                            if (!ruled || h.userValue % 2 == 0) {
+                                expected = &h;
+                                break;
+                            }
+                        PhysicsWorld::HitFilter even{
+                            [](const void*, const PhysicsHit& h) { return h.userValue % 2 == 0; }, nullptr};
+                        PhysicsHit got;
+                        const bool found = world.raycastFirst(ray.origin, ray.direction, ray.length, got, mask, triggers,
+                                                              ruled ? even : PhysicsWorld::HitFilter{});
+                        ++compared;
+                        ASSERT_EQ(found, expected != nullptr) << where << (ruled ? " ruled" : "");
+                        if (!expected) continue;
+                        EXPECT_EQ(got.collider, expected->collider) << where << (ruled ? " ruled" : "");
+                        EXPECT_EQ(got.distance, expected->distance) << where;
+                        EXPECT_EQ(got.point, expected->point) << where;
+                        EXPECT_EQ(got.normal, expected->normal) << where;
+                        EXPECT_EQ(got.userValue, expected->userValue) << where;
+                        EXPECT_EQ(got.body, expected->body) << where;
+                        EXPECT_EQ(got.isTrigger, expected->isTrigger) << where;
+                    }
+                    PhysicsHit nearest;
+                    ASSERT_EQ(world.raycast(ray.origin, ray.direction, ray.length, nearest, mask, triggers), !all.empty())
+                        << where;
+                    if (!all.empty()) {
+                        EXPECT_EQ(nearest.distance, all.front().distance) << where;
+                    }
+                }
+            }
+        }
+    }
+
+    ColliderId mesh(const std::vector<glm::vec3>& v, const std::vector<uint32_t>& i, uint64_t userValue, int layer = 0) {
+        ColliderDesc desc;
+        desc.shape = ShapeDesc::mesh(v, i);
+        desc.userValue = userValue;
+        desc.layer = layer;
+        return world.createCollider(desc);
+    }
+
+    int compared = 0;
+};
+
+TEST_F(FirstHitTest, MatchesTheFirstOfAllHitsOnHandMadeScenes) {
+    using first_hit::Ray;
+    const glm::vec3 z{0, 0, 1};
+    // Ties: two boxes sharing their front face, the smaller handle made second so the key decides; a
+    // trigger in front; a body with two children on the same plane.
+    {
+        ColliderId one = staticBox({0, 0, 10}, {2, 2, 0.5f}, 0, false, 2);
+        ColliderId other = staticBox({0, 0, 10.5f}, {2, 2, 1.0f}, 0, false, 3);
+        ASSERT_NE(one.key(), other.key());
+        staticBox({0, 0, 5}, {3, 3, 0.1f}, 2, true, 4);
+        staticBox({0, 0, 20}, {2, 2, 0.5f}, 13, false, 6);
+        BodyId npc = body({4, 0, 12}, true);
+        attach(npc, ShapeDesc::box({0.5f, 0.5f, 0.5f}), 13, false, {0, 0, 0});
+        attach(npc, ShapeDesc::box({0.5f, 0.5f, 0.5f}), 13, false, {0, 1, 0});
+        world.setColliderUserValue(world.bodyColliders(npc)[1], 9);
+        compareAll({{{0, 0, 0}, z, 100}, {{0, 1.9f, 0}, z, 100}, {{4, 0.5f, 0}, z, 100}, {{0, 0, 0}, z, 9.5f},
+                    {{0, 0, 0}, z, 9.4f}, {{0, 0, 10.2f}, z, 100}, {{0, 0, 30}, -z, 100}, {{-3, 0, 12}, {1, 0, 0}, 50},
+                    {{4, 3, 12}, {0, -1, 0}, 50}, {{0, 0, 0}, glm::normalize(glm::vec3(0.4f, 0.05f, 1)), 100}},
+                   {kAllLayers, layerBit(0), layerBit(13) | layerBit(2), layerBit(7)}, "ties");
+    }
+    EXPECT_GT(compared, 100);
+}
+
+TEST_F(FirstHitTest, MatchesTheFirstOfAllHitsWithMeshesAndBackFaces) {
+    using first_hit::Ray;
+    std::vector<glm::vec3> v;
+    std::vector<uint32_t> i;
+    first_hit::cube(v, i, {0, 0, 8}, 1.0f, false);  // a closed box of triangles
+    first_hit::cube(v, i, {0, 0, 14}, 1.0f, true);  // one facing inwards: only its far wall is seen
+    mesh(v, i, 2);
+    std::vector<glm::vec3> quad{{-2, -2, 5}, {-2, 2, 5}, {2, 2, 5}, {2, -2, 5}};
+    std::vector<uint32_t> front{0, 1, 2, 0, 2, 3}, back{0, 2, 1, 0, 3, 2};
+    mesh(quad, back, 4);  // seen from behind only
+    for (glm::vec3& p : quad) p.z = 11;
+    mesh(quad, front, 5);
+    staticBox({0, 0, 14}, {0.3f, 0.3f, 0.3f}, 0, false, 6);  // inside the inward cube
+    staticSphere({0.5f, 0.5f, 8}, 0.4f);                      // inside the closed cube
+    const glm::vec3 z{0, 0, 1};
+    compareAll({{{0, 0, 0}, z, 100},
+                {{0.5f, 0.5f, 0}, z, 100},
+                {{0, 0, 8}, z, 100},  // from inside the closed mesh
+                {{0, 0, 14}, z, 100},
+                {{0, 0, 30}, -z, 100},
+                {{1, 1, 0}, z, 100},  // along the cubes' edges
+                {{0.3f, -0.2f, 0}, glm::normalize(glm::vec3(0.01f, 0.02f, 1)), 40},
+                {{5, 0, 8}, {-1, 0, 0}, 20}},
+               {kAllLayers}, "meshes");
+}
+
+TEST_F(FirstHitTest, MatchesTheFirstOfAllHitsInACrowdOfRandomShapes) {
+    // Many colliders in a few layers, statics and bodies, some triggers, hit by rays from everywhere:
+    // where skipping the boxes behind the nearest hit could go wrong, it shows here.
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    auto in = [&](float lo, float hi) { return lo + (hi - lo) * next(); };
+    for (int k = 0; k < 120; ++k) {
+        glm::vec3 at{in(-20, 20), in(-3, 3), in(-20, 20)};
+        // Some on whole-number places so that several faces lie on one plane.
+        if (k % 4 == 0) at = glm::round(at);
+        const int layer = k % 3 == 0 ? 13 : 0;
+        const bool trigger = k % 11 == 0;
+        if (k % 5 == 0) {
+            BodyId b = body(at, k % 2 == 0);
+            attach(b, ShapeDesc::sphere(in(0.2f, 1.0f)), layer, trigger);
+            attach(b, ShapeDesc::box({0.5f, 0.5f, 0.5f}), layer, false, {0, 1, 0});
+            world.setColliderUserValue(world.bodyColliders(b)[1], uint64_t(k));
+        } else if (k % 3 == 1) {
+            staticSphere(at, in(0.2f, 1.5f), layer, trigger);
+        } else {
+            staticBox(at, {in(0.2f, 2), in(0.2f, 2), in(0.2f, 2)}, layer, trigger, uint64_t(k));
+        }
+    }
+    std::vector<first_hit::Ray> rays;
+    for (int k = 0; k < 150; ++k) {
+        glm::vec3 d{in(-1, 1), in(-0.3f, 0.3f), in(-1, 1)};
+        if (k % 10 == 0) d = {0, 0, k % 20 == 0 ? 1.f : -1.f};  // along an axis
+        if (glm::length(d) < 1e-3f) d = {1, 0, 0};
+        rays.push_back({{in(-25, 25), in(-2, 2), in(-25, 25)}, glm::normalize(d), in(5, 80)});
+    }
+    compareAll(rays, {kAllLayers, layerBit(13), layerBit(0)}, "crowd");
+}
+
 }  // namespace
 }  // namespace sl::test

@@ -91,6 +91,33 @@ TEST_F(Inputs, AnalogAxesFromTheMouseAndTheController) {
     EXPECT_FLOAT_EQ(input.axis("Horizontal"), 1.f);  // now the keys are
 }
 
+TEST_F(Inputs, QuietFramesKeepAHeldStickAndLetAKeyAxisFallAllTheWayBack) {
+    // Frames with no report in between skip the work, never a value that is still moving.
+    input.padAxis(PadAxis::LeftX, -0.8f);
+    frame(5);
+    EXPECT_FLOAT_EQ(input.axis("Horizontal"), -0.8f);
+    input.padAxis(PadAxis::LeftX, 0.f);
+    input.keyDown(Key::D);
+    frame(30);
+    input.keyUp(Key::D);
+    frame();  // one step of the fall back (gravity 3 per second), then the quiet frames finish it
+    EXPECT_GT(input.axis("Horizontal"), 0.f);
+    frame(30);
+    EXPECT_FLOAT_EQ(input.axis("Horizontal"), 0.f);
+    EXPECT_FALSE(input.buttonHeld("Fire"));
+    input.mouseMoved({10, 10});
+    frame(3);
+    input.mouseMoved({20, 10});
+    frame();
+    EXPECT_NEAR(input.axisRaw("Mouse X"), 1.f, 1e-5f);
+    frame();
+    EXPECT_FLOAT_EQ(input.axisRaw("Mouse X"), 0.f);
+    input.keyDown(Key::LeftControl);
+    frame(4);
+    EXPECT_TRUE(input.buttonHeld("Fire"));
+    EXPECT_FALSE(input.buttonPressed("Fire"));
+}
+
 TEST_F(Inputs, AnUnknownNameReadsZeroWithOneWarning) {
     LogCapture log;
     EXPECT_FALSE(input.buttonHeld("Fier"));
