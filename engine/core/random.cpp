@@ -5,7 +5,6 @@
 
 namespace sl {
 
-// PCG32: small, fast and statistically sound; its output is identical on every platform.
 void Random::setSeed(uint64_t seed) {
     state_ = 0;
     inc_ = (seed << 1u) | 1u;
@@ -13,18 +12,6 @@ void Random::setSeed(uint64_t seed) {
     state_ += 0x853c49e6748fea9bULL + seed;
     nextU32();
 }
-
-uint32_t Random::nextU32() {
-    uint64_t old = state_;
-    state_ = old * 6364136223846793005ULL + inc_;
-    uint32_t xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
-    uint32_t rot = static_cast<uint32_t>(old >> 59u);
-    return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
-}
-
-float Random::value() { return static_cast<float>(static_cast<double>(nextU32()) / 4294967295.0); }
-
-float Random::range(float lo, float hi) { return lo + (hi - lo) * value(); }
 
 int Random::range(int lo, int hi) {
     if (hi <= lo) return lo;

@@ -13,9 +13,17 @@ public:
     explicit Random(uint64_t seed = 1) { setSeed(seed); }
     void setSeed(uint64_t seed);
 
-    uint32_t nextU32();
-    float value();                          // [0, 1], both ends included
-    float range(float minInclusive, float maxInclusive);
+    // PCG32: small, fast and statistically sound; its output is identical on every platform. Inline: the
+    // particle and laser effects draw hundreds of values a frame.
+    uint32_t nextU32() {
+        const uint64_t old = state_;
+        state_ = old * 6364136223846793005ULL + inc_;
+        const uint32_t xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
+        const uint32_t rot = static_cast<uint32_t>(old >> 59u);
+        return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+    }
+    float value() { return static_cast<float>(static_cast<double>(nextU32()) / 4294967295.0); }  // [0, 1], both ends included
+    float range(float minInclusive, float maxInclusive) { return minInclusive + (maxInclusive - minInclusive) * value(); }
     int range(int minInclusive, int maxExclusive);  // min when the range is empty
     glm::vec3 insideUnitSphere();
     glm::vec3 onUnitSphere();
