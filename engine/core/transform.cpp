@@ -130,13 +130,20 @@ void Transform::rotate(const glm::vec3& euler, bool world) {
     else setLocalRotation(localRotation() * r);
 }
 
-void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
-    glm::vec3 dir = target - position();
-    float len = glm::length(dir);
-    if (len < 1e-6f) return;
+bool Transform::lookDirection(const glm::vec3& from, const glm::vec3& target, const glm::vec3& worldUp, glm::vec3& dir,
+                              glm::vec3& up) {
+    dir = target - from;
+    const float len = glm::length(dir);
+    if (len < 1e-6f) return false;
     dir /= len;
-    glm::vec3 up = worldUp;
+    up = worldUp;
     if (std::abs(glm::dot(dir, glm::normalize(up))) > 0.9999f) up = glm::vec3(0, 0, 1);
+    return true;
+}
+
+void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+    glm::vec3 dir, up;
+    if (!lookDirection(position(), target, worldUp, dir, up)) return;
     setRotation(glm::quatLookAtLH(dir, up));
 }
 

@@ -106,6 +106,10 @@ public:
     void translate(const glm::vec3& delta, bool inWorldSpace = false);
     void rotate(const glm::vec3& eulerDegrees, bool inWorldSpace = false);
     void lookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
+    // The unit direction and the up lookAt turns with, from `from` towards `target` (false when they are
+    // too close to turn at all): lookAt sets the world rotation glm::quatLookAtLH(dir, up).
+    static bool lookDirection(const glm::vec3& from, const glm::vec3& target, const glm::vec3& worldUp, glm::vec3& dir,
+                              glm::vec3& up);
 
     // Hierarchy.
     Transform* parent() const { return parent_; }

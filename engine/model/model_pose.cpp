@@ -136,6 +136,13 @@ void sampleClip(const ModelClip& clip, float time, const std::vector<uint8_t>* n
     }
 }
 
+void ModelPose::reserve(const ModelAsset& model) {
+    const size_t n = model.nodes.size();
+    local_.resize(n);
+    sample_.resize(n);
+    global_.resize(n, glm::mat4(1.0f));
+}
+
 void ModelPose::evaluate(const ModelAsset& model, const ClipSample* samples, size_t count, const std::vector<uint8_t>* needed) {
     const size_t n = model.nodes.size();
     local_.resize(n);
@@ -186,14 +193,15 @@ void ModelPose::evaluate(const ModelAsset& model, const ClipSample* samples, siz
         if (sample.clip < 0 || sample.clip >= static_cast<int>(model.clips.size()) || sample.weight <= 0.0f) continue;
         const ModelClip& clip = model.clips[sample.clip];
         const float time = std::clamp(sample.time, 0.0f, clip.length);
-        const std::vector<uint32_t>& channels = chains.channels(model, sample.clip);
-        std::vector<ChannelMemo>& memos = chains.memos(sample.clip);
+        const size_t channelCount = chains.channelCount(sample.clip);
+        const uint32_t* channels = channelCount ? chains.channels(sample.clip) : nullptr;
+        ChannelMemo* memos = channelCount ? chains.memos(sample.clip) : nullptr;
         std::vector<NodePose>& into = total == 0.0f ? local_ : sample_;
         if (total != 0.0f) {
             sample_.resize(n);
             for (int i : nodes) sample_[i] = model.nodes[i].rest;
         }
-        for (size_t k = 0; k < channels.size(); ++k) {
+        for (size_t k = 0; k < channelCount; ++k) {
             const ModelChannel& channel = clip.channels[channels[k]];
             sampleChannel(channel, time, into[channel.node], memos[k]);
             moved[static_cast<size_t>(channel.node)] = 1;

@@ -29,6 +29,8 @@ public:
     void evaluate(const ModelAsset& model, const ClipSample* samples, size_t count, const std::vector<uint8_t>* needed);
     // The same for the nodes of `chains` only, walking just their nodes and channels (same results).
     void evaluate(const ModelAsset& model, const ClipSample* samples, size_t count, PoseChains& chains);
+    // Sizes the buffers for `model` now (at load), so the first pose in play allocates nothing.
+    void reserve(const ModelAsset& model);
     const glm::mat4& global(int node) const { return global_[node]; }
     size_t nodeCount() const { return global_.size(); }
     // Joint matrices of a skin into `out` (appended): each takes a rest-pose vertex to model space.

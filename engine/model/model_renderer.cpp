@@ -114,6 +114,24 @@ void ModelRenderer::load() {
     for (const Ref<BoneFollower>& f : followers_)
         if (BoneFollower* follower = f.get()) follower->bind();
     rebuildNeeded();
+    bindClips();
+}
+
+void ModelRenderer::bindClips() {
+    // The clip lookups and the sample lists are made now, while the model is read, so that play allocates
+    // nothing for them.
+    if (!asset_) return;
+    if (!clip.empty()) clipIndex(clip);
+    const Animation* anim = animation_.get();
+    if (!anim) return;
+    if (stateClips_.size() != anim->stateCount() || stateClipsBuild_ != anim->statesBuild()) {
+        const std::vector<AnimationState>& states = anim->states();
+        stateClips_.resize(states.size());
+        for (size_t i = 0; i < states.size(); ++i) stateClips_[i] = asset_->findClip(states[i].name());
+        stateClipsBuild_ = anim->statesBuild();
+    }
+    samples_.reserve(stateClips_.size());
+    snapshotSamples_.reserve(stateClips_.size());
 }
 
 void ModelRenderer::onEnabled() {
@@ -124,6 +142,7 @@ void ModelRenderer::onEnabled() {
     // Something that moves (clips to play, colliders on its bones) reads its model now; still scenery waits
     // until it is first drawn or asked for.
     if (animation_ || !clip.empty() || !followers_.empty() || asset_) load();
+    bindClips();  // this Animation's states (load() made them only for a model read just now)
     hasLastPosition_ = false;
     for (const Ref<BoneFollower>& f : followers_)
         if (BoneFollower* follower = f.get()) claim(*follower);
@@ -145,16 +164,11 @@ int ModelRenderer::clipIndex(const std::string& name) {
     return index;
 }
 
-int ModelRenderer::stateClip(const Animation& anim, size_t state, const AnimationState& s) {
-    // The model clip of each Animation state, by index, worked out once per build of the states (a clip
-    // added or removed rebuilds them, and the names are looked up again).
-    if (stateClips_.size() != anim.stateCount() || stateClipsBuild_ != anim.statesBuild()) {
-        stateClips_.assign(anim.stateCount(), -2);
-        stateClipsBuild_ = anim.statesBuild();
-    }
-    int& index = stateClips_[state];
-    if (index == -2) index = clipIndex(s.name());
-    return index;
+int ModelRenderer::stateClip(const Animation& anim, size_t state) {
+    // The model clip of each Animation state, by index, worked out at bind and again after each build of the
+    // states (a clip added or removed rebuilds them, and the names are looked up again).
+    if (stateClips_.size() != anim.stateCount() || stateClipsBuild_ != anim.statesBuild()) bindClips();
+    return state < stateClips_.size() ? stateClips_[state] : -1;
 }
 
 glm::vec3 ModelRenderer::strideOrigin() const {
@@ -193,7 +207,7 @@ void ModelRenderer::gatherSamples() {
         for (uint32_t i : anim->playingStates()) {
             const AnimationState& s = states[i];
             if (!s.enabled() || s.weight() <= 0.0f) continue;
-            const int index = stateClip(*anim, i, s);
+            const int index = stateClip(*anim, i);
             if (index < 0) continue;
             stride = std::max(stride, a->clips[index].stride);
             samples_.push_back({index, static_cast<float>(s.time()), s.weight()});
@@ -372,6 +386,10 @@ void ModelRenderer::rebuildNeeded() {
     for (const Ref<BoneFollower>& f : followers_)
         if (const BoneFollower* follower = f.get(); follower && follower->node() >= 0) markChain(*asset_, follower->node(), needed_);
     chains_.build(*asset_, needed_);
+    if (!followers_.empty()) {
+        pose_.reserve(*asset_);
+        snapshotPose_.reserve(*asset_);
+    }
 }
 
 void ModelRenderer::addToFrame(RenderFrame& frame) {

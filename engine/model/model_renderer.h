@@ -99,7 +99,8 @@ private:
     void releaseAll();
     void rebuildNeeded();
     int clipIndex(const std::string& name);
-    int stateClip(const Animation& anim, size_t state, const AnimationState& s);
+    void bindClips();
+    int stateClip(const Animation& anim, size_t state);
 
     std::shared_ptr<const ModelAsset> asset_;
     std::string loadedName_;
@@ -107,7 +108,7 @@ private:
     Ref<Animation> animation_;
     std::vector<ClipSample> samples_;
     std::vector<std::pair<std::string, int>> clipNames_;  // clip name to model clip, looked up once
-    std::vector<int> stateClips_;                          // Animation state index to model clip (-2: not yet)
+    std::vector<int> stateClips_;                          // Animation state index to model clip (-1: none)
     uint32_t stateClipsBuild_ = 0;                         // the Animation's states build stateClips_ is of
     std::vector<Ref<BoneFollower>> followers_;
     std::vector<BoneFollower*> claimed_;

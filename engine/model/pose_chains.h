@@ -30,10 +30,15 @@ public:
     void clear();
     // The marked nodes in index order (so parents come before their children).
     const std::vector<int>& nodes() const { return nodes_; }
-    // The indices of `clip`'s channels on marked nodes, in the clip's order; worked out on first use.
-    const std::vector<uint32_t>& channels(const ModelAsset& model, int clip);
-    // One memo per entry of channels(model, clip) (call that first).
-    std::vector<ChannelMemo>& memos(int clip) { return memos_[static_cast<size_t>(clip)]; }
+    // How many of `clip`'s channels move marked nodes, their indices in the clip's order, and one memo per
+    // entry; all worked out in build(), so posing allocates nothing. A clip the model built with does not
+    // have counts 0.
+    size_t channelCount(int clip) const {
+        const size_t c = static_cast<size_t>(clip);
+        return c + 1 < clipStart_.size() ? clipStart_[c + 1] - clipStart_[c] : 0;
+    }
+    const uint32_t* channels(int clip) const { return channels_.data() + clipStart_[static_cast<size_t>(clip)]; }
+    ChannelMemo* memos(int clip) { return memos_.data() + clipStart_[static_cast<size_t>(clip)]; }
     // A marked node's rest pose as a matrix, made once: the nodes no clip moves (a character's root, its
     // head in a walk) take it as it is.
     const glm::mat4& restMatrix(int node) const { return restMatrices_[static_cast<size_t>(node)]; }
@@ -43,9 +48,9 @@ public:
 private:
     std::vector<uint8_t> needed_;
     std::vector<int> nodes_;
-    std::vector<std::vector<uint32_t>> channels_;  // per clip
-    std::vector<std::vector<ChannelMemo>> memos_;  // per clip, per entry of channels_
-    std::vector<uint8_t> channelsKnown_;           // per clip: channels_ worked out
+    std::vector<uint32_t> channels_;   // every clip's, one after another
+    std::vector<ChannelMemo> memos_;   // one per entry of channels_
+    std::vector<uint32_t> clipStart_;  // per clip + 1: where its entries start
     std::vector<glm::mat4> restMatrices_;          // per node (marked ones filled in)
     std::vector<uint8_t> moved_;                   // per node
 };

@@ -12,6 +12,11 @@ constexpr float kSamplesPerSecond = 120.0f;
 // Rounding and the interpolation between samples: a little more than nothing.
 constexpr float kSlack = 0.01f;
 
+// The steps a clip is sampled in (times: one more, plus its key times).
+size_t sampleCount(const ModelClip& c) {
+    return static_cast<size_t>(std::max(1, static_cast<int>(std::ceil(c.length * kSamplesPerSecond))));
+}
+
 struct Cached {
     std::weak_ptr<const ModelAsset> model;
     const ModelAsset* address;
@@ -37,7 +42,19 @@ std::shared_ptr<PoseReach> PoseReach::of(const std::shared_ptr<const ModelAsset>
 PoseReach::PoseReach(const ModelAsset& model)
     : nodeCount_(model.nodes.size()),
       boxes_((model.clips.size() + 1) * model.nodes.size()),
-      worked_(model.clips.size() + 1, 0) {}
+      worked_(model.clips.size() + 1, 0),
+      last_(model.nodes.size()),
+      largestStep_(model.nodes.size(), 0.0f) {
+    size_t longest = 1;
+    for (const ModelClip& c : model.clips) {
+        size_t count = sampleCount(c) + 1;
+        for (const ModelChannel& channel : c.channels) count += channel.times.size();
+        longest = std::max(longest, count);
+    }
+    times_.reserve(longest);
+    // The rest pose's boxes now: this also sizes the pose's buffers for every later clip.
+    work(model, -1);
+}
 
 const PoseReach::Box& PoseReach::box(const ModelAsset& model, int clip, int node) {
     const size_t slot = static_cast<size_t>(clip + 1);
@@ -48,10 +65,11 @@ const PoseReach::Box& PoseReach::box(const ModelAsset& model, int clip, int node
 void PoseReach::work(const ModelAsset& model, int clip) {
     const size_t slot = static_cast<size_t>(clip + 1);
     worked_[slot] = 1;
-    std::vector<float> times;
+    std::vector<float>& times = times_;
+    times.clear();
     if (clip >= 0) {
         const ModelClip& c = model.clips[static_cast<size_t>(clip)];
-        const int steps = std::max(1, static_cast<int>(std::ceil(c.length * kSamplesPerSecond)));
+        const int steps = static_cast<int>(sampleCount(c));
         for (int i = 0; i <= steps; ++i) times.push_back(c.length * static_cast<float>(i) / static_cast<float>(steps));
         for (const ModelChannel& channel : c.channels) times.insert(times.end(), channel.times.begin(), channel.times.end());
         std::sort(times.begin(), times.end());
@@ -59,9 +77,10 @@ void PoseReach::work(const ModelAsset& model, int clip) {
     } else {
         times.push_back(0.0f);
     }
-    ModelPose pose;
-    std::vector<glm::vec3> last(nodeCount_);
-    std::vector<float> largestStep(nodeCount_, 0.0f);
+    ModelPose& pose = pose_;
+    std::vector<glm::vec3>& last = last_;
+    std::vector<float>& largestStep = largestStep_;
+    std::fill(largestStep.begin(), largestStep.end(), 0.0f);
     Box* boxes = &boxes_[slot * nodeCount_];
     for (size_t t = 0; t < times.size(); ++t) {
         const ClipSample sample{clip, times[t], 1.0f};

@@ -1,7 +1,8 @@
 // Where each node of a model can be while one clip plays: a box in model space that holds the node's
 // origin at every time of the clip, worked out once per model and clip (on first need) by sampling the
 // clip at 120 samples a second and its key times, and enlarged by the largest move between two samples.
-// The rest pose has a box too. A renderer whose followers' pose is pending tells the physics from these
+// The rest pose has a box too. Everything a clip's boxes are worked out with is sized when the model's
+// boxes are made (at load), so the first use in play allocates nothing. A renderer whose followers' pose is pending tells the physics from these
 // where the followers may be, so colliders nothing comes near are not posed at all.
 // Depends on: model_asset.h, model_pose.h.
 #pragma once
@@ -13,6 +14,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/model/model_asset.h"
+#include "engine/model/model_pose.h"
 
 namespace sl {
 
@@ -35,6 +37,11 @@ private:
     size_t nodeCount_ = 0;
     std::vector<Box> boxes_;       // (clip + 1) * nodeCount_ + node
     std::vector<uint8_t> worked_;  // per clip + 1
+    // Scratch for work(), sized for the longest clip in the constructor.
+    std::vector<float> times_;
+    std::vector<glm::vec3> last_;
+    std::vector<float> largestStep_;
+    ModelPose pose_;
 };
 
 }  // namespace sl

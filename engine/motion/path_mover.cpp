@@ -1,6 +1,7 @@
 #include "engine/motion/path_mover.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/geometric.hpp>
 
 #include "engine/core/log.h"
@@ -26,6 +27,12 @@ SL_DEFINE_COMPONENT(PathMover, Component) {
 
 namespace {
 constexpr float kArrived = 1e-5f;  // closer than this to a waypoint counts as on it
+
+// Equal to the bit (a signed zero or a NaN included), as a pure function's inputs must be to reuse its result.
+template <typename T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 }  // namespace
 
 // --- control ---------------------------------------------------------------------------------------
@@ -204,7 +211,18 @@ void PathMover::face(const glm::vec3& from, const glm::vec3& to) {
     glm::vec3 dir = to - from;
     if (facing == PathFacing::TravelYaw) dir.y = 0.f;
     if (glm::dot(dir, dir) < 1e-12f) return;
-    transform().lookAt(transform().position() + dir);
+    // transform().lookAt(position + dir), with the rotation kept when its inputs are bit for bit those of
+    // the last turn: a walker on a straight leg faces the same way every frame.
+    Transform& t = transform();
+    const glm::vec3 at = t.position();
+    glm::vec3 look, up;
+    if (!Transform::lookDirection(at, at + dir, glm::vec3(0, 1, 0), look, up)) return;
+    const glm::quat parent = t.parent() ? t.parent()->rotation() : glm::quat(1.f, 0.f, 0.f, 0.f);
+    if (faced_.valid && sameBits(look, faced_.dir) && sameBits(up, faced_.up) && sameBits(parent, faced_.parent) &&
+        sameBits(t.localRotation(), faced_.local))
+        return;
+    t.setRotation(glm::quatLookAtLH(look, up));
+    faced_ = {look, up, parent, t.localRotation(), true};
 }
 
 // --- documents -------------------------------------------------------------------------------------

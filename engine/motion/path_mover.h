@@ -83,6 +83,13 @@ private:
     int target_ = 0;
     int direction_ = 1;
     uint32_t restarts_ = 0;  // bumped by start and stop, so travel notices a handler's restart
+    // The last turn face() made: the same direction, up and parent turn give the same rotation to the bit,
+    // so while the mover keeps to a straight leg (and nothing else turned it) the rotation is kept as it is.
+    struct Faced {
+        glm::vec3 dir{0.f}, up{0.f};
+        glm::quat parent{1.f, 0.f, 0.f, 0.f}, local{1.f, 0.f, 0.f, 0.f};
+        bool valid = false;
+    } faced_;
 };
 
 template <>

@@ -1,6 +1,7 @@
 #include "engine/motion/path_mover.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
@@ -236,6 +237,49 @@ TEST(PathFacing, LooksAlongTheWayOrTurnsOnlyAboutTheVertical) {
     mover->facing = PathFacing::TravelYaw;
     frames(world, 1);
     EXPECT_NEAR(glm::dot(car.transform().forward(), glm::vec3(1, 0, 0)), 1.f, 1e-4);
+}
+
+// A walker on a straight leg keeps the turn it was given; anything that changes the turn's inputs (the
+// walker turned by someone else, its parent turned, a corner) turns it again, exactly as lookAt turns.
+TEST(PathFacing, AStraightLegKeepsItsTurnAndAnyOtherTurnIsRedoneAsLookAtDoesIt) {
+    World world;
+    GameObject& crowd = world.createObject("Crowd");
+    crowd.transform().setPosition({3, 0, -2});
+    GameObject& route = world.createObject("Route");
+    auto* path = route.addComponent<WaypointPath>();
+    path->points = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
+    GameObject& walker = world.createObject("Walker", &crowd);
+    auto* mover = walker.addComponent<PathMover>();
+    mover->path = path;
+    mover->speed = 5.f;
+    mover->loopMode = PathLoop::Loop;
+    mover->facing = PathFacing::TravelYaw;
+    GameObject& twin = world.createObject("Twin", &crowd);
+    mover->start();
+    auto bitsAsLookAt = [&](const glm::vec3& goal) {
+        twin.transform().setPosition(walker.transform().position());
+        twin.transform().lookAt(twin.transform().position() + (goal - walker.transform().position()));
+        const glm::quat a = walker.transform().localRotation(), b = twin.transform().localRotation();
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    frames(world, 30);  // half way along the first leg
+    EXPECT_TRUE(bitsAsLookAt(path->waypoint(1)));
+    const glm::quat onLeg = walker.transform().localRotation();
+
+    walker.transform().setRotation(quatFromEuler({0, 123, 0}));  // someone else turns it
+    frames(world, 1);
+    const glm::quat back = walker.transform().localRotation();
+    EXPECT_EQ(std::memcmp(&back, &onLeg, sizeof back), 0) << "turned back exactly as before";
+
+    frames(world, 100);  // round the corner at P1, on the second leg
+    EXPECT_NEAR(glm::dot(walker.transform().forward(), glm::vec3(0, 0, 1)), 1.f, 1e-4);
+    EXPECT_TRUE(bitsAsLookAt(path->waypoint(2)));
+
+    crowd.transform().setRotation(quatFromEuler({0, 90, 0}));  // the parent turns under it (and moves it)
+    frames(world, 1);
+    glm::vec3 way = path->waypoint(2) - walker.transform().position();
+    way.y = 0;
+    EXPECT_NEAR(glm::dot(walker.transform().forward(), glm::normalize(way)), 1.f, 1e-4) << "faces its goal in the world";
 }
 
 TEST(PathDocument, PathsMoversAndTheirEventsComeFromTheSceneDocument) {
