@@ -9,6 +9,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
+#include "engine/core/routine_frame_pool.h"
 
 namespace sl {
 namespace {
@@ -59,6 +60,7 @@ std::string_view RoutineScheduler::intern(std::string_view name) {
 // --- scheduler ------------------------------------------------------------------------------------
 
 RoutineScheduler::RoutineScheduler(const Clock& clock) : clock_(clock) {
+    routine_frames::prepare();
     entries_.reserve(256);
     free_.reserve(256);
     ready_.reserve(256);
