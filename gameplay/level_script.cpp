@@ -43,12 +43,21 @@ void LevelScript::startGame() {
 
 void LevelScript::alertAllcharacters() {
     if (isSlowMotion) return;
-    std::vector<sl::ObjectRef> characters = _characters;
+    // An alert raised from inside an alert takes a copy of its own, leaving the outer one's list alone.
+    std::vector<sl::ObjectRef> nested;
+    std::vector<sl::ObjectRef>& characters = alertingInUse_ ? nested : alerting_;
+    characters.assign(_characters.begin(), _characters.end());
+    const bool outermost = !alertingInUse_;
+    alertingInUse_ = true;
     for (const sl::ObjectRef& c : characters)
         if (sl::GameObject* go = c.get())
             if (auto* behaviour = go->getComponent<CommonCharacterBehaviour>();
                 behaviour && behaviour->isActiveAndEnabled())
                 behaviour->onAlert();
+    if (outermost) {
+        alertingInUse_ = false;
+        characters.clear();
+    }
     for (const sl::Ref<AI>& ref : _AICharacters)
         if (AI* brain = ref.get()) brain->setAllRanges(kAlertedRange);
 }

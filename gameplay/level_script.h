@@ -39,4 +39,10 @@ public:
     void SlowDownEnvironment();
     // Stops every enabled path mover of the level (for editor bindings).
     void stopsMs();
+
+private:
+    // The characters being alerted: a copy (an alert may change the list), kept so an alert after each
+    // shot allocates nothing once the first has sized it.
+    std::vector<sl::ObjectRef> alerting_;
+    bool alertingInUse_ = false;
 };

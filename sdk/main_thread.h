@@ -4,11 +4,19 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 namespace sl::sdk {
 
 bool isMainThread();
 // Runs `work` now on the main thread, or hands it over when called from another one.
 void onMainThread(std::function<void()> work);
+// The same for a call-back that is answered on the main thread most of the time: there it runs straight
+// away, without first being wrapped in a std::function (which allocates for a closure of any size).
+template <class Work>
+void runOnMainThread(Work&& work) {
+    if (isMainThread()) std::forward<Work>(work)();
+    else onMainThread(std::function<void()>(std::forward<Work>(work)));
+}
 
 }  // namespace sl::sdk

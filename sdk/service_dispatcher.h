@@ -41,6 +41,8 @@ public:
                   std::function<void()> answer);
 
     size_t pending() const { return pending_.size(); }
+    // Answered requests kept for reuse (tests).
+    size_t spare() const { return spare_.size(); }
     // Answers delivered on worker threads so far (tests).
     uint64_t workerAnswers() const { return workerAnswers_; }
 
@@ -51,8 +53,14 @@ public:
 
 private:
     struct Pending;
+    std::unique_ptr<Pending> takeSpare();
     World& world_;
     std::vector<std::unique_ptr<Pending>> pending_;
+    // Kept between frames so that a frame delivering answers allocates nothing for its own bookkeeping:
+    // the answers falling due this frame, and answered requests waiting to be used again.
+    std::vector<std::unique_ptr<Pending>> due_;
+    std::vector<std::unique_ptr<Pending>> spare_;
+    bool delivering_ = false;
     uint64_t nextSeq_ = 0;
     uint64_t workerAnswers_ = 0;
 };

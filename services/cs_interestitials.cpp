@@ -48,7 +48,7 @@ void CSInterestitials::loadInterestitials() {
     sl::sdk::FullScreenAd::load(world(), sl::sdk::AdFormat::Interstitial, unit, {},
                                 [self, generation](std::shared_ptr<sl::sdk::FullScreenAd> ad,
                                                    std::optional<sl::sdk::LoadAdError> error) {
-                                    sl::sdk::onMainThread([self, generation, ad, error] {
+                                    sl::sdk::runOnMainThread([self, generation, ad, error] {
                                         if (CSInterestitials* c = self.get())
                                             c->loaded(generation, ad, error ? &error->message : nullptr);
                                     });
@@ -94,9 +94,11 @@ void CSInterestitials::attach(const std::shared_ptr<sl::sdk::FullScreenAd>& ad) 
     sl::Ref<CSInterestitials> self(this);
     const sl::sdk::FullScreenAd* key = ad.get();
     // Each event is handed to the main thread and acted on only for the ad that is being shown.
-    auto on = [self, key](std::function<void(CSInterestitials&, CSUtility&)> act) {
+    // The actions capture nothing: plain function pointers, copied for free into each hand-over.
+    using Act = void (*)(CSInterestitials&, CSUtility&);
+    auto on = [self, key](Act act) {
         return [self, key, act] {
-            sl::sdk::onMainThread([self, key, act] {
+            sl::sdk::runOnMainThread([self, key, act] {
                 CSInterestitials* c = self.get();
                 CSUtility* hub = CSUtility::Instance();
                 if (!c || !hub || !c->shown_ || c->shown_.get() != key) return;
@@ -126,7 +128,7 @@ void CSInterestitials::attach(const std::shared_ptr<sl::sdk::FullScreenAd>& ad) 
         CSFirebase::Instance().logSimpleEvent("InterestitialClicked");
     });
     ad->events.failedToShow = [self, key](sl::sdk::AdError e) {
-        sl::sdk::onMainThread([self, key, message = e.message] {
+        sl::sdk::runOnMainThread([self, key, message = e.message] {
             CSInterestitials* c = self.get();
             if (!c || !c->shown_ || c->shown_.get() != key) return;
             hubLog("InterHandleAdFailedToShowAd event received with error: " + message);
@@ -134,7 +136,7 @@ void CSInterestitials::attach(const std::shared_ptr<sl::sdk::FullScreenAd>& ad) 
         });
     };
     ad->events.paid = [self, key](sl::sdk::AdValue v) {
-        sl::sdk::onMainThread([v] {
+        sl::sdk::runOnMainThread([v] {
             hubLog("InterHandleAdOnAdPaid event received (currency: " + v.currencyCode +
                    ", value: " + std::to_string(v.valueMicros));
         });

@@ -21,10 +21,26 @@ struct Pool {
     std::array<std::size_t, kClassCount> kept{};
 };
 
+// The small classes (most routines' frames: a wait and a few locals) start with blocks in stock, made
+// with the pool before any game frame, so the first shot's routines (the alert, the music's resume, every
+// character's run) find their frames kept instead of asking the heap mid-level.
+constexpr std::size_t kStockedClasses = 4;  // up to 256 bytes
+constexpr std::size_t kStockPerClass = 32;
+
+Pool* makePool() {
+    auto* p = new Pool;
+    for (std::size_t c = 0; c < kStockedClasses; ++c)
+        for (std::size_t i = 0; i < kStockPerClass; ++i) {
+            p->free[c] = new (::operator new((c + 1) * kClassBytes)) FreeBlock{p->free[c]};
+            ++p->kept[c];
+        }
+    return p;
+}
+
 // Made once and never destroyed: a routine may end during static destruction, after any pool with a
 // destructor would be gone. Its blocks stay reachable through it.
 Pool& pool() {
-    static Pool* const instance = new Pool;
+    static Pool* const instance = makePool();
     return *instance;
 }
 
@@ -50,6 +66,8 @@ void* allocate(std::size_t size) {
     }
     return ::operator new((c + 1) * kClassBytes);
 }
+
+void prepare() { pool(); }
 
 void release(void* frame, std::size_t size) noexcept {
     if (!frame) return;

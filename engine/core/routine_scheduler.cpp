@@ -1,11 +1,15 @@
 #include "engine/core/routine_scheduler.h"
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <unordered_set>
 
 #include "engine/core/clock.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
+#include "engine/core/routine_frame_pool.h"
 
 namespace sl {
 namespace {
@@ -35,10 +39,30 @@ bool Routine::await_suspend(Handle waiter) {
     return true;
 }
 
+// --- names ---------------------------------------------------------------------------------------
+
+std::string_view RoutineScheduler::intern(std::string_view name) {
+    if (name.empty()) return {};
+    struct Names {
+        std::mutex mutex;
+        std::deque<std::string> storage;  // a deque never moves what it holds
+        std::unordered_set<std::string_view> index;
+    };
+    // Never destroyed: a routine may be stopped by name during static destruction.
+    static Names* const names = new Names;
+    std::lock_guard lock(names->mutex);
+    if (auto found = names->index.find(name); found != names->index.end()) return *found;
+    const std::string& kept = names->storage.emplace_back(name);
+    names->index.insert(kept);
+    return kept;
+}
+
 // --- scheduler ------------------------------------------------------------------------------------
 
 RoutineScheduler::RoutineScheduler(const Clock& clock) : clock_(clock) {
+    routine_frames::prepare();
     entries_.reserve(256);
+    free_.reserve(256);
     ready_.reserve(256);
 }
 
@@ -57,6 +81,8 @@ SlotId RoutineScheduler::allocate() {
     } else {
         index = static_cast<uint32_t>(entries_.size());
         entries_.emplace_back();
+        // Every slot can come back to the free list: room for it now, not in the frame that frees it.
+        if (free_.capacity() < entries_.capacity()) free_.reserve(entries_.capacity());
     }
     Entry& e = entries_[index];
     uint32_t generation = e.generation;
@@ -101,7 +127,7 @@ RoutineHandle RoutineScheduler::start(Component& owner, std::string_view name, R
     Entry& e = entries_[id.index];
     e.handle = h;
     e.owner = owner.slot();
-    e.name.assign(name);
+    e.name = intern(name);
     h.promise().scheduler = this;
     h.promise().entry = id;
     resume(id.index);
@@ -135,9 +161,9 @@ void RoutineScheduler::finishIfDone(uint32_t index) {
             try {
                 std::rethrow_exception(e.handle.promise().error);
             } catch (const std::exception& ex) {
-                Log::error("routine '" + e.name + "' failed: " + ex.what());
+                Log::error("routine '" + std::string(e.name) + "' failed: " + ex.what());
             } catch (...) {
-                Log::error("routine '" + e.name + "' failed");
+                Log::error("routine '" + std::string(e.name) + "' failed");
             }
         }
         free(index);
@@ -203,7 +229,7 @@ void RoutineScheduler::invoke(SlotId owner, std::string_view method, double dela
     SlotId id = allocate();
     Entry& e = entries_[id.index];
     e.owner = owner;
-    e.name.assign(method);
+    e.name = intern(method);
     e.repeat = repeat;
     e.wait = WaitKind::ScaledSeconds;
     e.issuedFrame = clock_.frameCount();
@@ -245,11 +271,12 @@ bool RoutineScheduler::isReady(const Entry& e) const {
 void RoutineScheduler::runDelayedCall(uint32_t index) {
     Entry& e = entries_[index];
     uint32_t generation = e.generation;
-    std::string method = e.name;  // the call may free or reuse the entry
+    const std::string_view method = e.name;  // interned: valid however the call frees or reuses the entry
     SlotId owner = e.owner;
     e.running = true;
     if (Component* c = componentSlots().get(owner)) {
-        if (!c->callMethod(method)) Log::warning("delayed call: no method '" + method + "' on " + c->componentType().name());
+        if (!c->callMethod(method))
+            Log::warning("delayed call: no method '" + std::string(method) + "' on " + c->componentType().name());
     }
     Entry& after = entries_[index];
     if (!after.inUse || after.generation != generation) return;

@@ -35,6 +35,9 @@ public:
     void stop(RoutineHandle handle);
     void stopByName(SlotId owner, std::string_view name);
     void stopAll(SlotId owner);
+    // Routine and method names are kept once for the whole run: starting a routine by a name seen
+    // before allocates nothing, and the name stays valid however its entry is freed or reused.
+    static std::string_view intern(std::string_view name);
     bool isRunning(RoutineHandle handle) const;
     bool isRunning(SlotId owner, std::string_view name) const;
 
@@ -61,7 +64,7 @@ private:
     struct Entry {
         Routine::Handle handle;  // empty for a delayed call
         SlotId owner;
-        std::string name;        // routine name, or the method of a delayed call
+        std::string_view name;   // routine name, or the method of a delayed call (interned)
         uint64_t sequence = 0;
         uint32_t generation = 1;
         WaitKind wait = WaitKind::None;

@@ -57,6 +57,35 @@ TEST_F(LevelCharacters, ALevelThatStartsAlertedAlertsEveryoneAtOnce) {
     EXPECT_TRUE(playing(a, Anim::Alert_02));
 }
 
+// An alert that sets off another one (a handler alerting the level again and adding a character to the
+// list) still reaches everyone of the outer alert, and the next alert sees the list as it is then.
+TEST_F(LevelCharacters, AnAlertFromInsideAnAlertReachesEveryoneAndLaterAlertsSeeTheListAnew) {
+    CharacterBehaviour& a = add("A", Type::CIVILIANMALE, Anim::unarmed_idle_01);
+    CharacterBehaviour& b = add("B", Type::CIVILIANMALE, Anim::unarmed_idle_01);
+    CharacterBehaviour& late = character("Late", Type::CIVILIANMALE, Anim::unarmed_idle_01, nullptr,
+                                         "characterEscaped", level);
+    CharacterBehaviour& later = character("Later", Type::CIVILIANMALE, Anim::unarmed_idle_01, nullptr,
+                                          "characterEscaped", level);
+    script->startGame();
+    int nestedAlerts = 0;
+    auto token = CharacterBehaviour::OnCharacterAlert.subscribe(std::function<void(GameObject*)>(
+        [&](GameObject* who) {
+            if (who != &a.gameObject()) return;
+            ++nestedAlerts;
+            script->_characters.push_back(&late.gameObject());
+            script->alertAllcharacters();
+        }));
+    script->alertAllcharacters();
+    CharacterBehaviour::OnCharacterAlert.unsubscribe(token);
+    EXPECT_EQ(nestedAlerts, 1);
+    EXPECT_TRUE(a.isAlerted);
+    EXPECT_TRUE(b.isAlerted);
+    EXPECT_TRUE(late.isAlerted);
+    script->_characters.push_back(&later.gameObject());
+    script->alertAllcharacters();
+    EXPECT_TRUE(later.isAlerted);
+}
+
 TEST_F(LevelCharacters, OnceBulletTimeHasBegunNobodyIsAlerted) {
     CharacterBehaviour& a = add("A", Type::CIVILIANMALE, Anim::unarmed_idle_01);
     script->startGame();

@@ -2,7 +2,9 @@
 // thread or on a worker the main thread waits for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "engine/core/world.h"
@@ -104,6 +106,79 @@ TEST(ServiceDispatcher, BookkeepingRunsOnTheMainThreadBeforeTheAnswer) {
     world.step(kFrame);
     EXPECT_TRUE(bookkeepingOnMain);
     EXPECT_EQ(order, (std::vector<std::string>{"bookkeeping", "answer"}));
+}
+
+// Answered requests are kept and used again: a reused one starts fresh (nothing of the old call-backs
+// runs again or is held on to), a burst larger than what is kept is still answered in full, and worker
+// and main-thread answers mix over the same kept requests.
+TEST(ServiceDispatcher, ReusedRequestsStartFreshAndABurstBeyondTheKeptOnesIsAnsweredInFull) {
+    World world;
+    ServiceDispatcher& d = ServiceDispatcher::of(world);
+    int bookkept = 0, answered = 0;
+    auto held = std::make_shared<int>(7);
+    d.schedule(0, CallbackThread::Main, [&bookkept, held] { ++bookkept; }, [&answered, held] { ++answered; });
+    world.step(kFrame);
+    EXPECT_EQ(bookkept, 1);
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(held.use_count(), 1);  // the answered request let go of what its call-backs captured
+    EXPECT_EQ(d.spare(), 1u);
+
+    // The kept request answers a later call with no bookkeeping: the old one must not run again.
+    d.schedule(0, CallbackThread::Main, nullptr, [&answered] { answered += 10; });
+    world.step(kFrame);
+    EXPECT_EQ(bookkept, 1);
+    EXPECT_EQ(answered, 11);
+
+    constexpr int kBurst = 100;
+    std::vector<int> order, mainOrder;
+    for (int i = 0; i < kBurst; ++i) {
+        const bool worker = i % 3 == 0;
+        d.schedule(0.05 + 0.001 * (kBurst - i), worker ? CallbackThread::Worker : CallbackThread::Main, nullptr,
+                   [&order, &mainOrder, i, worker] {
+                       if (!worker) mainOrder.push_back(i);
+                       sl::sdk::onMainThread([&order, i] { order.push_back(i); });
+                   });
+    }
+    EXPECT_EQ(d.pending(), static_cast<size_t>(kBurst));
+    for (int f = 0; f < 30; ++f) world.step(kFrame);
+    std::sort(order.begin(), order.end());
+    std::vector<int> all(kBurst);
+    for (int i = 0; i < kBurst; ++i) all[static_cast<size_t>(i)] = i;
+    EXPECT_EQ(order, all);  // every one answered, once
+    EXPECT_TRUE(std::is_sorted(mainOrder.rbegin(), mainOrder.rend()));  // due order: the last called first
+    EXPECT_EQ(d.pending(), 0u);
+    EXPECT_LE(d.spare(), static_cast<size_t>(kBurst));
+
+    // After the burst, the kept requests still carry worker answers.
+    std::atomic<bool> onWorker{false};
+    d.schedule(0, CallbackThread::Worker, nullptr, [&onWorker] { onWorker = !isMainThread(); });
+    world.step(kFrame);
+    EXPECT_EQ(onWorker.load(), ServiceDispatcher::threadsAvailable());
+}
+
+// Work handed to the main thread while it drains, including from inside a drain, all runs in that pass.
+TEST(MainThreadQueue, WorkPostedWhileDrainingRunsInTheSamePassInOrder) {
+    MainThreadQueue::clear();
+    std::vector<int> ran;
+    MainThreadQueue::post([&ran] {
+        ran.push_back(1);
+        MainThreadQueue::post([&ran] { ran.push_back(3); });
+        MainThreadQueue::post([&ran] {
+            ran.push_back(4);
+            MainThreadQueue::post([&ran] { ran.push_back(6); });
+            MainThreadQueue::drain();  // a drain from inside work
+            ran.push_back(7);
+        });
+    });
+    MainThreadQueue::post([&ran] { ran.push_back(2); });
+    MainThreadQueue::drain();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4, 6, 7}));
+    EXPECT_EQ(MainThreadQueue::size(), 0u);
+    for (int round = 0; round < 3; ++round) {
+        MainThreadQueue::post([&ran] { ran.push_back(8); });
+        MainThreadQueue::drain();
+    }
+    EXPECT_EQ(ran.size(), 9u);
 }
 
 }  // namespace

@@ -23,8 +23,12 @@ public:
     int peerValueAtCreate = -1;  // `peer`'s value as the created hook saw it
     int updates = 0, fixedUpdates = 0, lateUpdates = 0;
     std::function<void(Recorder&)> whenCreated, whenEnabled, whenStarted, whenUpdated, whenDisabled;
+    std::function<void(Recorder&)> whenPinged;  // after a ping is journalled
 
-    void ping() { journal().push_back(label + ".ping"); }
+    void ping() {
+        journal().push_back(label + ".ping");
+        if (whenPinged) whenPinged(*this);
+    }
     void setValue(int v) { value = v; }
     void setOther(GameObject* o) { other = o; }
 

@@ -19,6 +19,28 @@ TEST(RoutineFramePool, AReleasedFrameIsHandedOutAgainForAnySizeOfItsClass) {
     routine_frames::release(again, 120);
 }
 
+// More frames of one class at once than it keeps in stock: every block is its own, whole, and all of
+// them come back for reuse.
+TEST(RoutineFramePool, ManyFramesOfOneClassAtOnceAreDistinctAndAllComeBack) {
+    for (std::size_t size : {std::size_t{64}, std::size_t{128}, std::size_t{200}, std::size_t{300}}) {
+        std::vector<unsigned char*> frames;
+        for (int i = 0; i < 100; ++i) {
+            auto* f = static_cast<unsigned char*>(routine_frames::allocate(size));
+            std::memset(f, i, size);
+            frames.push_back(f);
+        }
+        for (int i = 0; i < 100; ++i) {
+            const unsigned char* f = frames[static_cast<std::size_t>(i)];
+            EXPECT_EQ(f[0], static_cast<unsigned char>(i)) << size;
+            EXPECT_EQ(f[size - 1], static_cast<unsigned char>(i)) << size;
+        }
+        for (unsigned char* f : frames) routine_frames::release(f, size);
+        void* again = routine_frames::allocate(size);
+        EXPECT_EQ(again, frames.back()) << size;  // the last given back is the first handed out
+        routine_frames::release(again, size);
+    }
+}
+
 TEST(RoutineFramePool, ABigFrameAndAZeroSizedOneAreServedAndReleased) {
     for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{2048}, std::size_t{2049}, std::size_t{1} << 20}) {
         void* frame = routine_frames::allocate(size);

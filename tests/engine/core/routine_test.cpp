@@ -220,5 +220,52 @@ TEST_F(Routines, RepeatingDelayedCall) {
     EXPECT_FALSE(r->isInvoking("ping"));
 }
 
+TEST_F(Routines, NamesOutliveTheStringsTheyWereGivenIn) {
+    Worker& w = make();
+    {
+        std::string name = "AlertEnvironmentLongerThanAShortString";
+        w.startRoutine(name, w.tick("a"));
+        name.assign(name.size(), 'x');  // the caller's buffer changes under the running routine
+    }
+    std::string probe = "AlertEnvironment";
+    probe += "LongerThanAShortString";
+    EXPECT_TRUE(w.isRoutineRunning(probe));
+    EXPECT_FALSE(w.isRoutineRunning("AlertEnvironment"));  // a prefix is another name
+    w.stopRoutine(probe);
+    EXPECT_FALSE(w.isRoutineRunning(probe));
+    // The same name interned twice is one stored name; an empty name stays empty.
+    EXPECT_EQ(RoutineScheduler::intern(probe).data(), RoutineScheduler::intern(std::string(probe)).data());
+    EXPECT_TRUE(RoutineScheduler::intern("").empty());
+}
+
+TEST_F(Routines, ReusedSlotsCarryTheirNewNamesOnly) {
+    Worker& w = make();
+    // Many names at once, then freed, then the slots reused under other names.
+    for (int i = 0; i < 40; ++i) w.startRoutine("routine-with-a-long-name-" + std::to_string(i), w.tick("t"));
+    for (int i = 0; i < 40; ++i) w.stopRoutine("routine-with-a-long-name-" + std::to_string(i));
+    EXPECT_EQ(world.routines().liveCount(), 0u);
+    for (int i = 0; i < 40; ++i) w.startRoutine("second-" + std::to_string(i), w.tick("t"));
+    EXPECT_EQ(world.routines().liveCount(), 40u);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_FALSE(w.isRoutineRunning("routine-with-a-long-name-" + std::to_string(i)));
+        EXPECT_TRUE(w.isRoutineRunning("second-" + std::to_string(i)));
+    }
+}
+
+TEST_F(Routines, ARepeatingDelayedCallCancelledDuringItsOwnCallStops) {
+    journal().clear();
+    auto* r = world.createObject("A").addComponent<Recorder>();
+    int calls = 0;
+    r->whenPinged = [&calls](Recorder& self) {
+        EXPECT_TRUE(self.isInvoking("ping"));  // the running call still counts under its name
+        if (++calls == 2) self.cancelInvoke("ping");
+    };
+    r->invoke("ping", 0.5, 0.5);
+    frames(world, 240);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(r->isInvoking("ping"));
+    EXPECT_EQ(world.routines().liveCount(), 0u);
+}
+
 }  // namespace
 }  // namespace sl::test
