@@ -3,30 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
 #include "audio_test_support.h"
 #include "engine/audio/headless_audio_backend.h"
 #include "engine/audio/mixer.h"
+#include "tests/support/allocation_count.h"
 
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<int> allocations{0};
-}  // namespace
-
-// The replacement pair is malloc/free on purpose; gcc cannot see that both sides are replaced.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace sl {
 namespace {
@@ -46,15 +29,14 @@ TEST(MixerAllocation, MixingAndKeepingTimeAllocateNothing) {
         voices.push_back(mixer.play(s));
     }
     std::vector<float> out(2 * 1024);
-    counting = true;
+    test::startCountingAllocations();
     for (int block = 0; block < 200; ++block) {
         mixer.mix(out.data(), 1024);
         mixer.advance(777);
         if (block == 50) mixer.pauseAll();
         if (block == 60) mixer.resumeAll();
     }
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(test::stopCountingAllocations(), 0);
     EXPECT_EQ(mixer.droppedRecords(), 0);
 }
 
@@ -73,8 +55,7 @@ TEST(MixerAllocation, WithoutStartRecordsVoicesBeginWithoutAllocatingAndStillPla
         std::vector<float> out(2 * 512);
         std::vector<VoiceId> voices;
         voices.reserve(16);
-        allocations = 0;
-        counting = true;
+        test::startCountingAllocations();
         for (int i = 0; i < 16; ++i) {
             VoiceStart s;
             s.clip = clip;
@@ -83,12 +64,12 @@ TEST(MixerAllocation, WithoutStartRecordsVoicesBeginWithoutAllocatingAndStillPla
         }
         mixer.mix(out.data(), 512);
         mixer.drainStarted(began);
-        counting = false;
+        const int made = test::stopCountingAllocations();
         if (record) {
-            EXPECT_GT(allocations.load(), 0) << "a record names its clip";
+            EXPECT_GT(made, 0) << "a record names its clip";
             EXPECT_EQ(began.size(), 16u);
         } else {
-            EXPECT_EQ(allocations.load(), 0);
+            EXPECT_EQ(made, 0);
             EXPECT_TRUE(began.empty());
         }
         for (const VoiceId& id : voices) EXPECT_TRUE(mixer.isPlaying(id));

@@ -1,12 +1,10 @@
 // A modelled person allocates while its model is read and bound, never in play: the first pose of each
 // clip, the first cross-fade, the first death and the first box a clip's reach is asked for all use
-// buffers sized at load. This file counts every operator new of the test program while a flag is up.
+// buffers sized at load. The test program counts its operator new calls (tests/support/allocation_count.h).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <new>
 
 #include "engine/core/world.h"
 #include "engine/model/bone_follower.h"
@@ -14,33 +12,13 @@
 #include "engine/model/model_renderer.h"
 #include "engine/model/pose_reach.h"
 #include "engine/motion/animation.h"
+#include "tests/support/allocation_count.h"
 
-namespace {
-bool counting = false;
-int allocations = 0;
-}  // namespace
-
-// The replacement pair is malloc/free on purpose; gcc cannot see that both sides are replaced.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace sl {
 namespace {
 
-int allocationsDuring(const std::function<void()>& work) {
-    allocations = 0;
-    counting = true;
-    work();
-    counting = false;
-    return allocations;
-}
+using test::allocationsDuring;
 
 // A walker as the game builds one: the Animation on the root, the model under a body, followers of a few
 // bones beside the model.

@@ -2,42 +2,24 @@
 // new of the test program while a flag is up, and steps a busy motion scene under it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 
 #include "engine/motion/animation.h"
 #include "engine/motion/path_mover.h"
 #include "engine/motion/tween.h"
 #include "motion_test_support.h"
+#include "tests/support/allocation_count.h"
 
-namespace {
-bool counting = false;
-int allocations = 0;
-}  // namespace
-
-// The replacement pair is malloc/free on purpose; gcc cannot see that both sides are replaced.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace sl::test {
 namespace {
 
 int allocationsOver(World& world, int frameCount, const std::function<void(int)>& each = {}) {
-    allocations = 0;
-    counting = true;
+    startCountingAllocations();
     for (int i = 0; i < frameCount; ++i) {
         if (each) each(i);
         world.step(kFrame);
     }
-    counting = false;
-    return allocations;
+    return stopCountingAllocations();
 }
 
 TEST(MotionAllocation, SteppingAnimationsPathMoversAndTweensAllocatesNothing) {
