@@ -18,6 +18,13 @@ int waitingBodyIndex(const btCollisionObject* object, const PhysicsWorld::Impl& 
     return body && body->pendingColliders > 0 ? object->getUserIndex2() : -1;
 }
 
+// Notes the body behind a broadphase proxy when it has colliders waiting; always goes on with the walk.
+bool gatherIfWaiting(const btBroadphaseProxy* proxy, const PhysicsWorld::Impl& world) {
+    const int index = waitingBodyIndex(static_cast<const btCollisionObject*>(proxy->m_clientObject), world);
+    if (index >= 0) world.pendingBodies.push_back(uint32_t(index));
+    return true;
+}
+
 class PendingRayGatherer : public btBroadphaseRayCallback {
 public:
     PendingRayGatherer(const PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to) : world_(world) {
@@ -30,11 +37,7 @@ public:
         }
         m_lambda_max = direction.dot(to - from);
     }
-    bool process(const btBroadphaseProxy* proxy) override {
-        int index = waitingBodyIndex(static_cast<const btCollisionObject*>(proxy->m_clientObject), world_);
-        if (index >= 0) world_.pendingBodies.push_back(uint32_t(index));
-        return true;
-    }
+    bool process(const btBroadphaseProxy* proxy) override { return gatherIfWaiting(proxy, world_); }
 
 private:
     const PhysicsWorld::Impl& world_;
@@ -43,11 +46,7 @@ private:
 class PendingBoxGatherer : public btBroadphaseAabbCallback {
 public:
     explicit PendingBoxGatherer(const PhysicsWorld::Impl& world) : world_(world) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-        int index = waitingBodyIndex(static_cast<const btCollisionObject*>(proxy->m_clientObject), world_);
-        if (index >= 0) world_.pendingBodies.push_back(uint32_t(index));
-        return true;
-    }
+    bool process(const btBroadphaseProxy* proxy) override { return gatherIfWaiting(proxy, world_); }
 
 private:
     const PhysicsWorld::Impl& world_;

@@ -50,6 +50,18 @@ bool entersBeyond(const btBroadphaseProxy* proxy, const btVector3& from, const b
     return (entry - fraction) * length > btScalar(1e-3);
 }
 
+// A ray hit's world normal (unit length), point and distance along the ray from Bullet's local result.
+void placeRayHit(PhysicsHit& hit, const btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace,
+                 const btVector3& from, const btVector3& to, float length) {
+    btVector3 normal = normalInWorldSpace
+                           ? result.m_hitNormalLocal
+                           : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    if (normal.length2() > 0) normal.normalize();
+    hit.normal = toGlm(normal);
+    hit.point = toGlm(from.lerp(to, result.m_hitFraction));
+    hit.distance = result.m_hitFraction * length;
+}
+
 class RayCollector : public btCollisionWorld::RayResultCallback {
 public:
     RayCollector(const PhysicsWorld::Impl& world, glm::vec3 origin, btVector3 from, btVector3 to, float length,
@@ -73,13 +85,7 @@ public:
 
         PhysicsHit& hit = all_ ? all_->emplace_back() : nearest;
         world_.fillHit(hit, *c, index);
-        btVector3 normal = normalInWorldSpace
-                               ? result.m_hitNormalLocal
-                               : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        if (normal.length2() > 0) normal.normalize();
-        hit.normal = toGlm(normal);
-        hit.point = toGlm(from_.lerp(to_, result.m_hitFraction));
-        hit.distance = result.m_hitFraction * length_;
+        placeRayHit(hit, result, normalInWorldSpace, from_, to_, length_);
         if (all_) return m_closestHitFraction;  // keep the whole ray
         m_collisionObject = result.m_collisionObject;
         m_closestHitFraction = result.m_hitFraction;
@@ -128,13 +134,7 @@ public:
         if (world_.containsPoint(*c, origin_, kInsideTolerance)) return m_closestHitFraction;
         if (accept_.accepts && !accept_.accepts(accept_.context, candidate_)) return m_closestHitFraction;
 
-        btVector3 normal = normalInWorldSpace
-                               ? result.m_hitNormalLocal
-                               : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        if (normal.length2() > 0) normal.normalize();
-        candidate_.normal = toGlm(normal);
-        candidate_.point = toGlm(from_.lerp(to_, result.m_hitFraction));
-        candidate_.distance = distance;
+        placeRayHit(candidate_, result, normalInWorldSpace, from_, to_, length_);
         best = candidate_;
         found = true;
         m_collisionObject = result.m_collisionObject;
