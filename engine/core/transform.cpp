@@ -17,10 +17,17 @@ float wrapDegrees(float d) {
 }
 
 glm::quat quatFromEuler(const glm::vec3& deg) {
-    glm::vec3 r = glm::radians(deg);
-    glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-    glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-    glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    // glm::angleAxis about each axis, multiplied Y * X * Z; but the sine and cosine of a zero half angle
+    // (either sign) are taken as they come out, ±0 and 1 exactly, so a turn about one axis (most keyed
+    // sways) costs one sine and cosine instead of three, with the same bits.
+    const glm::vec3 half = glm::radians(deg) * 0.5f;
+    glm::vec3 s = half, c(1.f);
+    if (half.x != 0.f) s.x = std::sin(half.x), c.x = std::cos(half.x);
+    if (half.y != 0.f) s.y = std::sin(half.y), c.y = std::cos(half.y);
+    if (half.z != 0.f) s.z = std::sin(half.z), c.z = std::cos(half.z);
+    const glm::quat qx(c.x, glm::vec3(1, 0, 0) * s.x);
+    const glm::quat qy(c.y, glm::vec3(0, 1, 0) * s.y);
+    const glm::quat qz(c.z, glm::vec3(0, 0, 1) * s.z);
     return glm::normalize(qy * qx * qz);
 }
 

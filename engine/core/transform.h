@@ -75,6 +75,13 @@ public:
         localRotation_ = glm::normalize(q);
         touch();
     }
+    // setLocalRotation for a value glm::normalize already made: a blender that compares the normalised
+    // value with the current one hands it over without normalising it twice (the same bits either way).
+    void setNormalizedLocalRotation(const glm::quat& q) {
+        posed();
+        localRotation_ = q;
+        touch();
+    }
     void setLocalScale(const glm::vec3& s) {
         posed();
         localScale_ = s;
