@@ -69,21 +69,26 @@ void Transform::updateWorld() const {
     inverseStale_ = true;
 }
 
-glm::mat4 Transform::localToWorld() const {
+// The cached world pose and its inverse, brought up to date, by reference: the readers in this file use
+// them in place instead of copying the matrix out first.
+const glm::mat4& Transform::worldMatrixNow() const {
     posed();
     if (worldDirty_) updateWorld();
     return worldMatrix_;
 }
 
-glm::mat4 Transform::worldToLocal() const {
-    posed();
-    if (worldDirty_) updateWorld();
+const glm::mat4& Transform::inverseWorldNow() const {
+    worldMatrixNow();
     if (inverseStale_) {
         inverseWorld_ = glm::inverse(worldMatrix_);
         inverseStale_ = false;
     }
     return inverseWorld_;
 }
+
+glm::mat4 Transform::localToWorld() const { return worldMatrixNow(); }
+
+glm::mat4 Transform::worldToLocal() const { return inverseWorldNow(); }
 
 glm::vec3 Transform::position() const {
     posed();
@@ -105,7 +110,7 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 void Transform::setPosition(const glm::vec3& p) {
-    setLocalPosition(parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(p, 1.f)) : p);
+    setLocalPosition(parent_ ? glm::vec3(parent_->inverseWorldNow() * glm::vec4(p, 1.f)) : p);
 }
 
 void Transform::setRotation(const glm::quat& q) {
@@ -119,9 +124,9 @@ glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
 
-glm::vec3 Transform::transformPoint(const glm::vec3& p) const { return glm::vec3(localToWorld() * glm::vec4(p, 1.f)); }
+glm::vec3 Transform::transformPoint(const glm::vec3& p) const { return glm::vec3(worldMatrixNow() * glm::vec4(p, 1.f)); }
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
-    return glm::vec3(worldToLocal() * glm::vec4(p, 1.f));
+    return glm::vec3(inverseWorldNow() * glm::vec4(p, 1.f));
 }
 glm::vec3 Transform::transformDirection(const glm::vec3& d) const { return rotation() * d; }
 glm::vec3 Transform::inverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
@@ -144,7 +149,9 @@ bool Transform::lookDirection(const glm::vec3& from, const glm::vec3& target, co
     if (len < 1e-6f) return false;
     dir /= len;
     up = worldUp;
-    if (std::abs(glm::dot(dir, glm::normalize(up))) > 0.9999f) up = glm::vec3(0, 0, 1);
+    // An up of length 1 exactly (the usual (0, 1, 0)) normalises to itself: no square root for it.
+    const glm::vec3 unitUp = glm::dot(up, up) == 1.f ? up : glm::normalize(up);
+    if (std::abs(glm::dot(dir, unitUp)) > 0.9999f) up = glm::vec3(0, 0, 1);
     return true;
 }
 

@@ -160,6 +160,8 @@ private:
         for (Transform* child : children_) child->markWorldDirty();
     }
     void updateWorld() const;
+    const glm::mat4& worldMatrixNow() const;
+    const glm::mat4& inverseWorldNow() const;
     void detachFromParent();
     // The one branch every other transform pays for posing on demand.
     void posed() const {
