@@ -158,18 +158,17 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
         GameObject* o = q.object;
         const std::string part = q.role == "ENEMY" || q.role == "GUARD" || q.role == "SNIPER" ? "Head" : "Body";
         // The named point when the name finds this very object (names may repeat across prisoners), its
-        // collider's centre otherwise.
-        AimPoint p;
-        if (world_.find(o->name()) == o) {
-            p = AimPoint{ObjectRef(o), aimPointOn(*o, part), o->name() + " (" + part + ")"};
-        } else {
-            p = AimPoint{ObjectRef(o), o->transform().position(), o->name()};
-            if (auto* c = o->getComponentInChildren<Collider>()) p.point = c->bounds().center;
-        }
-        if (!found) out = p;
+        // collider's centre otherwise. The label is made only for the one chosen.
+        const QuarryPoints::Point at = quarryPoints_.of(world_, *o, part);
+        AimPoint p{ObjectRef(o), at.point, {}};
+        const auto labelled = [&] {
+            p.label = at.named ? o->name() + " (" + part + ")" : o->name();
+            return p;
+        };
+        if (!found) out = labelled();
         found = true;
         if (first || onlyOne || clearLineOfFire(p)) {
-            out = p;
+            out = labelled();
             return true;
         }
     }
