@@ -38,9 +38,9 @@ bool isQuarry(const std::string& role) {
 
 // An explosive is shot only when its blast counts (a car's or a drone's): a plain barrel's blast may
 // catch bystanders.
-bool isNeeded(const GameObject& o, const std::string& role) {
-    if (role != "EXPLOSIVE") return true;
-    const auto* explosive = o.getComponent<ExplosiveObject>();
+bool isNeeded(const CastEntry& entry) {
+    if (entry.role != "EXPLOSIVE") return true;
+    const ExplosiveObject* explosive = entry.explosive;
     return !explosive || explosive->CarEnemy || explosive->DroneEnemy;
 }
 
@@ -52,8 +52,8 @@ bool guardCounts(const GameObject& guard, const LevelScript* script) {
 
 // Someone riding a car that still drives (a driver, a passenger) is left for its tyres to stop: the
 // mission is the car.
-bool ridesAMovingCar(const GameObject& o) {
-    const auto* rider = o.getComponent<CharacterBehaviour>();
+bool ridesAMovingCar(const CastEntry& entry) {
+    const CharacterBehaviour* rider = entry.character;
     if (!rider || !rider->isOnVehicle) return false;
     const PathMover* car = rider->vehicleSM.get();
     return car && car->isMoving() && !car->isPaused();
@@ -137,7 +137,7 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
         GameObject* o = entry.object;
         if (o == first) continue;
         std::string& role = entry.role;
-        if (isQuarry(role) && (role != "GUARD" || guardCounts(*o, script)) && isNeeded(*o, role) && !ridesAMovingCar(*o))
+        if (isQuarry(role) && (role != "GUARD" || guardCounts(*o, script)) && isNeeded(entry) && !ridesAMovingCar(entry))
             quarry.push_back(quarryOf(o, std::move(role)));
     }
     if (!first) {

@@ -1,7 +1,7 @@
 // Where the built-in player aims on its quarry, with the walks kept between changes of the world's
 // structure, must be where aimPointOn and the world's find by name put it afresh: in a small world through
 // every change that keeps the structure (activation, tags, a destroyed collider, a twin of the same name
-// coming into play) and frame after frame of real levels.
+// coming into play) and frame after frame of real levels, as must the components kept with the cast.
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,11 +11,13 @@
 #include "app/runner/launch.h"
 #include "app/runner/quarry_points.h"
 #include "app/runner/target_finder.h"
+#include "characters/character_behaviour.h"
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/sphere_collider.h"
+#include "gameplay/explosive_object.h"
 
 namespace sl {
 namespace {
@@ -114,17 +116,25 @@ TEST(QuarryPoints, KeptWalksGiveTheLookedUpPointsFrameAfterFrameOfLevels) {
         app::AutoPlayer player(world, level);
         app::QuarryPoints points;
         std::vector<app::CastEntry> cast;
-        int frames = 0;
+        int frames = 0, explosives = 0;
         for (; !player.finished() && frames < 60 * 30; ++frames) {
             player.beforeFrame();
             world.step(kFrame);
             cast.clear();
             app::castWithRoles(world, cast);
-            for (const app::CastEntry& entry : cast)
+            for (const app::CastEntry& entry : cast) {
                 for (const char* part : {"Head", "Body"}) expectSame(points, world, *entry.object, part, "in play");
+                // The components the player reads a quarry's needs from, kept with the cast.
+                EXPECT_EQ(entry.character, entry.object->getComponent<CharacterBehaviour>()) << entry.object->name();
+                EXPECT_EQ(entry.explosive, entry.object->getComponent<ExplosiveObject>()) << entry.object->name();
+                explosives += entry.explosive != nullptr;
+            }
             if (HasFailure()) break;
         }
         EXPECT_GT(frames, 60 * 5) << "level " << level << " is played";
+        if (level == 9) {
+            EXPECT_GT(explosives, 0) << "the getaway car's explosive is in the cast";
+        }
     }
     Preferences::store().close();
     fs::remove_all(dir);
