@@ -20,13 +20,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A shipped model as ModelLibrary::get makes it (its shared clips fitted to it), read past the library's
+// cache so that the other tests of this program still find the models they read first unread.
+std::shared_ptr<const ModelAsset> loadedUncached(const std::string& name) {
+    const std::string models = Resources::assetsDir() + "/models/";
+    std::shared_ptr<const ModelAsset> model = ModelLibrary::loadFile(models + name + ".glb", nullptr);
+    if (model && !model->clipSource.empty() && model->clips.empty())
+        if (const auto source = ModelLibrary::loadFile(models + model->clipSource + ".glb", nullptr))
+            model = ModelLibrary::withClipsOf(*model, *source);
+    return model;
+}
+
 std::vector<std::string> shippedModelsWithClips() {
     const fs::path models = fs::path(Resources::assetsDir()) / "models";
     std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(models)) {
         if (entry.path().extension() != ".glb") continue;
         const std::string name = fs::path(entry.path()).replace_extension().lexically_relative(models).generic_string();
-        if (const auto model = ModelLibrary::get(name); model && !model->clips.empty()) names.push_back(name);
+        if (const auto model = loadedUncached(name); model && !model->clips.empty()) names.push_back(name);
     }
     return names;
 }
@@ -58,7 +69,7 @@ TEST(PoseReachBaked, EveryShippedModelWithClipsLoadsACurrentBakeEqualToTheBoxesW
     const std::vector<std::string> names = shippedModelsWithClips();
     ASSERT_GE(names.size(), 10u) << "the people have clips";
     for (const std::string& name : names) {
-        const auto model = ModelLibrary::get(name);
+        const auto model = loadedUncached(name);
         std::string why;
         const std::string path = Resources::assetsDir() + "/models/" + name + ".reach";
         EXPECT_EQ(PoseReach::adoptBaked(model, path, why), PoseReach::BakedStatus::Loaded)
