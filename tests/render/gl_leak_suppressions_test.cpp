@@ -1,6 +1,6 @@
 // The address checker's exit-time leak check must survive a loaded library's thread-local block that the
-// heap puts 16 bytes past a page boundary (see gl_leak_suppressions.cpp). That happens to the GL driver's
-// block in about one run in a few hundred; this test puts a block there on purpose. The check runs as the
+// heap puts 16 bytes past a page boundary (see gl_leak_suppressions.cpp). The GL driver's block lands there
+// for about one build and command line in 256; this test puts a block there on purpose. The check runs as the
 // test's process exits, so if it breaks, the test's run fails under ctest with the tracer's signal 11.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
