@@ -255,7 +255,7 @@ bool PhysicsWorld::setColliderPose(ColliderId id, const Pose& pose) {
                 return true;
             }
             body->compound->updateChildTransform(c->childIndex, child);
-            w.world.updateSingleAabb(body->rigid.get());
+            w.refreshBounds(body->rigid.get());
             return true;
         }
     } else {
@@ -280,7 +280,7 @@ void PhysicsWorld::endPoseBatch(bool stepFollows) {
             // Bullet's step updates the bounds of every active object (kinematic bodies always are) from
             // the same transform and compound bounds, before its broadphase runs.
             if (stepFollows && body->rigid->isActive()) continue;
-            w.world.updateSingleAabb(body->rigid.get());
+            w.refreshBounds(body->rigid.get());
         }
     w.staleBounds.clear();
 }

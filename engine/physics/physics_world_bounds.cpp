@@ -1,0 +1,78 @@
+// Broadphase bounds of kinematic bodies. A walker moves a few centimetres a step, and Bullet would move its
+// leaf in the broadphase tree (and look for new pairs) every other step. Here its leaf is given a fat box,
+// its tight bounds grown by a margin, and a new one only once the tight bounds leave it: the broadphase
+// then over-reports candidates near it, and every test after it (the narrow phase, our own touch tests,
+// the rays' and the waiting colliders' checks) goes by the tight bounds or the shapes themselves.
+#include "engine/physics/physics_world_impl.h"
+
+namespace sl {
+namespace {
+
+// How far a kinematic body's leaf reaches past its tight bounds: some steps of a walk or a run.
+constexpr btScalar kFatMargin = btScalar(0.15);
+
+bool boxHolds(const btVector3& outerMin, const btVector3& outerMax, const btVector3& innerMin, const btVector3& innerMax) {
+    return outerMin.x() <= innerMin.x() && outerMin.y() <= innerMin.y() && outerMin.z() <= innerMin.z() &&
+           innerMax.x() <= outerMax.x() && innerMax.y() <= outerMax.y() && innerMax.z() <= outerMax.z();
+}
+
+}  // namespace
+
+void PosingDynamicsWorld::updateAabbs() {
+    // Bullet's own loop: the active objects (kinematic bodies always are), or all when asked to.
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* object = m_collisionObjects[i];
+        if (m_forceUpdateAllAabbs || object->isActive()) owner_->refreshBounds(object);
+    }
+}
+
+void PhysicsWorld::Impl::refreshBounds(btCollisionObject* object) {
+    BodyRecord* body = nullptr;
+    if (object->getUserIndex() < 0 && object->getUserIndex2() >= 0) body = bodies.at(uint32_t(object->getUserIndex2()));
+    if (body && body->rigid.get() != object) body = nullptr;
+    btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+    if (!body || !body->isKinematic || !proxy) {
+        if (body) body->fatBounds = false;
+        world.updateSingleAabb(object);
+        return;
+    }
+    // The box Bullet's own update would give it: the shape's bounds and the contact threshold around them.
+    btVector3 lo, hi;
+    object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    if (!((hi - lo).length2() < btScalar(1e12))) {
+        // Bullet's own update warns about (and deactivates) such a body.
+        body->fatBounds = false;
+        world.updateSingleAabb(object);
+        return;
+    }
+    body->tightMin = lo;
+    body->tightMax = hi;
+    if (!body->fatBounds || !boxHolds(body->fatMin, body->fatMax, lo, hi)) {
+        const btVector3 margin(kFatMargin, kFatMargin, kFatMargin);
+        body->fatMin = lo - margin;
+        body->fatMax = hi + margin;
+        body->fatBounds = true;
+    }
+    // The same fat box again moves nothing in the tree; it keeps the leaf among the moving ones.
+    broadphase.setAabb(proxy, body->fatMin, body->fatMax, &dispatcher);
+}
+
+bool PhysicsWorld::Impl::exactBounds(const btBroadphaseProxy* proxy, btVector3& min, btVector3& max) const {
+    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object->getUserIndex() < 0 && object->getUserIndex2() >= 0) {
+        const BodyRecord* body = bodies.at(uint32_t(object->getUserIndex2()));
+        if (body && body->fatBounds && body->isKinematic && body->rigid.get() == object) {
+            min = body->tightMin;
+            max = body->tightMax;
+            return true;
+        }
+    }
+    min = proxy->m_aabbMin;
+    max = proxy->m_aabbMax;
+    return false;
+}
+
+}  // namespace sl
