@@ -109,7 +109,11 @@ void PhysicsWorld::Impl::buildShape(ColliderRecord& c, const ShapeDesc& desc) {
 }
 
 btTransform PhysicsWorld::Impl::bodyTransform(const BodyRecord& body) const {
-    return toBt(body.pose) * translation(body.centreOfMass);
+    // The pose times translation(centreOfMass), without multiplying the basis by an identity: the origin
+    // is worked out as that product works it out.
+    btTransform transform = toBt(body.pose);
+    transform.setOrigin(transform(toBt(body.centreOfMass)));
+    return transform;
 }
 
 btTransform PhysicsWorld::Impl::shapeTransform(const ColliderRecord& c) const {
