@@ -142,6 +142,12 @@ struct BodyRecord {
     bool fatBounds = false;
     btVector3 tightMin{0, 0, 0}, tightMax{0, 0, 0};
     btVector3 fatMin{0, 0, 0}, fatMax{0, 0, 0};
+    // A kinematic body's spin as Bullet last worked it out from its turn between two steps, and the two
+    // orientations and the step it came from (physics_world_kinematic.cpp).
+    bool spinKnown = false;
+    btMatrix3x3 spinFrom = btMatrix3x3::getIdentity(), spinTo = btMatrix3x3::getIdentity();
+    btVector3 spin{0, 0, 0};
+    btScalar spinStep = 0;
     // The inverse of toBt(pose), for the pose it was made from: the colliders moved on a body in one sync
     // share it. Keyed by the pose itself, so it is never stale.
     Pose inverseOf;
@@ -192,6 +198,8 @@ public:
     void performDiscreteCollisionDetection() override;
     // As Bullet's own, with kinematic bodies' bounds refreshed through the owner (fat boxes).
     void updateAabbs() override;
+    // As Bullet's own, with a kinematic body's spin reused while it keeps its turn (see the owner's).
+    void saveKinematicState(btScalar timeStep) override;
 
 private:
     PhysicsWorld::Impl* owner_;
@@ -244,6 +252,10 @@ struct PhysicsWorld::Impl {
     // The bounds that hold everything an object may be hit on: the tight box for a fat-boxed body (true),
     // the proxy's own box otherwise (false).
     bool exactBounds(const btBroadphaseProxy* proxy, btVector3& min, btVector3& max) const;
+
+    // --- kinematic velocities (physics_world_kinematic.cpp) ---
+    // Bullet's velocities of a kinematic body from its last and its new transform.
+    void saveKinematicState(btRigidBody& rigid, btScalar timeStep);
 
     // --- placement (physics_world_colliders.cpp) ---
     void buildShape(ColliderRecord& collider, const ShapeDesc& shape);
