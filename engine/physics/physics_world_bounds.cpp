@@ -1,15 +1,22 @@
 // Broadphase bounds of kinematic bodies. A walker moves a few centimetres a step, and Bullet would move its
 // leaf in the broadphase tree (and look for new pairs) every other step. Here its leaf is given a fat box,
-// its tight bounds grown by a margin, and a new one only once the tight bounds leave it: the broadphase
+// its tight bounds grown by a margin and stretched the way it moves, and a new one only once the tight
+// bounds leave it: the broadphase
 // then over-reports candidates near it, and every test after it (the narrow phase, our own touch tests,
 // the rays' and the waiting colliders' checks) goes by the tight bounds or the shapes themselves.
+#include <algorithm>
+
 #include "engine/physics/physics_world_impl.h"
 
 namespace sl {
 namespace {
 
-// How far a kinematic body's leaf reaches past its tight bounds: some steps of a walk or a run.
-constexpr btScalar kFatMargin = btScalar(0.15);
+// How far a kinematic body's leaf reaches past its tight bounds: a margin all round, and ahead of it as far
+// as this many more steps like its last one would take it (at most kAheadMost), so a walker's leaf moves
+// about once a second, and a box turned or reversed is replaced at once.
+constexpr btScalar kFatMargin = btScalar(0.05);
+constexpr btScalar kAheadSteps = btScalar(24);
+constexpr btScalar kAheadMost = btScalar(1);
 
 bool boxHolds(const btVector3& outerMin, const btVector3& outerMax, const btVector3& innerMin, const btVector3& innerMax) {
     return outerMin.x() <= innerMin.x() && outerMin.y() <= innerMin.y() && outerMin.z() <= innerMin.z() &&
@@ -48,12 +55,20 @@ void PhysicsWorld::Impl::refreshBounds(btCollisionObject* object) {
         world.updateSingleAabb(object);
         return;
     }
+    const btVector3 moved = body->fatBounds ? lo - body->tightMin : btVector3(0, 0, 0);
     body->tightMin = lo;
     body->tightMax = hi;
     if (!body->fatBounds || !boxHolds(body->fatMin, body->fatMax, lo, hi)) {
+        // Some margin all round, and more ahead: as far as some more steps like the last one go.
         const btVector3 margin(kFatMargin, kFatMargin, kFatMargin);
         body->fatMin = lo - margin;
         body->fatMax = hi + margin;
+        for (int axis = 0; axis < 3; ++axis) {
+            const btScalar ahead = std::min(kAheadSteps * moved[axis], kAheadMost);
+            const btScalar behind = std::max(kAheadSteps * moved[axis], -kAheadMost);
+            if (ahead > 0) body->fatMax[axis] += ahead;
+            if (behind < 0) body->fatMin[axis] += behind;
+        }
         body->fatBounds = true;
     }
     // The same fat box again moves nothing in the tree; it keeps the leaf among the moving ones.
