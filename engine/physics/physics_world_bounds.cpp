@@ -1,9 +1,9 @@
 // Broadphase bounds of kinematic bodies. A walker moves a few centimetres a step, and Bullet would move its
 // leaf in the broadphase tree (and look for new pairs) every other step. Here its leaf is given a fat box,
 // its tight bounds grown by a margin and stretched the way it moves, and a new one only once the tight
-// bounds leave it: the broadphase
-// then over-reports candidates near it, and every test after it (the narrow phase, our own touch tests,
-// the rays' and the waiting colliders' checks) goes by the tight bounds or the shapes themselves.
+// bounds leave it: the broadphase then over-reports candidates near it, and every test after it (the
+// narrow phase, our own touch tests, the rays' and the waiting colliders' checks) goes by the tight bounds
+// or the shapes themselves.
 #include <algorithm>
 
 #include "engine/physics/physics_world_impl.h"
