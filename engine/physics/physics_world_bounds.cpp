@@ -23,6 +23,23 @@ bool boxHolds(const btVector3& outerMin, const btVector3& outerMax, const btVect
            innerMax.x() <= outerMax.x() && innerMax.y() <= outerMax.y() && innerMax.z() <= outerMax.z();
 }
 
+// Moves a dynamic-set leaf to the current stage's list, as the broadphase's own update does.
+void keepMoving(btDbvtBroadphase& broadphase, btDbvtProxy* leaf) {
+    btDbvtProxy*& from = broadphase.m_stageRoots[leaf->stage];
+    if (leaf->links[0]) {
+        leaf->links[0]->links[1] = leaf->links[1];
+    } else {
+        from = leaf->links[1];
+    }
+    if (leaf->links[1]) leaf->links[1]->links[0] = leaf->links[0];
+    btDbvtProxy*& to = broadphase.m_stageRoots[broadphase.m_stageCurrent];
+    leaf->links[0] = nullptr;
+    leaf->links[1] = to;
+    if (to) to->links[0] = leaf;
+    to = leaf;
+    leaf->stage = broadphase.m_stageCurrent;
+}
+
 }  // namespace
 
 void PosingDynamicsWorld::updateAabbs() {
@@ -58,7 +75,15 @@ void PhysicsWorld::Impl::refreshBounds(btCollisionObject* object) {
     const btVector3 moved = body->fatBounds ? lo - body->tightMin : btVector3(0, 0, 0);
     body->tightMin = lo;
     body->tightMax = hi;
-    if (!body->fatBounds || !boxHolds(body->fatMin, body->fatMax, lo, hi)) {
+    auto* leaf = static_cast<btDbvtProxy*>(proxy);
+    const bool holds = body->fatBounds && boxHolds(body->fatMin, body->fatMax, lo, hi);
+    if (holds && leaf->stage != btDbvtBroadphase::STAGECOUNT) {
+        // The same fat box again: all Bullet's update would do is keep the leaf among the moving ones
+        // (the current stage's list), so that it is not retired to the resting tree.
+        keepMoving(broadphase, leaf);
+        return;
+    }
+    if (!holds) {
         // Some margin all round, and more ahead: as far as some more steps like the last one go.
         const btVector3 margin(kFatMargin, kFatMargin, kFatMargin);
         body->fatMin = lo - margin;
@@ -71,7 +96,6 @@ void PhysicsWorld::Impl::refreshBounds(btCollisionObject* object) {
         }
         body->fatBounds = true;
     }
-    // The same fat box again moves nothing in the tree; it keeps the leaf among the moving ones.
     broadphase.setAabb(proxy, body->fatMin, body->fatMax, &dispatcher);
 }
 

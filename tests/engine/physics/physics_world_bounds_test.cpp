@@ -4,6 +4,9 @@
 // exactly as a body placed there afresh (whose leaf is its tight bounds) is.
 #include <gtest/gtest.h>
 
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -120,6 +123,35 @@ TEST(PhysicsWorldBoundsTest, AKinematicBodyThatLeavesItsFatBoxIsStillFoundWhereI
         EXPECT_EQ(moving.distances, placed.distances);
         EXPECT_EQ(moving.overlaps, placed.overlaps);
     }
+}
+
+// Bullet's own allocations (its broadphase tree's nodes among them), counted while a test asks.
+int bulletAllocations = 0;
+void* countingAlloc(size_t size) {
+    ++bulletAllocations;
+    return std::malloc(size);
+}
+void countingFree(void* memory) { std::free(memory); }
+
+TEST(PhysicsWorldBoundsTest, AWalkersLeafStaysAmongTheMovingOnesAndAllocatesNothing) {
+    // A leaf left unrefreshed would be retired to the broadphase's resting tree, and every move back out
+    // of it takes a new tree node.
+    btAlignedAllocSetCustom(countingAlloc, countingFree);
+    {
+        Walk walk(-30.0f, false);
+        float x = -30.0f;
+        for (int i = 0; i < 100; ++i) {
+            walk.moveTo(x += 0.028f);
+            walk.step();
+        }
+        bulletAllocations = 0;
+        for (int i = 0; i < 300; ++i) {
+            walk.moveTo(x += 0.028f);
+            walk.step();
+        }
+        EXPECT_EQ(bulletAllocations, 0);
+    }
+    btAlignedAllocSetCustom(nullptr, nullptr);  // Bullet's own again
 }
 
 }  // namespace
