@@ -49,6 +49,8 @@ public:
     int particleCount() const { return static_cast<int>(particles_.size()); }
     // Makes room for maxParticles now (at a level's load), so emitting later allocates nothing.
     void reserveParticles() { particles_.reserve(static_cast<size_t>(maxParticles > 0 ? maxParticles : 0)); }
+    // How many particles it holds without growing (what reserveParticles made room for, or more).
+    size_t particleCapacity() const { return particles_.capacity(); }
 
     // Advances the simulation by `dt` scaled seconds (the update does this each frame).
     void simulate(float dt);

@@ -100,6 +100,25 @@ TEST_F(FrameFromWorld, RebuildingAnUnchangedWorldAllocatesNothing) {
     EXPECT_EQ(frame_.damageMarks.size(), 1u);
 }
 
+// A level makes its effects' room at load; the first big burst long after (the bullet time's trail, a
+// blast) then fits in the frame's particle list as it stands.
+TEST_F(FrameFromWorld, ABurstIntoReservedEffectsFitsTheFrameWithoutGrowingIt) {
+    std::vector<ParticleSystem*> effects;
+    for (int i = 0; i < 3; ++i) {
+        ParticleSystem* effect = add<ParticleSystem>("Effect");
+        effect->maxParticles = 200;
+        effect->reserveParticles();
+        effects.push_back(effect);
+    }
+    effects[0]->Emit(2);
+    build();  // the level's first frames: a wisp of smoke
+    const long before = allocationCount();
+    for (ParticleSystem* effect : effects) effect->Emit(200);
+    builder_.build(world_, frame_, {1280, 720});
+    EXPECT_EQ(allocationCount(), before);
+    EXPECT_EQ(frame_.particles.size(), 600u);
+}
+
 TEST_F(FrameFromWorld, DestroyedRenderersLeaveTheFrame) {
     MeshRenderer* box = add<MeshRenderer>("Box");
     world_.destroy(box->gameObject());
