@@ -2,7 +2,8 @@
 // selection, store, settings, level 1's objective screen, the gameplay view unzoomed and scoped, firing,
 // bullet time and the level-end screen) and prints, per screen, the heap allocations our code makes in a
 // steady window frame: the frame's input, the world's step, the frame built from the world, drawn and
-// swapped (operator new and Bullet's allocator; the GL driver's own are not counted). Each screen is
+// swapped, and the window's work between frames (a lit program variant built ahead while the splash
+// shows) (operator new and Bullet's allocator; the GL driver's own are not counted). Each screen is
 // entered, given a short settling time, then measured over a run of frames. Goal: 0 everywhere.
 // The player's own decisions (which button, where to drag, the aim loop) are not counted: a person makes
 // them, not the game.
@@ -121,6 +122,7 @@ public:
             builder_.build(world_, frame_, kScreen);
             renderer_->draw(frame_, kScreen);
             window_->swapBuffers();
+            renderer_->prepareAhead();  // as the window does after each frame
         }
         gMeasuring = false;
         if (measured) {
