@@ -13,6 +13,7 @@
 #include "app/runner/frame_times.h"
 #include "app/runner/game_modules.h"
 #include "app/runner/menu_player.h"
+#include "app/runner/reach_bake.h"
 #include "app/runner/launch.h"
 #include "app/runner/scenario_runner.h"
 #include "app/runner/target_finder.h"
@@ -232,6 +233,10 @@ int runScript(World& world, const Options& o, int level) {
 }  // namespace
 
 int runHeadless(const Options& o) {
+    if (o.bakePoseReach) {
+        if (!o.assetsDir.empty()) Resources::setAssetsDir(o.assetsDir);
+        return bakeReachFiles(std::cout);
+    }
     if (o.scene.empty() && !o.level && !o.describe && !o.autoplay) {
         std::cerr << "sightline: --headless needs --scene NAME, --level N, --describe N or --autoplay (see --help)\n";
         return 2;

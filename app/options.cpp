@@ -35,6 +35,8 @@ ParseResult parseOptions(int argc, char** argv) {
     cli.add_flag("--bench", o.bench, "with --autoplay: how many times real time each level simulates");
     cli.add_flag("--bake-navigation", o.bakeNavigation,
                  "bake each navigation mesh the run needs and write it to the assets folder's navmesh/");
+    cli.add_flag("--bake-pose-reach", o.bakePoseReach,
+                 "bake every model's clip reach boxes into a .reach file beside it in the assets folder, then exit");
     cli.add_option("--screenshot", o.screenshot, "render a frame offscreen to this PNG");
     cli.add_option("--at", o.at, "the moment of the screenshot, in seconds")->check(CLI::NonNegativeNumber);
     cli.add_option("--seconds", o.seconds, "with --headless --scene: how long to run")->check(CLI::NonNegativeNumber);

@@ -18,6 +18,7 @@ struct Options {
     bool autoplay = false;
     bool bench = false;         // with --autoplay: virtual seconds simulated per wall second, per level
     bool bakeNavigation = false;  // --bake-navigation: write each scene's navigation mesh into the assets
+    bool bakePoseReach = false;   // --bake-pose-reach: write each model's reach boxes into the assets
     std::string levels;         // --levels A-B
     std::string screenshot;     // --screenshot FILE
     double at = 0;              // --at SECONDS

@@ -23,8 +23,14 @@ void SimpleVehicle::onUpdate() {
     const float speed = mover ? mover->currentSpeed() : 0.f;
     const float degrees = static_cast<float>(world().clock().deltaTime()) * speed * kWheelDegreesPerUnit;
     if (degrees == 0.f) return;
+    // Every wheel turns by the same amount about its own right axis: the turn is made once (as rotate
+    // would make it for each) and applied to each wheel's local rotation.
+    const glm::quat turn = sl::quatFromEuler({degrees, 0.f, 0.f});
     for (const sl::ObjectRef& wheel : wheelsArray)
-        if (sl::GameObject* w = wheel.get()) w->transform().rotate({degrees, 0.f, 0.f});  // about its own right axis
+        if (sl::GameObject* w = wheel.get()) {
+            sl::Transform& t = w->transform();
+            t.setLocalRotation(t.localRotation() * turn);
+        }
 }
 
 void SimpleVehicle::StopCar(sl::GameObject* objToBeTurnedOn) {

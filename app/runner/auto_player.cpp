@@ -38,9 +38,9 @@ bool isQuarry(const std::string& role) {
 
 // An explosive is shot only when its blast counts (a car's or a drone's): a plain barrel's blast may
 // catch bystanders.
-bool isNeeded(const GameObject& o, const std::string& role) {
-    if (role != "EXPLOSIVE") return true;
-    const auto* explosive = o.getComponent<ExplosiveObject>();
+bool isNeeded(const CastEntry& entry) {
+    if (entry.role != "EXPLOSIVE") return true;
+    const ExplosiveObject* explosive = entry.explosive;
     return !explosive || explosive->CarEnemy || explosive->DroneEnemy;
 }
 
@@ -52,8 +52,8 @@ bool guardCounts(const GameObject& guard, const LevelScript* script) {
 
 // Someone riding a car that still drives (a driver, a passenger) is left for its tyres to stop: the
 // mission is the car.
-bool ridesAMovingCar(const GameObject& o) {
-    const auto* rider = o.getComponent<CharacterBehaviour>();
+bool ridesAMovingCar(const CastEntry& entry) {
+    const CharacterBehaviour* rider = entry.character;
     if (!rider || !rider->isOnVehicle) return false;
     const PathMover* car = rider->vehicleSM.get();
     return car && car->isMoving() && !car->isPaused();
@@ -137,7 +137,7 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
         GameObject* o = entry.object;
         if (o == first) continue;
         std::string& role = entry.role;
-        if (isQuarry(role) && (role != "GUARD" || guardCounts(*o, script)) && isNeeded(*o, role) && !ridesAMovingCar(*o))
+        if (isQuarry(role) && (role != "GUARD" || guardCounts(*o, script)) && isNeeded(entry) && !ridesAMovingCar(entry))
             quarry.push_back(quarryOf(o, std::move(role)));
     }
     if (!first) {
@@ -158,18 +158,17 @@ bool AutoPlayer::chooseTarget(AimPoint& out) {
         GameObject* o = q.object;
         const std::string part = q.role == "ENEMY" || q.role == "GUARD" || q.role == "SNIPER" ? "Head" : "Body";
         // The named point when the name finds this very object (names may repeat across prisoners), its
-        // collider's centre otherwise.
-        AimPoint p;
-        if (world_.find(o->name()) == o) {
-            p = AimPoint{ObjectRef(o), aimPointOn(*o, part), o->name() + " (" + part + ")"};
-        } else {
-            p = AimPoint{ObjectRef(o), o->transform().position(), o->name()};
-            if (auto* c = o->getComponentInChildren<Collider>()) p.point = c->bounds().center;
-        }
-        if (!found) out = p;
+        // collider's centre otherwise. The label is made only for the one chosen.
+        const QuarryPoints::Point at = quarryPoints_.of(world_, *o, part);
+        AimPoint p{ObjectRef(o), at.point, {}};
+        const auto labelled = [&] {
+            p.label = at.named ? o->name() + " (" + part + ")" : o->name();
+            return p;
+        };
+        if (!found) out = labelled();
         found = true;
         if (first || onlyOne || clearLineOfFire(p)) {
-            out = p;
+            out = labelled();
             return true;
         }
     }

@@ -12,6 +12,7 @@
 
 #include "app/runner/aim_controller.h"
 #include "app/runner/player_hands.h"
+#include "app/runner/quarry_points.h"
 
 class SliderController;
 class WeaponList;
@@ -74,6 +75,7 @@ private:
     mutable ObjectRef fireButton_;
     Ref<SliderController> slider_;
     std::vector<CastEntry> cast_;  // this frame's cast, a buffer kept between frames
+    QuarryPoints quarryPoints_;    // where each quarry is aimed at, its walks kept between frames
 };
 
 }  // namespace sl::app

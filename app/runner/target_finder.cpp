@@ -245,7 +245,7 @@ void castOf(World& world, std::vector<GameObject*>& out) {
 void castWithRoles(World& world, std::vector<CastEntry>& out) {
     for (const CastMember& member : castCandidates(world))
         if (GameObject* o = member.object.get(); o && o->activeInHierarchy() && isLive(member, *o))
-            out.push_back(CastEntry{o, roleOf(member, *o)});
+            out.push_back(CastEntry{o, roleOf(member, *o), current(member.character, *o), current(member.explosive, *o)});
 }
 
 void laterCastOf(World& world, std::vector<GameObject*>& out) {

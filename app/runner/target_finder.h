@@ -14,6 +14,9 @@
 #include "app/runner/script.h"
 #include "engine/core/ref.h"
 
+class CharacterBehaviour;
+class ExplosiveObject;
+
 namespace sl {
 class World;
 }
@@ -36,6 +39,9 @@ void castOf(World& world, std::vector<GameObject*>& out);
 struct CastEntry {
     GameObject* object;
     std::string role;
+    // What getComponent gives for these now (null for none), from the same kept look-ups.
+    CharacterBehaviour* character = nullptr;
+    ExplosiveObject* explosive = nullptr;
 };
 void castWithRoles(World& world, std::vector<CastEntry>& out);
 // Objects with a role that are not in play yet but join it later, in the same order: inactive templates

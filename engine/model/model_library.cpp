@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/model/gltf_reader.h"
+#include "engine/model/pose_reach.h"
 
 namespace sl {
 
@@ -81,6 +82,16 @@ std::shared_ptr<const ModelAsset> ModelLibrary::get(std::string_view name) {
         if (source && source->clipSource.empty()) model = withClipsOf(*model, *source);
         else Log::error("model " + std::string(name) + ": its clips \"" + model->clipSource + "\" cannot be used");
         cache[std::string(name)] = model;
+    }
+    if (model && !model->clips.empty()) {
+        // The boxes its clips can reach, baked beside the model; without a usable file they are worked out
+        // in play as each clip is first asked for.
+        std::string why;
+        const std::string path = Resources::assetsDir() + "/models/" + std::string(name) + ".reach";
+        const PoseReach::BakedStatus status = PoseReach::adoptBaked(model, path, why);
+        if (status == PoseReach::BakedStatus::Stale || status == PoseReach::BakedStatus::Damaged)
+            Log::warning("model " + std::string(name) + ": baked reach " + toString(status) + " (" + why +
+                         "); working it out in play");
     }
     return model;
 }

@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
 #include "engine/core/world.h"
+#include "gameplay/explosive_object.h"
 
 namespace sl {
 namespace {
@@ -30,6 +31,8 @@ void expectSameAsLookedUp(World& world, const char* when) {
     for (size_t i = 0; i < cast.size(); ++i) {
         ASSERT_EQ(withRoles[i].object, cast[i]) << when;
         ASSERT_EQ(withRoles[i].role, app::roleOf(*cast[i])) << when << ": " << cast[i]->name();
+        ASSERT_EQ(withRoles[i].character, cast[i]->getComponent<CharacterBehaviour>()) << when << ": " << cast[i]->name();
+        ASSERT_EQ(withRoles[i].explosive, cast[i]->getComponent<ExplosiveObject>()) << when << ": " << cast[i]->name();
     }
 }
 
