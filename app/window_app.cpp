@@ -364,6 +364,7 @@ private:
     bool pace_ = false;
     int framesShown_ = 0;
     bool worldPassesBuilt_ = false;
+    bool variantsAhead_ = true;  // lit program variants may be left to build ahead
     std::string shownScene_;
 };
 
@@ -500,6 +501,9 @@ bool WindowSession::frame() {
         sound_ = std::make_unique<WorldSound>(world);
         window_->startControllers();
     }
+    // The lit programs' variants, one after each frame while the splash shows (a wait for the display
+    // anyway), so that no frame of play stops to build one.
+    if (worldPassesBuilt_ && variantsAhead_) variantsAhead_ = renderer_.prepareAhead();
     if (o_.frames > 0 && framesShown_ >= o_.frames) running_ = false;
     if (!pace_ && swapWatch_->swapDoesNotWait(elapsed)) pace_ = true;
     if (pace_) pacer_->waitForNextFrame();

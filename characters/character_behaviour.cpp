@@ -106,13 +106,13 @@ void CharacterBehaviour::playAnimation(Anim state) {
     }
     if (state == Anim::Shoot && isLaserEnemy)
         if (StartFiring* laser = startFiringLaser.get()) laser->StartLaser();
-    if (state != Anim::NONE) playClip(std::string(characterAnimName(state)));
+    if (state != Anim::NONE) playClip(characterAnimName(state));
     _currentAnimstate = state;
 }
 
 void CharacterBehaviour::playAnimationNamed(std::string clipName) { playAnimation(characterAnimFromName(clipName)); }
 
-void CharacterBehaviour::playClip(const std::string& name) {
+void CharacterBehaviour::playClip(std::string_view name) {
     if (sl::Animation* anim = animation(); anim && anim->exists(name)) anim->play(name);
 }
 

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "characters/character_anim_enum.h"
@@ -70,8 +71,9 @@ public:
     void playAnimation(CharacterAnimEnum animationState);
     // playAnimation for a state given by its clip name (scene bindings and keyframe events).
     void playAnimationNamed(std::string clipName);
-    // Plays the clip of that name on the character's animation, when it has one.
-    void playClip(const std::string& name);
+    // Plays the clip of that name on the character's animation, when it has one. Takes a view: the clip
+    // names are constants, and a run clip's name is too long to copy without an allocation.
+    void playClip(std::string_view name);
     void run();
     void MissionCharacterDamage_onDie(sl::GameObject* characterObj);
     // Bound to the path's end or a job's last waypoint; the argument is ignored.

@@ -23,6 +23,8 @@ SL_DEFINE_COMPONENT(LevelScript, sl::Component) {
 }
 
 void LevelScript::startGame() {
+    // The alert after the first shot copies the characters: room for them now, not in that frame.
+    alerting_.reserve(_characters.size());
     // Copies: starting a character may change the lists.
     std::vector<sl::ObjectRef> characters = _characters;
     for (const sl::ObjectRef& c : characters)

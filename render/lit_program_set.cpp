@@ -67,16 +67,37 @@ bool LitProgramSet::build(uint32_t features, std::string* error) {
     return true;
 }
 
+bool LitProgramSet::buildOrMarkFailed(uint32_t features) {
+    std::string error;
+    if (build(features, &error)) return true;
+    failed_[features] = true;
+    renderLog("render: " + name_ + " variant " + std::to_string(features) + " did not build, the full one draws instead: " + error);
+    return false;
+}
+
 LitProgramSet::Variant& LitProgramSet::variant(uint32_t features) {
     features &= known_;
     if (variants_[features]) return *variants_[features];
-    if (!failed_[features]) {
-        std::string error;
-        if (build(features, &error)) return *variants_[features];
-        failed_[features] = true;
-        renderLog("render: " + name_ + " variant " + std::to_string(features) + " did not build, the full one draws instead: " + error);
-    }
+    if (!failed_[features] && buildOrMarkFailed(features)) return *variants_[features];
     return full();
+}
+
+bool LitProgramSet::buildAhead() {
+    if (!variants_[known_]) return false;  // not initialised (or released)
+    for (uint32_t features = 0; features < lit::kVariantCount; ++features) {
+        if ((features & ~known_) != 0 || tried(features)) continue;
+        buildOrMarkFailed(features);
+        return true;
+    }
+    return false;
+}
+
+int LitProgramSet::pending() const {
+    if (!variants_[known_]) return 0;
+    int left = 0;
+    for (uint32_t features = 0; features < lit::kVariantCount; ++features)
+        if ((features & ~known_) == 0 && !tried(features)) ++left;
+    return left;
 }
 
 }  // namespace sl

@@ -3,7 +3,8 @@
 // every instruction of a fragment shader on every pixel whatever its uniforms say (a branch on a uniform
 // saves nothing there), so a courtyard by day without a lamp in it paid for eight lamps' loop on every
 // pixel. The variant with every feature is built at initialize and can draw anything, guarded by its
-// uniforms as before; the others are built on first use, and a variant that does not build falls back to it.
+// uniforms as before; the others are built ahead, one at a time between frames (buildAhead), or on first
+// use when a draw needs one sooner; a variant that does not build falls back to the full one.
 // Internal to render/. Needs a current GL context.
 #pragma once
 
@@ -69,9 +70,18 @@ public:
     // The variant for `features`, built on first use (the full variant when it will not build).
     Variant& variant(uint32_t features);
     Variant& full() { return *variants_[known_]; }
+    // Builds one variant no draw has asked for yet (fewest features first), so that none is built in the
+    // middle of play: a software rasteriser's compiler takes tens of milliseconds and allocates. True
+    // when it built (or tried) one; false when every variant has been built or tried.
+    bool buildAhead();
+    // The variants not yet built or tried.
+    int pending() const;
 
 private:
     bool build(uint32_t features, std::string* error);
+    // Builds the variant for `features` (a subset of known_) or marks it failed, with one log line.
+    bool buildOrMarkFailed(uint32_t features);
+    bool tried(uint32_t features) const { return variants_[features] != nullptr || failed_[features]; }
 
     std::array<std::unique_ptr<Variant>, lit::kVariantCount> variants_{};
     std::array<bool, lit::kVariantCount> failed_{};

@@ -26,6 +26,8 @@ class MeshPass {
 public:
     bool initialize(bool gles, std::string* error);
     void release();
+    // Builds one lit variant no draw has needed yet (see LitProgramSet::buildAhead); false when none is left.
+    bool buildVariantAhead() { return programs_.buildAhead(); }
     // Culls and sorts the camera's instances, then draws the opaque ones.
     void drawOpaque(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats);
     // Lists the lit opaque instances that cast into the shadow map (appended to `casters`).

@@ -28,6 +28,8 @@ public:
 
     bool initialize(bool gles, std::string* error);
     void release();
+    // Builds one lit variant no draw has needed yet (see LitProgramSet::buildAhead); false when none is left.
+    bool buildVariantAhead() { return programs_.buildAhead(); }
     void draw(const RenderFrame& frame, const CameraPassContext& camera, RenderStats& stats);
     // Lists the lit opaque models that cast into the shadow map (appended to `casters`).
     void collectShadowCasters(const RenderFrame& frame, const ShadowView& shadow, std::vector<ShadowCaster>& casters);

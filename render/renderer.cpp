@@ -396,6 +396,12 @@ bool Renderer::prepareWorldPasses(std::string* error) {
     return false;
 }
 
+bool Renderer::prepareAhead() {
+    Impl& r = *impl_;
+    if (!r.ready || !r.worldPassesBuilt) return false;
+    return r.meshes.buildVariantAhead() || r.models.buildVariantAhead();
+}
+
 bool Renderer::initialized() const { return impl_->ready; }
 
 void Renderer::release() {

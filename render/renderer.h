@@ -51,6 +51,11 @@ public:
     // Builds the passes initialize() left for later (see RendererOptions::worldPassesLater); false (and the renderer
     // released, drawing nothing) with the driver's reason when one does not build.
     bool prepareWorldPasses(std::string* error);
+    // Builds one of the lit programs' variants that no draw has needed yet. A window calls it once after
+    // each frame from its second on, so they are all there by the end of the splash and no frame of play
+    // builds one (a software rasteriser's compile takes tens of milliseconds and allocates). Draws build
+    // what they need themselves all the same. False once none is left, or before the 3-D passes are built.
+    bool prepareAhead();
     void release();
 
     void draw(const RenderFrame& frame, ScreenSize screen);

@@ -2,7 +2,8 @@
 // selection, store, settings, level 1's objective screen, the gameplay view unzoomed and scoped, firing,
 // bullet time and the level-end screen) and prints, per screen, the heap allocations our code makes in a
 // steady window frame: the frame's input, the world's step, the frame built from the world, drawn and
-// swapped (operator new and Bullet's allocator; the GL driver's own are not counted). Each screen is
+// swapped, and the window's work between frames (a lit program variant built ahead while the splash
+// shows) (operator new and Bullet's allocator; the GL driver's own are not counted). Each screen is
 // entered, given a short settling time, then measured over a run of frames. Goal: 0 everywhere.
 // The player's own decisions (which button, where to drag, the aim loop) are not counted: a person makes
 // them, not the game.
@@ -13,7 +14,8 @@
 //     --headless  the same walk without a window, as the headless runner and the autoplay player step the
 //                 world (no frame is built or drawn; what played is recorded, as for a report)
 // The GL driver's own allocations (llvmpipe's shader compiler uses operator new too) are told apart by
-// the libraries on their call stack and shown in a column of their own.
+// the libraries on their call stack and shown in a column of their own; so are those made meanwhile on
+// other threads (the preference store's disk writer, a service's worker), which no frame waits for.
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <unistd.h>
@@ -27,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../physics/allocation_counter.h"
@@ -68,6 +71,9 @@ constexpr const char* kStuckPicture = "bench_screen_walk_stuck.png";
 std::atomic<bool> gMeasuring{false};
 bool gTrace = false;
 std::atomic<long long> gDriverAllocations{0};
+std::atomic<long long> gOtherThreadAllocations{0};
+std::thread::id gFrameThread;
+thread_local bool tLooking = false;  // no re-entry from the backtrace itself
 
 bool insideDriver(void* const* frames, int depth) {
     for (int i = 0; i < depth; ++i) {
@@ -82,19 +88,24 @@ bool insideDriver(void* const* frames, int depth) {
 }
 
 void lookAtAllocation(size_t size) {
-    if (!gMeasuring.load(std::memory_order_relaxed)) return;
-    gMeasuring.store(false, std::memory_order_relaxed);  // no re-entry from the backtrace itself
+    if (tLooking || !gMeasuring.load(std::memory_order_relaxed)) return;
+    tLooking = true;
     void* frames[32];
     const int depth = backtrace(frames, 32);
+    const bool otherThread = std::this_thread::get_id() != gFrameThread;
     if (insideDriver(frames, depth)) {
         gDriverAllocations.fetch_add(1, std::memory_order_relaxed);
-    } else if (gTrace) {
-        char line[64];
-        const int n = std::snprintf(line, sizeof(line), "--- allocation of %zu bytes\n", size);
-        if (n > 0) (void)!::write(2, line, static_cast<size_t>(n));
-        backtrace_symbols_fd(frames, depth, 2);
+    } else {
+        if (otherThread) gOtherThreadAllocations.fetch_add(1, std::memory_order_relaxed);
+        if (gTrace) {
+            char line[80];
+            const int n = std::snprintf(line, sizeof(line), "--- allocation of %zu bytes%s\n", size,
+                                        otherThread ? " on another thread" : "");
+            if (n > 0) (void)!::write(2, line, static_cast<size_t>(n));
+            backtrace_symbols_fd(frames, depth, 2);
+        }
     }
-    gMeasuring.store(true, std::memory_order_relaxed);
+    tLooking = false;
 }
 
 struct ScreenFigure {
@@ -102,6 +113,7 @@ struct ScreenFigure {
     int frames = 0;
     long long allocations = 0;
     long long driverAllocations = 0;  // the GL driver's, not counted in `allocations`
+    long long otherThreadAllocations = 0;  // other threads' (not the GL driver's), not counted either
 };
 
 class Walk {
@@ -114,6 +126,7 @@ public:
     void frame(bool measured) {
         const long long before = sl::bench::allocationCount();
         const long long driverBefore = gDriverAllocations.load();
+        const long long otherBefore = gOtherThreadAllocations.load();
         if (measured) gMeasuring = true;
         hands_.beforeFrame();
         world_.step(kFrame);
@@ -121,12 +134,15 @@ public:
             builder_.build(world_, frame_, kScreen);
             renderer_->draw(frame_, kScreen);
             window_->swapBuffers();
+            renderer_->prepareAhead();  // as the window does after each frame
         }
         gMeasuring = false;
         if (measured) {
             const long long driver = gDriverAllocations.load() - driverBefore;
-            counted_ += sl::bench::allocationCount() - before - driver;
+            const long long other = gOtherThreadAllocations.load() - otherBefore;
+            counted_ += sl::bench::allocationCount() - before - driver - other;
             driver_ += driver;
+            other_ += other;
         }
     }
 
@@ -146,22 +162,23 @@ public:
             if (each) each();
             frame(false);
         }
-        counted_ = driver_ = 0;
+        counted_ = driver_ = other_ = 0;
         if (trace_) std::fprintf(stderr, "=== %s\n", screen.c_str());
         // A scene change ends the screen: its load is no steady frame.
         const std::string scene = world_.activeSceneName();
         int measured = 0;
         for (; measured < frames; ++measured) {
             if (each) each();
-            const long long counted = counted_, driver = driver_;
+            const long long counted = counted_, driver = driver_, other = other_;
             frame(true);
             if (world_.activeSceneName() != scene) {  // this frame loaded the next scene: not counted
                 counted_ = counted;
                 driver_ = driver;
+                other_ = other;
                 break;
             }
         }
-        figures_.push_back({screen, measured, counted_, driver_});
+        figures_.push_back({screen, measured, counted_, driver_, other_});
     }
 
     // Waits for a visible, interactable button with that tag or name, taps it and lets the tap finish.
@@ -248,6 +265,7 @@ private:
     bool trace_;
     long long counted_ = 0;
     long long driver_ = 0;
+    long long other_ = 0;
     std::vector<ScreenFigure> figures_;
 };
 
@@ -343,6 +361,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     gTrace = trace;
+    gFrameThread = std::this_thread::get_id();
     void* warm[2];
     backtrace(warm, 2);  // loads the unwinder now, not inside a measured frame
     sl::bench::setAllocationHook(lookAtAllocation);
@@ -387,10 +406,11 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(dataDir);
 
     std::printf("%s\n", headless ? "headless (the world's step alone)" : "window (offscreen)");
-    std::printf("%-28s %8s %12s %16s %20s\n", "screen", "frames", "allocations", "allocs per frame",
-                "(GL driver's, apart)");
+    std::printf("%-28s %8s %12s %16s %20s %22s\n", "screen", "frames", "allocations", "allocs per frame",
+                "(GL driver's, apart)", "(other threads', apart)");
     for (const ScreenFigure& f : figures)
-        std::printf("%-28s %8d %12lld %16.3f %20lld\n", f.screen.c_str(), f.frames, f.allocations,
-                    f.frames > 0 ? static_cast<double>(f.allocations) / f.frames : 0.0, f.driverAllocations);
+        std::printf("%-28s %8d %12lld %16.3f %20lld %22lld\n", f.screen.c_str(), f.frames, f.allocations,
+                    f.frames > 0 ? static_cast<double>(f.allocations) / f.frames : 0.0, f.driverAllocations,
+                    f.otherThreadAllocations);
     return walked ? 0 : 1;
 }

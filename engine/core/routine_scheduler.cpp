@@ -1,10 +1,9 @@
 #include "engine/core/routine_scheduler.h"
 
 #include <algorithm>
-#include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_set>
 
 #include "engine/core/clock.h"
 #include "engine/core/component.h"
@@ -41,26 +40,90 @@ bool Routine::await_suspend(Handle waiter) {
 
 // --- names ---------------------------------------------------------------------------------------
 
+namespace {
+
+// Every routine and method name seen in the run, each kept once. The text lives in blocks that never move
+// and the names are found through an open-addressed table; both are made with the first scheduler, so a
+// name met for the first time in a frame (a character's first alert, long after the level loaded) costs
+// no allocation while the first block and the table have room (hundreds of names; the game has a few
+// dozen). Past that they grow, as any container would.
+class NameTable {
+public:
+    NameTable() {
+        blocks_.reserve(8);
+        addBlock(kBlockBytes);
+        slots_.assign(kFirstSlots, std::string_view{});
+    }
+
+    std::string_view intern(std::string_view name) {
+        std::lock_guard lock(mutex_);
+        const size_t mask = slots_.size() - 1;
+        size_t i = std::hash<std::string_view>{}(name) & mask;
+        for (; !slots_[i].empty(); i = (i + 1) & mask)
+            if (slots_[i] == name) return slots_[i];
+        const std::string_view kept = store(name);
+        slots_[i] = kept;
+        if (++count_ * 2 > slots_.size()) grow();
+        return kept;
+    }
+
+private:
+    static constexpr size_t kBlockBytes = 16 * 1024;
+    static constexpr size_t kFirstSlots = 1024;  // a power of two, kept at most half full
+
+    void addBlock(size_t bytes) {
+        blocks_.push_back(std::make_unique<char[]>(bytes));
+        left_ = bytes;
+        next_ = blocks_.back().get();
+    }
+
+    std::string_view store(std::string_view name) {
+        if (name.size() > left_) addBlock(std::max(kBlockBytes, name.size()));
+        char* at = next_;
+        std::copy(name.begin(), name.end(), at);
+        next_ += name.size();
+        left_ -= name.size();
+        return {at, name.size()};
+    }
+
+    void grow() {
+        std::vector<std::string_view> old(slots_.size() * 2);
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (std::string_view name : old) {
+            if (name.empty()) continue;
+            size_t i = std::hash<std::string_view>{}(name) & mask;
+            while (!slots_[i].empty()) i = (i + 1) & mask;
+            slots_[i] = name;
+        }
+    }
+
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;
+    size_t left_ = 0;
+    std::vector<std::string_view> slots_;  // empty: a free slot (the empty name is never stored)
+    size_t count_ = 0;
+};
+
+// Never destroyed: a routine may be stopped by name during static destruction.
+NameTable& names() {
+    static NameTable* const table = new NameTable;
+    return *table;
+}
+
+}  // namespace
+
 std::string_view RoutineScheduler::intern(std::string_view name) {
     if (name.empty()) return {};
-    struct Names {
-        std::mutex mutex;
-        std::deque<std::string> storage;  // a deque never moves what it holds
-        std::unordered_set<std::string_view> index;
-    };
-    // Never destroyed: a routine may be stopped by name during static destruction.
-    static Names* const names = new Names;
-    std::lock_guard lock(names->mutex);
-    if (auto found = names->index.find(name); found != names->index.end()) return *found;
-    const std::string& kept = names->storage.emplace_back(name);
-    names->index.insert(kept);
-    return kept;
+    return names().intern(name);
 }
 
 // --- scheduler ------------------------------------------------------------------------------------
 
 RoutineScheduler::RoutineScheduler(const Clock& clock) : clock_(clock) {
     routine_frames::prepare();
+    names();  // the name table is made with the first world, not in the frame of the first new name
     entries_.reserve(256);
     free_.reserve(256);
     ready_.reserve(256);

@@ -35,8 +35,9 @@ public:
     void stop(RoutineHandle handle);
     void stopByName(SlotId owner, std::string_view name);
     void stopAll(SlotId owner);
-    // Routine and method names are kept once for the whole run: starting a routine by a name seen
-    // before allocates nothing, and the name stays valid however its entry is freed or reused.
+    // Routine and method names are kept once for the whole run, in a table made with the first
+    // scheduler: starting a routine by any name allocates nothing (until hundreds of names are known),
+    // and the name stays valid however its entry is freed or reused.
     static std::string_view intern(std::string_view name);
     bool isRunning(RoutineHandle handle) const;
     bool isRunning(SlotId owner, std::string_view name) const;

@@ -43,6 +43,9 @@ PhysicsWorld::Impl::Impl()
     world.setGravity(toBt(gravity));
     // Static colliders sleep and only refresh their bounds when moved; active objects refresh each step.
     world.setForceUpdateAllAabbs(false);
+    // Room for the waiting bodies a step's pairs reach, so the first step that pairs them (a level's first
+    // alert sets its people running) does not grow the list mid-frame.
+    pendingBodies.reserve(512);
     tracker.beginStep();
 }
 

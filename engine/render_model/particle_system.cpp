@@ -38,6 +38,19 @@ void ParticleSystem::onDisabled() {
     if (RenderScene* scene = world().findSystem<RenderScene>()) scene->remove(*this);
 }
 
+// The render scene's side, here with the one component that calls it (a handle needs the complete type).
+void RenderScene::noteReserved(ParticleSystem& p) {
+    // Gone ones leave first, so a scene loaded again and again does not grow the list.
+    std::erase_if(reserved_, [](const Ref<ParticleSystem>& r) { return !r; });
+    const Ref<ParticleSystem> ref(&p);
+    if (std::find(reserved_.begin(), reserved_.end(), ref) == reserved_.end()) reserved_.push_back(ref);
+}
+
+void ParticleSystem::reserveParticles() {
+    particles_.reserve(static_cast<size_t>(maxParticles > 0 ? maxParticles : 0));
+    world().system<RenderScene>().noteReserved(*this);
+}
+
 void ParticleSystem::onUpdate() { simulate(static_cast<float>(world().clock().deltaTime())); }
 
 void ParticleSystem::Play() {

@@ -47,8 +47,12 @@ public:
     void Emit(int count);
     bool isPlaying() const { return playing_; }
     int particleCount() const { return static_cast<int>(particles_.size()); }
-    // Makes room for maxParticles now (at a level's load), so emitting later allocates nothing.
-    void reserveParticles() { particles_.reserve(static_cast<size_t>(maxParticles > 0 ? maxParticles : 0)); }
+    // Makes room for maxParticles now (at a level's load), so emitting later allocates nothing. The
+    // frame's particle list keeps room for it from then on, also while it is switched off (see
+    // RenderScene::reservedParticleSystems), so an effect switched on mid-play finds the frame ready.
+    void reserveParticles();
+    // How many particles it holds without growing (what reserveParticles made room for, or more).
+    size_t particleCapacity() const { return particles_.capacity(); }
 
     // Advances the simulation by `dt` scaled seconds (the update does this each frame).
     void simulate(float dt);

@@ -47,6 +47,15 @@ void RenderFrameBuilder::build(World& world, RenderFrame& frame, ScreenSize scre
     for (const Camera* camera : scene.cameras()) frame.cameras.push_back(camera->view());
     for (const MeshRenderer* renderer : scene.meshRenderers()) frame.meshes.push_back(renderer->instance());
     for (const LineRenderer* line : scene.lineRenderers()) line->addToFrame(frame);
+    // Room for every particle the effects can hold, those made ready at a level's load while still
+    // switched off included: a burst later in play (the bullet time's trail, an effect switched on) does
+    // not grow the frame's list in that frame.
+    size_t particleRoom = 0;
+    for (const ParticleSystem* particles : scene.particleSystems()) particleRoom += particles->particleCapacity();
+    for (const Ref<ParticleSystem>& reserved : scene.reservedParticleSystems())
+        if (const ParticleSystem* waiting = reserved.get(); waiting && !waiting->isActiveAndEnabled())
+            particleRoom += waiting->particleCapacity();
+    frame.particles.reserve(particleRoom);
     for (const ParticleSystem* particles : scene.particleSystems()) particles->addToFrame(frame);
     for (const Light* light : scene.lights()) light->addGlowToFrame(frame);
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/core/world_system.h"
 #include "engine/render_model/camera_math.h"
 
@@ -59,6 +60,11 @@ public:
     void add(RenderSettings& s) { settings_.push_back(&s); }
     void remove(RenderSettings& s) { erase(settings_, &s); }
 
+    // The particle systems that made their room ahead (ParticleSystem::reserveParticles), active or not,
+    // by handle (a destroyed one reads as none): the frame keeps room for their particles too.
+    void noteReserved(ParticleSystem& p);
+    std::vector<Ref<ParticleSystem>>& reservedParticleSystems() { return reserved_; }
+
     void addContributor(RenderFrameContributor& c) { contributors_.push_back(&c); }
     void removeContributor(RenderFrameContributor& c) { erase(contributors_, &c); }
     const std::vector<RenderFrameContributor*>& contributors() const { return contributors_; }
@@ -75,6 +81,7 @@ private:
     std::vector<Light*> lights_;
     std::vector<LineRenderer*> lines_;
     std::vector<ParticleSystem*> particles_;
+    std::vector<Ref<ParticleSystem>> reserved_;
     std::vector<RenderSettings*> settings_;
     std::vector<RenderFrameContributor*> contributors_;
 };

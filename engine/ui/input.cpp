@@ -14,6 +14,14 @@ void Input::setMap(InputMap map) {
     map_ = std::move(map);
     smoothed_.assign(map_.bindings().size(), 0.f);
     settled_ = false;
+    // What the names resolved to points into the old bindings: every name is resolved afresh against the
+    // new ones, whatever the new map's version says (a copied or emptied map can carry the old one's), and
+    // a name the new map lacks warns again. The names keep their places, so InputNames stay valid.
+    for (Named& n : names_) {
+        n.bindings.clear();
+        n.warned = false;
+    }
+    resolvedVersion_ = UINT64_MAX;
 }
 
 void Input::press(uint8_t& s) {

@@ -1,5 +1,6 @@
 #include "characters/character_behaviour.h"
 
+#include "../support/allocation_count.h"
 #include "character_fixture.h"
 #include "characters/npc_character_behaviour.h"
 #include "characters/mission_character_damage.h"
@@ -118,6 +119,24 @@ TEST_F(Characters, AWalkingAlertedCharacterStopsThenRunsOnFromWhereItWas) {
     EXPECT_FALSE(c.pathMover()->isPaused());
     EXPECT_GT(c.transform().position().z, z + 1.f);  // resumed, not restarted from the first waypoint
     EXPECT_FLOAT_EQ(c.pathMover()->currentSpeed(), 5.f);
+}
+
+// The first shot of a level alerts everyone and, a moment later, every walker breaks into a run: those
+// frames come in the middle of play, so the alert and the run's clip (names longer than a short string
+// holds) cost no allocation.
+TEST_F(Characters, AlertAndTheRunAfterItAllocateNothing) {
+    CharacterBehaviour& c = character("Walker", Type::CIVILIANMALE, Anim::walking_inPlace, &path("P", {0, 50}));
+    c.timeBeforeRun = 1;
+    c._runAnimState = Anim::standard_run_inPlace;
+    c.startCharacterBehaviour();
+    c.pathMover()->start();
+    seconds(0.5);
+    const int allocations = allocationsDuring([&] {
+        c.onAlert();
+        seconds(1.5);
+    });
+    EXPECT_TRUE(playing(c, Anim::standard_run_inPlace));
+    EXPECT_EQ(allocations, 0);
 }
 
 TEST_F(Characters, AnAlertedCharacterRunsToItsPathEndAndEscapesAlerted) {

@@ -1,6 +1,7 @@
 // The level script's part in the characters: starting them, and alerting everyone when a shot is heard.
 #include "gameplay/level_script.h"
 
+#include "../support/allocation_count.h"
 #include "character_fixture.h"
 #include "characters/npc_character_behaviour.h"
 #include "gameplay/hostage_mechanism.h"
@@ -84,6 +85,26 @@ TEST_F(LevelCharacters, AnAlertFromInsideAnAlertReachesEveryoneAndLaterAlertsSee
     script->_characters.push_back(&later.gameObject());
     script->alertAllcharacters();
     EXPECT_TRUE(later.isAlerted);
+}
+
+// The alert after a level's first shot comes in the middle of play: alerting a street of walkers and
+// setting them running costs no allocation once the level has started.
+TEST_F(LevelCharacters, TheFirstAlertAndTheRunsAfterItAllocateNothing) {
+    WaypointPath& route = path("Street", {0, 40});
+    std::vector<CharacterBehaviour*> walkers;
+    for (const char* name : {"A", "B", "C", "D", "E"}) {
+        CharacterBehaviour& c = add(name, Type::CIVILIANMALE, Anim::walking_inPlace, &route);
+        c.timeBeforeRun = 1;
+        walkers.push_back(&c);
+    }
+    script->startGame();
+    seconds(1);
+    const int allocations = allocationsDuring([&] {
+        script->alertAllcharacters();
+        seconds(1.5);
+    });
+    for (CharacterBehaviour* c : walkers) EXPECT_TRUE(c->isRunning) << c->gameObject().name();
+    EXPECT_EQ(allocations, 0);
 }
 
 TEST_F(LevelCharacters, OnceBulletTimeHasBegunNobodyIsAlerted) {

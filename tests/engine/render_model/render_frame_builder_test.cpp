@@ -100,6 +100,32 @@ TEST_F(FrameFromWorld, RebuildingAnUnchangedWorldAllocatesNothing) {
     EXPECT_EQ(frame_.damageMarks.size(), 1u);
 }
 
+// A level makes its effects' room at load, some of them on objects switched off until their moment (the
+// bullet time's trail); the first big burst long after, or an effect switched on, then fits in the
+// frame's particle list as it stands.
+TEST_F(FrameFromWorld, ABurstIntoReservedEffectsFitsTheFrameWithoutGrowingIt) {
+    std::vector<ParticleSystem*> effects;
+    for (int i = 0; i < 4; ++i) {
+        ParticleSystem* effect = add<ParticleSystem>("Effect");
+        effect->maxParticles = 200;
+        effect->reserveParticles();
+        effects.push_back(effect);
+    }
+    ParticleSystem* gone = add<ParticleSystem>("Gone");
+    gone->reserveParticles();
+    world_.destroy(gone->gameObject());
+    effects[3]->gameObject().setActive(false);  // the trail waits for the bullet
+    effects[0]->Emit(2);
+    world_.step(1.0 / 60.0);
+    build();  // the level's first frames: a wisp of smoke
+    const long before = allocationCount();
+    effects[3]->gameObject().setActive(true);
+    for (ParticleSystem* effect : effects) effect->Emit(200);
+    builder_.build(world_, frame_, {1280, 720});
+    EXPECT_EQ(allocationCount(), before);
+    EXPECT_EQ(frame_.particles.size(), 800u);
+}
+
 TEST_F(FrameFromWorld, DestroyedRenderersLeaveTheFrame) {
     MeshRenderer* box = add<MeshRenderer>("Box");
     world_.destroy(box->gameObject());

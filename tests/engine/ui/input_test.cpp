@@ -163,6 +163,57 @@ TEST_F(Inputs, GamesAddTheirOwnNamesFromASettingsDocument) {
     }
 }
 
+// Swapping the whole map: names read before (by text or through a resolved InputName) follow the new
+// bindings, a name the new map lacks reads released with a warning of its own, and a map that carries
+// the old one's version (a copy, or one emptied by a move) is resolved afresh all the same.
+TEST_F(Inputs, ASwappedMapIsReadThroughTheNamesResolvedBefore) {
+    const auto bind = [](const char* name, Key key) {
+        InputBinding b;
+        b.name = name;
+        b.positive = {InputButton::of(key)};
+        return b;
+    };
+    InputMap space;
+    space.add(bind("Shoot", Key::Space));
+    space.add(bind("Crouch", Key::C));
+    InputMap spaceCopy = space;  // the same bindings, the same version
+    InputMap onX;
+    onX.add(bind("Lean", Key::Q));
+    onX.add(bind("Shoot", Key::X));
+
+    input.setMap(space);
+    const InputName shoot = input.resolve("Shoot");
+    input.keyDown(Key::Space);
+    frame();
+    EXPECT_TRUE(input.buttonHeld(shoot));
+    EXPECT_FALSE(input.buttonHeld("Crouch"));
+
+    LogCapture log;
+    input.setMap(onX);  // "Shoot" is the second binding now, on X; "Crouch" is gone
+    frame();
+    EXPECT_FALSE(input.buttonHeld(shoot));  // Space is still down, but no longer shoots
+    input.keyDown(Key::X);
+    frame();
+    EXPECT_TRUE(input.buttonHeld(shoot));
+    EXPECT_TRUE(input.buttonHeld("Shoot"));
+    EXPECT_FALSE(input.buttonHeld("Crouch"));
+    EXPECT_EQ(log.count("no binding named 'Crouch'"), 1);
+
+    // Back to a copy of the first map, whose version the names were last resolved under but one.
+    input.setMap(spaceCopy);
+    frame();
+    EXPECT_TRUE(input.buttonHeld(shoot));  // Space again
+    InputMap emptied = std::move(spaceCopy);  // spaceCopy: no bindings, the version it had
+    input.setMap(spaceCopy);
+    frame();
+    EXPECT_FALSE(input.buttonHeld(shoot));
+    EXPECT_FLOAT_EQ(input.axis(shoot), 0.f);
+    EXPECT_EQ(log.count("no binding named 'Shoot'"), 1);
+    input.setMap(emptied);
+    frame();
+    EXPECT_TRUE(input.buttonHeld(shoot));
+}
+
 TEST_F(Inputs, ReleaseAllLetsGoOfEverythingHeld) {
     input.keyDown(Key::W);
     input.padButtonDown(PadButton::Start);
