@@ -58,8 +58,12 @@ TEST_P(PreferencesDurability, NoAcknowledgedSaveIsLostToAKillAtAnyMoment) {
     int kills = 0, losses = 0;
     int32_t acknowledged = 0;
     const auto start = std::chrono::steady_clock::now();
-    // Hundreds of kills, but never more than a few seconds on a slow machine.
-    while (kills < 300 && std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
+    // At least 50 kills however slow the machine (a sanitizer build on two busy cores may manage only a
+    // few dozen a second), then more while the few seconds last, up to 300.
+    const auto wantMore = [&] {
+        return kills < 50 || (kills < 300 && std::chrono::steady_clock::now() - start < std::chrono::seconds(3));
+    };
+    while (wantMore()) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         pid_t child = ::fork();
@@ -91,7 +95,6 @@ TEST_P(PreferencesDurability, NoAcknowledgedSaveIsLostToAKillAtAnyMoment) {
     std::cout << "[ durability ] " << kills << " kills, " << losses << " acknowledged saves lost, last acknowledged "
               << acknowledged << "\n";
     RecordProperty("kills", kills);
-    EXPECT_GE(kills, 50);  // 300 on a release build; fewer under the sanitizers on a slow machine
     EXPECT_EQ(losses, 0);
     fs::remove_all(dir);
 }
