@@ -17,10 +17,17 @@ float wrapDegrees(float d) {
 }
 
 glm::quat quatFromEuler(const glm::vec3& deg) {
-    glm::vec3 r = glm::radians(deg);
-    glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-    glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-    glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    // glm::angleAxis about each axis, multiplied Y * X * Z; but the sine and cosine of a zero half angle
+    // (either sign) are taken as they come out, ±0 and 1 exactly, so a turn about one axis (most keyed
+    // sways) costs one sine and cosine instead of three, with the same bits.
+    const glm::vec3 half = glm::radians(deg) * 0.5f;
+    glm::vec3 s = half, c(1.f);
+    if (half.x != 0.f) s.x = std::sin(half.x), c.x = std::cos(half.x);
+    if (half.y != 0.f) s.y = std::sin(half.y), c.y = std::cos(half.y);
+    if (half.z != 0.f) s.z = std::sin(half.z), c.z = std::cos(half.z);
+    const glm::quat qx(c.x, glm::vec3(1, 0, 0) * s.x);
+    const glm::quat qy(c.y, glm::vec3(0, 1, 0) * s.y);
+    const glm::quat qz(c.z, glm::vec3(0, 0, 1) * s.z);
     return glm::normalize(qy * qx * qz);
 }
 
@@ -62,21 +69,26 @@ void Transform::updateWorld() const {
     inverseStale_ = true;
 }
 
-glm::mat4 Transform::localToWorld() const {
+// The cached world pose and its inverse, brought up to date, by reference: the readers in this file use
+// them in place instead of copying the matrix out first.
+const glm::mat4& Transform::worldMatrixNow() const {
     posed();
     if (worldDirty_) updateWorld();
     return worldMatrix_;
 }
 
-glm::mat4 Transform::worldToLocal() const {
-    posed();
-    if (worldDirty_) updateWorld();
+const glm::mat4& Transform::inverseWorldNow() const {
+    worldMatrixNow();
     if (inverseStale_) {
         inverseWorld_ = glm::inverse(worldMatrix_);
         inverseStale_ = false;
     }
     return inverseWorld_;
 }
+
+glm::mat4 Transform::localToWorld() const { return worldMatrixNow(); }
+
+glm::mat4 Transform::worldToLocal() const { return inverseWorldNow(); }
 
 glm::vec3 Transform::position() const {
     posed();
@@ -98,7 +110,7 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 void Transform::setPosition(const glm::vec3& p) {
-    setLocalPosition(parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(p, 1.f)) : p);
+    setLocalPosition(parent_ ? glm::vec3(parent_->inverseWorldNow() * glm::vec4(p, 1.f)) : p);
 }
 
 void Transform::setRotation(const glm::quat& q) {
@@ -112,9 +124,9 @@ glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
 
-glm::vec3 Transform::transformPoint(const glm::vec3& p) const { return glm::vec3(localToWorld() * glm::vec4(p, 1.f)); }
+glm::vec3 Transform::transformPoint(const glm::vec3& p) const { return glm::vec3(worldMatrixNow() * glm::vec4(p, 1.f)); }
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
-    return glm::vec3(worldToLocal() * glm::vec4(p, 1.f));
+    return glm::vec3(inverseWorldNow() * glm::vec4(p, 1.f));
 }
 glm::vec3 Transform::transformDirection(const glm::vec3& d) const { return rotation() * d; }
 glm::vec3 Transform::inverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
@@ -137,7 +149,9 @@ bool Transform::lookDirection(const glm::vec3& from, const glm::vec3& target, co
     if (len < 1e-6f) return false;
     dir /= len;
     up = worldUp;
-    if (std::abs(glm::dot(dir, glm::normalize(up))) > 0.9999f) up = glm::vec3(0, 0, 1);
+    // An up of length 1 exactly (the usual (0, 1, 0)) normalises to itself: no square root for it.
+    const glm::vec3 unitUp = glm::dot(up, up) == 1.f ? up : glm::normalize(up);
+    if (std::abs(glm::dot(dir, unitUp)) > 0.9999f) up = glm::vec3(0, 0, 1);
     return true;
 }
 

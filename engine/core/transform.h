@@ -75,6 +75,13 @@ public:
         localRotation_ = glm::normalize(q);
         touch();
     }
+    // setLocalRotation for a value glm::normalize already made: a blender that compares the normalised
+    // value with the current one hands it over without normalising it twice (the same bits either way).
+    void setNormalizedLocalRotation(const glm::quat& q) {
+        posed();
+        localRotation_ = q;
+        touch();
+    }
     void setLocalScale(const glm::vec3& s) {
         posed();
         localScale_ = s;
@@ -153,6 +160,8 @@ private:
         for (Transform* child : children_) child->markWorldDirty();
     }
     void updateWorld() const;
+    const glm::mat4& worldMatrixNow() const;
+    const glm::mat4& inverseWorldNow() const;
     void detachFromParent();
     // The one branch every other transform pays for posing on demand.
     void posed() const {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/world.h"
+#include "engine/model/clip_time.h"
 #include "engine/model/bone_follower.h"
 #include "engine/model/model_library.h"
 #include "engine/model/model_scene.h"
@@ -164,13 +165,6 @@ int ModelRenderer::clipIndex(const std::string& name) {
     return index;
 }
 
-int ModelRenderer::stateClip(const Animation& anim, size_t state) {
-    // The model clip of each Animation state, by index, worked out at bind and again after each build of the
-    // states (a clip added or removed rebuilds them, and the names are looked up again).
-    if (stateClips_.size() != anim.stateCount() || stateClipsBuild_ != anim.statesBuild()) bindClips();
-    return state < stateClips_.size() ? stateClips_[state] : -1;
-}
-
 glm::vec3 ModelRenderer::strideOrigin() const {
     // transform().position(), without making the world matrices of the objects that carry the model at
     // their origin (a person's model sits at its body's, the body at the root's): such an object's world
@@ -204,10 +198,13 @@ void ModelRenderer::gatherSamples() {
     if (anim) {
         // Only the listed states can be playing (a character has dozens of clips and plays one or two).
         const std::vector<AnimationState>& states = anim->states();
+        // The model clip of each state, by index, worked out at bind and again after each build of the
+        // states (a clip added or removed rebuilds them, and the names are looked up again).
+        if (stateClips_.size() != states.size() || stateClipsBuild_ != anim->statesBuild()) bindClips();
         for (uint32_t i : anim->playingStates()) {
             const AnimationState& s = states[i];
             if (!s.enabled() || s.weight() <= 0.0f) continue;
-            const int index = stateClip(*anim, i);
+            const int index = i < stateClips_.size() ? stateClips_[i] : -1;
             if (index < 0) continue;
             stride = std::max(stride, a->clips[index].stride);
             samples_.push_back({index, static_cast<float>(s.time()), s.weight()});
@@ -224,7 +221,7 @@ void ModelRenderer::gatherSamples() {
     for (ClipSample& sample : samples_) {
         const ModelClip& c = a->clips[sample.clip];
         if (c.stride > 0.0f && moving) sample.time = static_cast<float>(cycles_ - std::floor(cycles_)) * c.length;
-        else if (c.loop && c.length > 0.0f) sample.time = std::fmod(std::fmod(sample.time, c.length) + c.length, c.length);
+        else if (c.loop && c.length > 0.0f) sample.time = loopClipTime(sample.time, c.length);
     }
 }
 

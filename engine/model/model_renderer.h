@@ -100,7 +100,6 @@ private:
     void rebuildNeeded();
     int clipIndex(const std::string& name);
     void bindClips();
-    int stateClip(const Animation& anim, size_t state);
 
     std::shared_ptr<const ModelAsset> asset_;
     std::string loadedName_;

@@ -375,6 +375,9 @@ void Animation::advance(size_t index, float dt) {
     dispatching_ = false;
 }
 
+// The pose is written here and now, not left pending for its first reader as a model's bone followers are:
+// what a character's clips turn (its body) is the parent of its colliders, and the physics reads that parent's
+// pose at every step to place them, so a pending pose would be made at the next step anyway.
 void Animation::blend() {
     inputs_.clear();
     for (uint32_t i : playing_) {

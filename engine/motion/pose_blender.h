@@ -55,8 +55,14 @@ private:
     };
 
     Transform* resolve(Channel& channel, Transform& root);
+    // One input, its clip's keyed tracks each on a channel of their own (a character's one playing clip):
+    // the same sums and writes as the layered walk, without it.
+    void applyOne(Transform& root, const AnimationClip& clip, const Input& in);
+    // Writes a channel's blend to its target (see apply).
+    static void write(const Channel& c, Transform& t);
 
     std::vector<Channel> channels_;
+    std::vector<uint8_t> ownChannels_;    // per clip: its keyed tracks all go to distinct channels
     std::vector<uint32_t> firstTrack_;    // per clip: its first entry in trackChannel_
     std::vector<uint32_t> trackChannel_;  // per track of every clip, in clip order
 };

@@ -100,6 +100,10 @@ private:
     uint32_t snapshot_ = 0;
     glm::mat4 parentWorld_{1.0f};
     glm::quat parentRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    // One that something places soon after every step it was left waiting (a ray that reads it each
+    // frame) gains nothing by waiting: after a run of such steps it is placed at once for a while.
+    uint8_t placedRun_ = 0;
+    uint16_t eagerSteps_ = 0;
     int layer_ = 0;
     bool trigger_ = false;
 };

@@ -29,6 +29,11 @@ uint64_t chainStamp(const Transform* from, const Transform* stopAt) {
 // hips or the head), and at least a centimetre.
 float reachSlack(float radius) { return std::max(0.01f, 0.03f * radius); }
 
+// A collider placed before the next sync after this many steps in a row of waiting is placed at once for
+// the next kEagerSteps syncs, then tried waiting again.
+constexpr uint8_t kPlacedRunForEager = 3;
+constexpr uint16_t kEagerSteps = 30;
+
 SlotId slotFromUserValue(uint64_t value) { return SlotId{uint32_t(value >> 32), uint32_t(value & 0xFFFFFFFFu)}; }
 
 bool isLive(const Component& component) { return componentSlots().get(component.slot()) != nullptr; }
@@ -257,6 +262,12 @@ void PhysicsSystem::syncCollider(Collider& collider) {
 }
 
 bool PhysicsSystem::deferPose(Collider& collider) {
+    if (collider.eagerSteps_ > 0) {
+        --collider.eagerSteps_;
+        return false;
+    }
+    // Still waiting from the last step: nothing placed it, so the run of placed steps is broken.
+    if (collider.poseDeferred_) collider.placedRun_ = 0;
     const Transform& t = collider.transform();
     const PoseSource* source = t.poseSource();
     if (!source || !source->poseStale() || !collider.attached_) return false;
@@ -357,6 +368,10 @@ void PhysicsSystem::resolvePending(uint64_t userValue) {
     } else {
         if (PoseSource* source = t.poseSource()) source->ensurePosed();
         pose = poseOf(t);
+    }
+    if (collider->poseDeferred_ && ++collider->placedRun_ >= kPlacedRunForEager) {
+        collider->placedRun_ = 0;
+        collider->eagerSteps_ = kEagerSteps;
     }
     collider->poseDeferred_ = false;
     collider->poseStamp_ = 0;  // the next sync places it from its transform again

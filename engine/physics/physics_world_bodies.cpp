@@ -95,6 +95,7 @@ void PhysicsWorld::Impl::addBodyToWorld(BodyRecord& body) {
     LayerMask layers = 0;
     for (uint32_t child : body.children) layers |= layerBit(colliders.at(child)->layer);
     world.addRigidBody(body.rigid.get(), int(layers), int(matrix.collidingWithAny(layers)));
+    body.fatBounds = false;  // Bullet gave it a tight box of its own
     if (body.isKinematic) {
         body.rigid->forceActivationState(DISABLE_DEACTIVATION);
     } else {
@@ -223,7 +224,7 @@ bool PhysicsWorld::unparkBody(BodyId id, const BodyDesc& desc) {
         rigid->setLinearVelocity(toBt(desc.velocity));
         if (!body->freezeRotation) rigid->setAngularVelocity(toBt(desc.angularVelocity));
     }
-    w.world.updateSingleAabb(rigid);
+    w.refreshBounds(rigid);
     return true;
 }
 
@@ -249,7 +250,7 @@ bool PhysicsWorld::setBodyPose(BodyId id, const Pose& pose) {
         if (!body->boundsStale && !body->worldBoundsStale) w.staleBounds.push_back(id);
         body->worldBoundsStale = true;
     } else {
-        w.world.updateSingleAabb(body->rigid.get());
+        w.refreshBounds(body->rigid.get());
     }
     w.moveFollowers(*body);
     return true;

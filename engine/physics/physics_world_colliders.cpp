@@ -109,7 +109,11 @@ void PhysicsWorld::Impl::buildShape(ColliderRecord& c, const ShapeDesc& desc) {
 }
 
 btTransform PhysicsWorld::Impl::bodyTransform(const BodyRecord& body) const {
-    return toBt(body.pose) * translation(body.centreOfMass);
+    // The pose times translation(centreOfMass), without multiplying the basis by an identity: the origin
+    // is worked out as that product works it out.
+    btTransform transform = toBt(body.pose);
+    transform.setOrigin(transform(toBt(body.centreOfMass)));
+    return transform;
 }
 
 btTransform PhysicsWorld::Impl::shapeTransform(const ColliderRecord& c) const {
@@ -255,7 +259,7 @@ bool PhysicsWorld::setColliderPose(ColliderId id, const Pose& pose) {
                 return true;
             }
             body->compound->updateChildTransform(c->childIndex, child);
-            w.world.updateSingleAabb(body->rigid.get());
+            w.refreshBounds(body->rigid.get());
             return true;
         }
     } else {
@@ -280,7 +284,7 @@ void PhysicsWorld::endPoseBatch(bool stepFollows) {
             // Bullet's step updates the bounds of every active object (kinematic bodies always are) from
             // the same transform and compound bounds, before its broadphase runs.
             if (stepFollows && body->rigid->isActive()) continue;
-            w.world.updateSingleAabb(body->rigid.get());
+            w.refreshBounds(body->rigid.get());
         }
     w.staleBounds.clear();
 }

@@ -14,7 +14,9 @@
 // its filter mask the layers those collide with, so queries and the pair filter read them directly.
 #pragma once
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -37,6 +39,23 @@ inline btTransform toBt(const Pose& pose) { return btTransform(toBt(pose.rotatio
 inline glm::vec3 toGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
 inline glm::quat toGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
 inline Pose toPose(const btTransform& t) { return Pose{toGlm(t.getOrigin()), toGlm(t.getRotation())}; }
+// Whether the segment from `from` to `to` meets the box (its ends and the box's faces included).
+inline bool segmentMeetsBox(const btVector3& from, const btVector3& to, const btVector3& min, const btVector3& max) {
+    btScalar enter = 0, leave = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        const btScalar d = to[axis] - from[axis];
+        if (d == btScalar(0)) {
+            if (from[axis] < min[axis] || from[axis] > max[axis]) return false;
+            continue;
+        }
+        btScalar a = (min[axis] - from[axis]) / d, b = (max[axis] - from[axis]) / d;
+        if (a > b) std::swap(a, b);
+        enter = std::max(enter, a);
+        leave = std::min(leave, b);
+        if (enter > leave) return false;
+    }
+    return true;
+}
 inline btTransform translation(glm::vec3 offset) { return btTransform(btQuaternion::getIdentity(), toBt(offset)); }
 // A collider's frame in its body's compound: translation(-centreOfMass) * frame * translation(centre). With
 // the shape centred (spheres and capsules of characters) the products with identities are left out: they
@@ -118,6 +137,17 @@ struct BodyRecord {
     bool boundsStale = false;       // a child moved inside a pose batch: its compound's bounds follow at the end
     bool worldBoundsStale = false;  // it moved inside a pose batch: its place in the broadphase follows then
     bool parked = false;            // set aside while its rigidbody is disabled (PhysicsWorld::parkBody)
+    // A kinematic body's bounds as Bullet would have them (tight), and the larger box its broadphase leaf
+    // was given (fat): it is given a new one only when the tight box leaves it (physics_world_bounds.cpp).
+    bool fatBounds = false;
+    btVector3 tightMin{0, 0, 0}, tightMax{0, 0, 0};
+    btVector3 fatMin{0, 0, 0}, fatMax{0, 0, 0};
+    // A kinematic body's spin as Bullet last worked it out from its turn between two steps, and the two
+    // orientations and the step it came from (physics_world_kinematic.cpp).
+    bool spinKnown = false;
+    btMatrix3x3 spinFrom = btMatrix3x3::getIdentity(), spinTo = btMatrix3x3::getIdentity();
+    btVector3 spin{0, 0, 0};
+    btScalar spinStep = 0;
     // The inverse of toBt(pose), for the pose it was made from: the colliders moved on a body in one sync
     // share it. Keyed by the pose itself, so it is never stale.
     Pose inverseOf;
@@ -166,6 +196,10 @@ public:
                         btCollisionConfiguration* configuration, PhysicsWorld::Impl* owner)
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), owner_(owner) {}
     void performDiscreteCollisionDetection() override;
+    // As Bullet's own, with kinematic bodies' bounds refreshed through the owner (fat boxes).
+    void updateAabbs() override;
+    // As Bullet's own, with a kinematic body's spin reused while it keeps its turn (see the owner's).
+    void saveKinematicState(btScalar timeStep) override;
 
 private:
     PhysicsWorld::Impl* owner_;
@@ -210,6 +244,18 @@ struct PhysicsWorld::Impl {
     void resolveAlongRay(const btVector3& from, const btVector3& to, const btVector3& boxMin, const btVector3& boxMax) const;
     void resolveInBox(const btVector3& min, const btVector3& max) const;
     void resolveGathered() const;
+
+    // --- broadphase bounds (physics_world_bounds.cpp) ---
+    // Refreshes an object's bounds in the broadphase: Bullet's own update, except for a kinematic body,
+    // whose leaf is given a fat box that changes only when its tight bounds leave it.
+    void refreshBounds(btCollisionObject* object);
+    // The bounds that hold everything an object may be hit on: the tight box for a fat-boxed body (true),
+    // the proxy's own box otherwise (false).
+    bool exactBounds(const btBroadphaseProxy* proxy, btVector3& min, btVector3& max) const;
+
+    // --- kinematic velocities (physics_world_kinematic.cpp) ---
+    // Bullet's velocities of a kinematic body from its last and its new transform.
+    void saveKinematicState(btRigidBody& rigid, btScalar timeStep);
 
     // --- placement (physics_world_colliders.cpp) ---
     void buildShape(ColliderRecord& collider, const ShapeDesc& shape);

@@ -18,16 +18,24 @@ int waitingBodyIndex(const btCollisionObject* object, const PhysicsWorld::Impl& 
     return body && body->pendingColliders > 0 ? object->getUserIndex2() : -1;
 }
 
-// Notes the body behind a broadphase proxy when it has colliders waiting; always goes on with the walk.
-bool gatherIfWaiting(const btBroadphaseProxy* proxy, const PhysicsWorld::Impl& world) {
+// Notes the body behind a broadphase proxy when it has colliders waiting and `meets` says its bounds may
+// be met (a fat-boxed leaf reaches past them); always goes on with the walk.
+template <class Meets>
+bool gatherIfWaiting(const btBroadphaseProxy* proxy, const PhysicsWorld::Impl& world, Meets&& meets) {
     const int index = waitingBodyIndex(static_cast<const btCollisionObject*>(proxy->m_clientObject), world);
-    if (index >= 0) world.pendingBodies.push_back(uint32_t(index));
+    if (index < 0) return true;
+    btVector3 min, max;
+    world.exactBounds(proxy, min, max);
+    if (meets(min, max)) world.pendingBodies.push_back(uint32_t(index));
     return true;
 }
 
 class PendingRayGatherer : public btBroadphaseRayCallback {
 public:
-    PendingRayGatherer(const PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to) : world_(world) {
+    // The box [boxMin, boxMax] swept from `from` to `to` (a point for a ray).
+    PendingRayGatherer(const PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to,
+                       const btVector3& boxMin, const btVector3& boxMax)
+        : world_(world), from_(from), to_(to), boxMin_(boxMin), boxMax_(boxMax) {
         btVector3 direction = to - from;
         btScalar length = direction.length();
         direction = length > 0 ? direction / length : btVector3(1, 0, 0);
@@ -37,19 +45,30 @@ public:
         }
         m_lambda_max = direction.dot(to - from);
     }
-    bool process(const btBroadphaseProxy* proxy) override { return gatherIfWaiting(proxy, world_); }
+    bool process(const btBroadphaseProxy* proxy) override {
+        return gatherIfWaiting(proxy, world_, [&](const btVector3& min, const btVector3& max) {
+            return segmentMeetsBox(from_, to_, min - boxMax_, max - boxMin_);
+        });
+    }
 
 private:
     const PhysicsWorld::Impl& world_;
+    btVector3 from_, to_, boxMin_, boxMax_;
 };
 
 class PendingBoxGatherer : public btBroadphaseAabbCallback {
 public:
-    explicit PendingBoxGatherer(const PhysicsWorld::Impl& world) : world_(world) {}
-    bool process(const btBroadphaseProxy* proxy) override { return gatherIfWaiting(proxy, world_); }
+    PendingBoxGatherer(const PhysicsWorld::Impl& world, const btVector3& min, const btVector3& max)
+        : world_(world), min_(min), max_(max) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        return gatherIfWaiting(proxy, world_, [&](const btVector3& min, const btVector3& max) {
+            return TestAabbAgainstAabb2(min, max, min_, max_);
+        });
+    }
 
 private:
     const PhysicsWorld::Impl& world_;
+    btVector3 min_, max_;
 };
 
 // How far a collider's shape reaches from its frame's origin, whichever way it is turned (worked out once
@@ -145,10 +164,17 @@ void PhysicsWorld::Impl::resolvePairs() {
     pendingBodies.clear();
     const btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
-        for (const btBroadphaseProxy* proxy : {pairs[i].m_pProxy0, pairs[i].m_pProxy1}) {
-            int index = waitingBodyIndex(static_cast<const btCollisionObject*>(proxy->m_clientObject), *this);
-            if (index >= 0) pendingBodies.push_back(uint32_t(index));
-        }
+        const btBroadphaseProxy* proxies[2] = {pairs[i].m_pProxy0, pairs[i].m_pProxy1};
+        int waiting[2];
+        for (int side = 0; side < 2; ++side)
+            waiting[side] = waitingBodyIndex(static_cast<const btCollisionObject*>(proxies[side]->m_clientObject), *this);
+        if (waiting[0] < 0 && waiting[1] < 0) continue;
+        // A fat-boxed leaf pairs before its body's bounds meet the other's: nothing can touch until they do.
+        btVector3 min0, max0, min1, max1;
+        const bool tight0 = exactBounds(proxies[0], min0, max0), tight1 = exactBounds(proxies[1], min1, max1);
+        if ((tight0 || tight1) && !TestAabbAgainstAabb2(min0, max0, min1, max1)) continue;
+        for (int side = 0; side < 2; ++side)
+            if (waiting[side] >= 0) pendingBodies.push_back(uint32_t(waiting[side]));
     }
     resolveGathered();
 }
@@ -157,7 +183,7 @@ void PhysicsWorld::Impl::resolveAlongRay(const btVector3& from, const btVector3&
                                          const btVector3& boxMax) const {
     if (pendingColliders == 0) return;
     pendingBodies.clear();
-    PendingRayGatherer gatherer(*this, from, to);
+    PendingRayGatherer gatherer(*this, from, to, boxMin, boxMax);
     const_cast<btDbvtBroadphase&>(broadphase).rayTest(from, to, gatherer, boxMin, boxMax);
     resolveGathered();
 }
@@ -165,7 +191,7 @@ void PhysicsWorld::Impl::resolveAlongRay(const btVector3& from, const btVector3&
 void PhysicsWorld::Impl::resolveInBox(const btVector3& min, const btVector3& max) const {
     if (pendingColliders == 0) return;
     pendingBodies.clear();
-    PendingBoxGatherer gatherer(*this);
+    PendingBoxGatherer gatherer(*this, min, max);
     const_cast<btDbvtBroadphase&>(broadphase).aabbTest(min, max, gatherer);
     resolveGathered();
 }
@@ -192,7 +218,7 @@ bool PhysicsWorld::setColliderPosePending(ColliderId id, glm::vec3 reachMin, glm
         if (!body->boundsStale && !body->worldBoundsStale) w.staleBounds.push_back(c->body);
         body->worldBoundsStale = true;
     } else {
-        w.world.updateSingleAabb(body->rigid.get());
+        w.refreshBounds(body->rigid.get());
     }
     return true;
 }

@@ -32,22 +32,31 @@ int childIndexOf(const btCollisionWorld::LocalShapeInfo* info) {
     return info ? info->m_triangleIndex : -1;
 }
 
-// True when the ray from `from` along `along` enters the proxy's box only beyond `fraction` of its
-// length (by more than a millimetre): nothing in the box can then be nearer than a hit already found.
-// Bullet's broadphase walks every box the whole ray crosses; this spares the narrow phase for those
-// behind the nearest hit so far.
-bool entersBeyond(const btBroadphaseProxy* proxy, const btVector3& from, const btVector3& along, btScalar length,
-                  btScalar fraction) {
+// True when the ray from `from` along `along` enters the box only beyond `fraction` of its length (by more
+// than a millimetre): nothing in the box can then be nearer than a hit already found. Bullet's broadphase
+// walks every box the whole ray crosses; this spares the narrow phase for those behind the nearest hit so
+// far.
+bool entersBeyond(const btVector3& min, const btVector3& max, const btVector3& from, const btVector3& along,
+                  btScalar length, btScalar fraction) {
     if (!(fraction < btScalar(1))) return false;
     btScalar entry = 0;
     for (int axis = 0; axis < 3; ++axis) {
         const btScalar d = along[axis];
         if (d == btScalar(0)) continue;
-        btScalar near = (proxy->m_aabbMin[axis] - from[axis]) / d;
-        btScalar far = (proxy->m_aabbMax[axis] - from[axis]) / d;
+        btScalar near = (min[axis] - from[axis]) / d;
+        btScalar far = (max[axis] - from[axis]) / d;
         entry = std::max(entry, std::min(near, far));
     }
     return (entry - fraction) * length > btScalar(1e-3);
+}
+
+// True when nothing of the proxy's object can be hit by the ray beyond `fraction` (1: the whole ray is
+// open): a fat-boxed body whose tight bounds the ray misses, or a box entered behind the nearest hit.
+bool passesBy(const PhysicsWorld::Impl& world, const btBroadphaseProxy* proxy, const btVector3& from,
+              const btVector3& to, btScalar length, btScalar fraction) {
+    btVector3 min, max;
+    if (world.exactBounds(proxy, min, max) && !segmentMeetsBox(from, to, min, max)) return true;
+    return entersBeyond(min, max, from, to - from, length, fraction);
 }
 
 // A ray hit's world normal (unit length), point and distance along the ray from Bullet's local result.
@@ -74,7 +83,7 @@ public:
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (rejectsProxy(proxy, mask_, triggers_)) return false;
-        return all_ || !entersBeyond(proxy, from_, to_ - from_, length_, m_closestHitFraction);
+        return !passesBy(world_, proxy, from_, to_, length_, all_ ? btScalar(1) : m_closestHitFraction);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
@@ -119,7 +128,7 @@ public:
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return !rejectsProxy(proxy, mask_, triggers_) &&
-               !(found && entersBeyond(proxy, from_, to_ - from_, length_, m_closestHitFraction));
+               !passesBy(world_, proxy, from_, to_, length_, found ? m_closestHitFraction : btScalar(1));
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {

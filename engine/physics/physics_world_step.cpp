@@ -173,6 +173,11 @@ void PhysicsWorld::Impl::gatherOwnTouches() {
         const bool anyTrigger =
             (objectA->getCollisionFlags() | objectB->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
         if (!anyTrigger && !immovablePair(objectA, objectB)) continue;
+        // A fat-boxed leaf pairs before its body's bounds meet the other's; no collider touches before then.
+        btVector3 minA, maxA, minB, maxB;
+        const bool tightA = exactBounds(pairs[i].m_pProxy0, minA, maxA);
+        const bool tightB = exactBounds(pairs[i].m_pProxy1, minB, maxB);
+        if ((tightA || tightB) && !TestAabbAgainstAabb2(minA, maxA, minB, maxB)) continue;
         forEachCollider(objectA, [&](uint32_t indexA) {
             forEachCollider(objectB, [&](uint32_t indexB) {
                 const ColliderRecord* a = colliders.at(indexA);

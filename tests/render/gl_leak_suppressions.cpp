@@ -19,11 +19,16 @@ struct PinGlDrivers {
 
 }  // namespace
 
-// The leak checker's thread tracer crashes (signal 11 while it reads the main thread's TLS) at the exit of
-// one desktop-GL picture test when ctest starts it, whatever the suppressions; run by hand it does not. Until
-// that is pinned down, this GL binary runs under the address checker without the exit-time leak check; every
-// other test binary keeps it.
-extern "C" int __lsan_is_turned_off() { return 1; }
+// The leak checker scans each thread's thread-local blocks for pointers. A block of a library loaded later
+// (llvmpipe's LLVM has a 24-byte one) comes from malloc, and this toolchain's checker works out its size by
+// guessing: a block that starts 16 bytes past a 4 KiB page is taken for one with a glibc header before it,
+// and the 16 bytes there, in fact the address checker's own chunk header, are read as its start and size.
+// Where the heap puts that block depends on every allocation before it (the build, the command line, which
+// shaders are already cached), so about one such setting in 256 puts it there, every time; the exit-time
+// scan then walks a wild range and its thread tracer dies with signal 11. Not tracking those blocks keeps the scan
+// sound: they hold only the GL libraries' own pointers, and our own thread_locals live in the static TLS
+// block, which is still scanned. A missed root can only add a report, never hide one.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libEGL_mesa.so\n"

@@ -2,6 +2,7 @@
 // new parent, a grandparent moved after the child was read.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
@@ -177,6 +178,22 @@ TEST_F(PosedOnDemand, ACopyOfAPosedObjectStandsWhereThePendingPosePutsIt) {
     EXPECT_EQ(source.poses, 1);
     expectNear(copy->transform().position(), leaf.transform().position());
     EXPECT_EQ(copy->transform().poseSource(), nullptr);
+}
+
+TEST(EulerTurn, AboutOneAxisConvertsAsTheFullProductDoesToTheBit) {
+    // quatFromEuler skips the sine and cosine of zero angles: the result must be the product of the three
+    // axis turns as glm makes them.
+    const glm::vec3 cases[] = {{0, 0, 1.5f},  {-0.f, 0, -1.5f}, {0, -0.f, 0},    {-0.f, -0.f, -0.f},
+                               {85, 0, 0},    {0, 270, -0.f},   {10, 200, -5},   {-0.f, 33, 0},
+                               {1e-30f, 0, 0}, {360, -0.f, 720}};
+    for (const glm::vec3& d : cases) {
+        const glm::vec3 r = glm::radians(d);
+        const glm::quat full = glm::normalize(glm::angleAxis(r.y, glm::vec3(0, 1, 0)) *
+                                              glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+                                              glm::angleAxis(r.z, glm::vec3(0, 0, 1)));
+        const glm::quat got = quatFromEuler(d);
+        EXPECT_EQ(std::memcmp(&got, &full, sizeof full), 0) << d.x << " " << d.y << " " << d.z;
+    }
 }
 
 }  // namespace

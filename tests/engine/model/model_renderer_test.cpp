@@ -3,9 +3,13 @@
 #include "engine/model/model_renderer.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/model/bone_follower.h"
 #include "engine/model/model_library.h"
@@ -324,6 +328,119 @@ TEST(ModelsReadAhead, TheAnimatedOnesBelowTheRootAreCachedAsTheyWillBeChosen) {
     ASSERT_NE(renderer->asset(), nullptr);
     EXPECT_TRUE(ModelLibrary::isCached(renderer->model));
     EXPECT_NE(renderer->asset()->name.find(renderer->model + ".glb"), std::string::npos);
+}
+
+// A small crowd in two worlds, played alike: in one every follower is read after every frame (posed each
+// frame, as if posing were eager), in the other only now and then, one follower at a random frame. Each
+// read, and everything at the end, must match to the bit: a pending pose is the one every frame would
+// have made, through walks played by distance, cross-fades, a sway of the body and a death.
+namespace crowd {
+
+template <typename T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+struct Walker {
+    Animation* animation;
+    std::vector<BoneFollower*> followers;
+};
+
+std::vector<Walker> buildCrowd(World& world) {
+    std::vector<Walker> crowd;
+    const char* models[] = {"people/man_a", "people/man_b", "people/man_c"};
+    for (int i = 0; i < 3; ++i) {
+        GameObject& root = world.createObject("Walker" + std::to_string(i));
+        root.setActive(false);
+        root.transform().setPosition({2.0f * i, 0, 0});
+        root.transform().setLocalEulerAngles({0, 25.0f * i, 0});
+        auto* animation = root.addComponent<Animation>();
+        animation->playAutomatically = false;
+        for (const char* name : {"unarmed_idle_01", "walking_inPlace"})
+            animation->addClip(AnimationClip(name, WrapMode::Loop)
+                                   .eulerKey("Body", 0, {0, 0, -1.5f})
+                                   .eulerKey("Body", 0.75f + 0.25f * i, {0, 0, 1.5f})
+                                   .eulerKey("Body", 1.5f + 0.5f * i, {0, 0, -1.5f}));
+        animation->addClip(AnimationClip("front_death", WrapMode::ClampForever)
+                               .eulerKey("Body", 0, {0, 0, 0})
+                               .eulerKey("Body", 1.0f, {85, 0, 0}));
+        GameObject& body = world.createObject("Body", &root);
+        GameObject& modelObject = world.createObject("Model", &body);
+        auto* renderer = modelObject.addComponent<ModelRenderer>();
+        renderer->model = models[i];
+        Walker w{animation, {}};
+        for (const char* bone : {"FootL", "Head", "HandR"}) {
+            GameObject& o = world.createObject(std::string("Follow") + bone, &body);
+            auto* f = o.addComponent<BoneFollower>();
+            f->model = renderer;
+            f->bone = bone;
+            f->offset = {0, 0.05f, 0.02f};
+            w.followers.push_back(f);
+        }
+        root.setActive(true);
+        crowd.push_back(w);
+    }
+    return crowd;
+}
+
+// What the walkers do at each frame, the same in both worlds.
+void direct(std::vector<Walker>& crowd, int frame) {
+    for (size_t i = 0; i < crowd.size(); ++i) {
+        Animation& a = *crowd[i].animation;
+        const int start = 5 + 11 * static_cast<int>(i);
+        if (frame == 0) a.play("unarmed_idle_01");
+        if (frame == start) a.crossFade("walking_inPlace", 0.4f);
+        if (frame == 170 + 9 * static_cast<int>(i)) a.crossFade("unarmed_idle_01", 0.3f);
+        if (i == 0 && frame == 240) a.play("front_death");
+        const bool walking = frame >= start && frame < 170 + 9 * static_cast<int>(i);
+        Transform& t = a.transform();
+        if (walking) t.setPosition(t.position() + t.forward() * (1.4f / 60.0f));
+        if (walking && frame % 40 == 0) t.setLocalEulerAngles(t.localEulerAngles() + glm::vec3(0, 30, 0));
+    }
+}
+
+struct Read {
+    glm::vec3 local, world;
+    glm::quat localTurn, worldTurn;
+};
+Read read(const BoneFollower& f) {
+    const Transform& t = f.transform();
+    return {t.localPosition(), t.position(), t.localRotation(), t.rotation()};
+}
+bool same(const Read& a, const Read& b) {
+    return sameBits(a.local, b.local) && sameBits(a.world, b.world) && sameBits(a.localTurn, b.localTurn) &&
+           sameBits(a.worldTurn, b.worldTurn);
+}
+
+}  // namespace crowd
+
+TEST(PosedOnDemandCrowd, ReadsAtRandomFramesComeOutAsReadsEveryFrameToTheBit) {
+    World eagerWorld, lazyWorld;
+    std::vector<crowd::Walker> eager = crowd::buildCrowd(eagerWorld), lazy = crowd::buildCrowd(lazyWorld);
+    Random random(11);
+    int reads = 0;
+    for (int frame = 0; frame < 320; ++frame) {
+        crowd::direct(eager, frame);
+        crowd::direct(lazy, frame);
+        eagerWorld.step(1.0 / 60);
+        lazyWorld.step(1.0 / 60);
+        std::vector<crowd::Read> now;
+        for (const crowd::Walker& w : eager)
+            for (const BoneFollower* f : w.followers) now.push_back(crowd::read(*f));
+        if (random.value() < 0.15f) {
+            const int pick = random.range(0, static_cast<int>(now.size()));
+            const crowd::Walker& w = lazy[static_cast<size_t>(pick) / 3];
+            ASSERT_TRUE(crowd::same(crowd::read(*w.followers[static_cast<size_t>(pick) % 3]), now[static_cast<size_t>(pick)]))
+                << "frame " << frame << ", follower " << pick;
+            ++reads;
+        }
+        if (frame == 319) {
+            size_t k = 0;
+            for (const crowd::Walker& w : lazy)
+                for (const BoneFollower* f : w.followers) EXPECT_TRUE(crowd::same(crowd::read(*f), now[k++])) << k;
+        }
+    }
+    EXPECT_GT(reads, 20);
 }
 
 }  // namespace

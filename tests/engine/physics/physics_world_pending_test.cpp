@@ -3,6 +3,7 @@
 // to be). Rays, sweeps, overlaps, bounds and trigger enters must come out the same, to the bit, while in
 // the other world nothing is posed that nothing reached.
 #include <memory>
+#include <utility>
 
 #include "engine/model/bone_follower.h"
 #include "engine/model/model_renderer.h"
@@ -236,6 +237,56 @@ TEST(WaitingColliders, TriggersHearThePeopleEnterOnTheSameStepAsWhenPosedAtOnce)
     const std::vector<std::string> eager = run(true);
     EXPECT_EQ(lazy, eager);
     EXPECT_FALSE(eager.empty());
+}
+
+}  // namespace
+}  // namespace sl::test
+
+namespace sl::test {
+namespace {
+
+// A person a ray reads every frame (a rifle's line of fire held on them) is placed by every step anyway:
+// after a few such steps its colliders stop waiting and are synced at once, which must change nothing the
+// rays see, and once the rays stop it waits again.
+TEST(WaitingColliders, AColliderReadEveryFrameIsSyncedAtOnceAndWaitsAgainWhenLeftAlone) {
+    Street lazy(3), eager(3);
+    auto shoot = [](Street& street) {
+        PhysicsHit hit;
+        const glm::vec3 feet = street.people[0].root->position();
+        const glm::vec3 from = feet + glm::vec3(0.3f, 1.75f, 6.0f), head = feet + glm::vec3(0, 1.62f, 0.03f);
+        const bool any = street.physics().raycast(from, head - from, kFar, hit);
+        return std::make_pair(any, hit);
+    };
+    auto waiting = [&](int person) {
+        return lazy.physics().colliderPosePending(lazy.people[size_t(person)].flesh->physicsId());
+    };
+    bool placedAtOnce = false;
+    int hits = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE(frame);
+        const double before = lazy.world.clock().physicsAccumulator;
+        lazy.frames(1, false);
+        eager.frames(1, true);
+        // A frame with a step whose sync left the person the ray reads placed, and the others waiting.
+        const bool stepped = lazy.world.clock().physicsAccumulator < before + 1.0 / 60.0 - 1e-9;
+        placedAtOnce = placedAtOnce || (stepped && !waiting(0) && waiting(1));
+        const auto [lazyAny, lazyHit] = shoot(lazy);
+        const auto [eagerAny, eagerHit] = shoot(eager);
+        ASSERT_EQ(lazyAny, eagerAny);
+        if (!lazyAny) continue;
+        ++hits;
+        expectSameHit(lazyHit, eagerHit);
+        EXPECT_FALSE(waiting(0)) << "the ray placed it";
+    }
+    EXPECT_GT(hits, 30);
+    EXPECT_TRUE(placedAtOnce) << "the person the ray reads was synced at once after a few steps";
+    lazy.frames(90, false);
+    eager.frames(90, true);
+    EXPECT_TRUE(waiting(0)) << "left alone, it waits again";
+    const auto [lazyAny, lazyHit] = shoot(lazy);
+    const auto [eagerAny, eagerHit] = shoot(eager);
+    ASSERT_EQ(lazyAny, eagerAny);
+    expectSameHit(lazyHit, eagerHit);
 }
 
 }  // namespace
