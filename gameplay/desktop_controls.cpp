@@ -99,32 +99,40 @@ void DesktopControls::onUpdate() {
         return;
     }
     SliderController* s = slider.get();
-    sl::UiSystem& ui = world().system<sl::UiSystem>();
-    if (!s || !ui.isReachable(s->gameObject())) return;
+    if (!s) return;
     const sl::Input& input = world().system<sl::Input>();
-
     if (namesFor_ != &input) resolveNames(input);
 
-    if (zoom_ != kMissing && input.buttonPressed(sl::InputName{zoom_})) {
+    // The inputs first: on almost every frame none is used, and the slider's reachability (a walk up the
+    // UI tree) is asked only when one is.
+    const bool zoomPressed = zoom_ != kMissing && input.buttonPressed(sl::InputName{zoom_});
+    const float wheel = input.mouseWheelDelta();
+    const float trigger = axis(input, trigger_);
+    const bool triggerMoved = std::fabs(trigger - lastTrigger_) > 0.05f;
+    SmoothMouseLook* l = look.get();
+    glm::vec2 stick{0.f};
+    if (l) stick = {axis(input, lookX_), axis(input, lookY_)};
+    const float magnitude = std::hypot(stick.x, stick.y);
+    const bool turning = l && magnitude > stickDeadzone;
+    if (!zoomPressed && wheel == 0.f && !triggerMoved && !turning) return;
+    if (!world().system<sl::UiSystem>().isReachable(s->gameObject())) return;
+
+    if (zoomPressed) {
         zoomTo(s->sliderValue > 0.5f ? 0.f : 1.f);
-    } else if (const float wheel = input.mouseWheelDelta(); wheel != 0.f) {
+    } else if (wheel != 0.f) {
         zoomTo(s->sliderValue + wheel * wheelStep);
-    } else if (const float trigger = axis(input, trigger_); std::fabs(trigger - lastTrigger_) > 0.05f) {
+    } else if (triggerMoved) {
         lastTrigger_ = trigger;
         zoomTo(trigger);
     }
 
-    if (SmoothMouseLook* l = look.get()) {
-        glm::vec2 stick{axis(input, lookX_), axis(input, lookY_)};
-        const float magnitude = std::hypot(stick.x, stick.y);
-        if (magnitude > stickDeadzone) {
-            stick *= (magnitude - stickDeadzone) / (1.f - stickDeadzone) / magnitude;
-            // At full zoom the view turns as many times slower as the scope magnifies.
-            const float magnification = 1.f + s->sliderValue * static_cast<float>(std::max(0, s->sliderXFactorValue - 1));
-            const float turn = stickDegreesPerSecond * static_cast<float>(world().clock().unscaledDeltaTime()) *
-                               PlayerSettings::lookSensitivity() / magnification;
-            l->rotationX += stick.x * turn;
-            l->rotationY -= stick.y * turn * (PlayerSettings::invertLook() ? -1.f : 1.f);
-        }
+    if (turning) {
+        stick *= (magnitude - stickDeadzone) / (1.f - stickDeadzone) / magnitude;
+        // At full zoom the view turns as many times slower as the scope magnifies.
+        const float magnification = 1.f + s->sliderValue * static_cast<float>(std::max(0, s->sliderXFactorValue - 1));
+        const float turn = stickDegreesPerSecond * static_cast<float>(world().clock().unscaledDeltaTime()) *
+                           PlayerSettings::lookSensitivity() / magnification;
+        l->rotationX += stick.x * turn;
+        l->rotationY -= stick.y * turn * (PlayerSettings::invertLook() ? -1.f : 1.f);
     }
 }

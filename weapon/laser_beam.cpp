@@ -10,7 +10,6 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
-#include "engine/render_model/line_renderer.h"
 #include "engine/render_model/particle_system.h"
 #include "engine/render_model/render_field_traits.h"
 
@@ -69,26 +68,35 @@ void LaserBeam::onUpdate() {
         length = static_cast<int>(std::trunc(maxLength));
     }
     if (length < 0) length = 0;
-    position.assign(static_cast<size_t>(length), glm::vec3(0.f));
-    if (line) {
-        line->setPositionCount(length);
-        line->setColors(color, color);
-    }
-    sl::Random& random = jitter_;
+    frame_.from = from;
+    frame_.forward = forward;
+    frame_.noise = noise;
+    frame_.jitter = jitter_;
+    // Two draws a point, taken when the points are worked out; the stream moves on as if they were now.
+    jitter_.skip(2 * static_cast<uint64_t>(length));
+    if (!line) return;  // nothing shows the points
+    line->setColors(color, color);
+    line->setPendingPoints(length, *this);
+}
+
+void LaserBeam::fillLinePoints(std::vector<glm::vec3>& points) const {
+    const glm::vec3 from = frame_.from;
+    const glm::vec3 forward = frame_.forward;
+    sl::Random random = frame_.jitter;
     // Locals in the loop (the generator's calls could otherwise touch the members), the same sums.
-    const float jitter = noise;
+    const float jitter = frame_.noise;
     glm::vec3 point = offset_;
-    for (int i = 0; i < length; ++i) {
+    const int count = static_cast<int>(points.size());
+    for (int i = 0; i < count; ++i) {
         const float along = static_cast<float>(i);
         point.x = from.x + forward.x * along + random.range(-jitter, jitter);
         point.z = forward.z * along + random.range(-jitter, jitter) + from.z;
         // The beam keeps to the laser's own height along its slope (a flat y of 0 would draw it on the
         // ground whatever the sniper's roof).
         point.y = from.y + forward.y * along;
-        position[static_cast<size_t>(i)] = point;
+        points[static_cast<size_t>(i)] = point;
     }
     offset_ = point;
-    if (length > 0) position[0] = from;
-    // The line was given exactly `length` points above: they are copied in one go.
-    if (line) std::copy(position.begin(), position.end(), line->positions.begin());
+    if (count > 0) points[0] = from;
+    position.assign(points.begin(), points.end());
 }

@@ -6,6 +6,9 @@
 // round(d) + 2 (halves to even). Point i lies i units along the forward axis, jittered in x and z; the
 // first point is the laser's own position. While its line renderer is switched off nothing is drawn and
 // the end effect stays off.
+// The jittered points are worked out only when the line's points are read (a frame being built, a test
+// asking): each frame keeps where the beam was, its length and where its jitter stream stood, and moves
+// the stream on past the frame's draws, so what is drawn is the same whenever it is read.
 // Document fields: "laserWidth", "noise", "maxLength", "color".
 // Depends on: engine/core, engine/physics, engine/render_model (line renderer, particle system).
 #pragma once
@@ -17,13 +20,13 @@
 #include "engine/core/component.h"
 #include "engine/core/random.h"
 #include "engine/core/ref.h"
+#include "engine/render_model/line_renderer.h"
 
 namespace sl {
-class LineRenderer;
 class ParticleSystem;
 }
 
-class LaserBeam : public sl::Component {
+class LaserBeam : public sl::Component, public sl::LinePointSource {
     SL_COMPONENT(LaserBeam, sl::Component)
 public:
     float laserWidth = 1.f;
@@ -32,9 +35,12 @@ public:
     glm::vec4 color{1.f, 0.f, 0.f, 1.f};
     sl::Ref<sl::LineRenderer> lineRenderer;
     int length = 0;
-    std::vector<glm::vec3> position;
+    // The points last drawn (filled with the line's, when they are read).
+    mutable std::vector<glm::vec3> position;
     sl::ObjectRef myTransform;
     sl::Ref<sl::ParticleSystem> endEffect;
+    // The frame's jittered points, into the line's and `position`: asked for by the line when they are read.
+    void fillLinePoints(std::vector<glm::vec3>& points) const override;
 
     // The number of points for a hit at `distance`: rounded (halves to even) plus 2.
     static int lengthForHit(float distance);
@@ -44,7 +50,16 @@ protected:
     void onUpdate() override;
 
 private:
-    glm::vec3 offset_{0.f};
+    // The frame's beam as the points are worked out from it.
+    struct Frame {
+        glm::vec3 from{0.f};
+        glm::vec3 forward{0.f, 0.f, 1.f};
+        float noise = 0.f;
+        sl::Random jitter;  // the stream as it stood at the frame's first draw
+    };
+
+    mutable glm::vec3 offset_{0.f};
     // The jitter's own generator: a beam flickering every frame must not change the shots' spread.
     sl::Random jitter_;
+    Frame frame_;
 };

@@ -80,10 +80,16 @@ VoiceParams AudioSource::voiceParams() const {
     return p;
 }
 
-void AudioSource::syncVoices() {
+void AudioSource::syncVoices(bool hasVoices) {
+    if (!hasVoices) {
+        // Nothing plays: no settings to work out (a 3-D source's place is not even read).
+        pushedValid_ = false;
+        return;
+    }
     const VoiceParams now = voiceParams();
-    if (sameParams(now, pushed_)) return;
+    if (pushedValid_ && sameParams(now, pushed_)) return;
     pushed_ = now;
+    pushedValid_ = true;
     if (AudioSystem* system = audio()) system->mixer().setOwnerParams(ownerId_, now);
 }
 
@@ -112,6 +118,7 @@ void AudioSource::startClip(double mixerStartTime) {
     start.owner = ownerId_;
     voice_ = system.mixer().play(start);
     pushed_ = start.params;
+    pushedValid_ = true;
 }
 
 void AudioSource::play() {

@@ -72,8 +72,10 @@ public:
 
     // The settings the mixer gets for this source's voices.
     VoiceParams voiceParams() const;
-    // Pushes the settings to the mixer when they changed (called each frame by the audio system).
-    void syncVoices();
+    // Pushes the settings to the mixer when they changed (called each frame by the audio system, which
+    // says whether the mixer holds any of this source's voices: with none there is nothing to re-tune,
+    // and the first voice after that gets the settings of the frame it begins in).
+    void syncVoices(bool hasVoices);
     uint64_t ownerId() const { return ownerId_; }
 
 protected:
@@ -89,6 +91,7 @@ private:
     uint64_t ownerId_;
     VoiceId voice_;
     VoiceParams pushed_;
+    bool pushedValid_ = false;  // pushed_ is what this source's live voices were last given
     bool warnedDisabled_ = false;
 };
 

@@ -13,6 +13,7 @@ AudioSystem::AudioSystem(World& world)
     : world_(world), mixer_(kHeadlessRate), headless_(mixer_), base_(world.clock().audioTime()) {
     played_.reserve(64);
     drained_.reserve(16);
+    voicedOwners_.reserve(Mixer::kMaxVoices);
 }
 
 AudioSystem::~AudioSystem() = default;
@@ -63,7 +64,11 @@ void AudioSystem::lateFrame(World&) {
     } else {
         mixer_.setListener(glm::vec3(0.0f), glm::vec3(1.0f, 0.0f, 0.0f));
     }
-    for (AudioSource* source : sources_) source->syncVoices();
+    // Most sources are silent most of the time (footsteps, shots, alarms between plays): only those with
+    // voices in the mixer work out their settings.
+    mixer_.ownersWithVoices(voicedOwners_);
+    for (AudioSource* source : sources_)
+        source->syncVoices(std::binary_search(voicedOwners_.begin(), voicedOwners_.end(), source->ownerId()));
 }
 
 void AudioSystem::collectPlayed() {

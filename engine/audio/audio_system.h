@@ -101,6 +101,7 @@ private:
     std::vector<PlayRecord> drained_;
     std::vector<AudioSource*> sources_;      // enabled sources (each removes itself when disabled)
     std::vector<AudioListener*> listeners_;  // enabled listeners, oldest first
+    std::vector<uint64_t> voicedOwners_;     // the frame's owners with voices (kept: no allocation a frame)
 };
 
 }  // namespace sl

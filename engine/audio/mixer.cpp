@@ -141,34 +141,45 @@ double Mixer::playbackTime(VoiceId id) const {
 
 void Mixer::stopOwner(uint64_t owner) {
     std::lock_guard lock(mutex_);
-    for (Voice& voice : voices_)
+    for (Voice& voice : activeSlots())
         if (voice.state == State::Active && voice.owner == owner) voice.state = State::Finished;
 }
 
 void Mixer::pauseOwner(uint64_t owner) {
     std::lock_guard lock(mutex_);
-    for (Voice& voice : voices_)
+    for (Voice& voice : activeSlots())
         if (voice.state == State::Active && voice.owner == owner) voice.paused = true;
 }
 
 void Mixer::unPauseOwner(uint64_t owner) {
     std::lock_guard lock(mutex_);
-    for (Voice& voice : voices_)
+    for (Voice& voice : activeSlots())
         if (voice.state == State::Active && voice.owner == owner) voice.paused = false;
 }
 
 void Mixer::setOwnerParams(uint64_t owner, const VoiceParams& params) {
     const VoiceParams clean = sanitized(params);
     std::lock_guard lock(mutex_);
-    for (Voice& voice : voices_)
+    for (Voice& voice : activeSlots())
         if (voice.state == State::Active && voice.owner == owner) applyParams(voice, clean);
 }
 
 bool Mixer::ownerHasVoices(uint64_t owner) const {
     std::lock_guard lock(mutex_);
-    for (const Voice& voice : voices_)
+    for (const Voice& voice : activeSlots())
         if (voice.state == State::Active && voice.owner == owner) return true;
     return false;
+}
+
+void Mixer::ownersWithVoices(std::vector<uint64_t>& into) const {
+    into.clear();
+    {
+        std::lock_guard lock(mutex_);
+        for (const Voice& voice : activeSlots())
+            if (voice.state == State::Active && voice.owner != 0) into.push_back(voice.owner);
+    }
+    std::sort(into.begin(), into.end());
+    into.erase(std::unique(into.begin(), into.end()), into.end());
 }
 
 void Mixer::pauseAll() {

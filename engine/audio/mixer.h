@@ -26,6 +26,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -116,6 +117,9 @@ public:
     void unPauseOwner(uint64_t owner);
     void setOwnerParams(uint64_t owner, const VoiceParams& params);
     bool ownerHasVoices(uint64_t owner) const;
+    // Every owner with a voice (paused, held or not yet started ones too), sorted, each once: one look
+    // at the table for a frame's worth of sources. `into` is replaced.
+    void ownersWithVoices(std::vector<uint64_t>& into) const;
 
     // Holds every voice (the clock runs on) and releases them again.
     void pauseAll();
@@ -182,6 +186,9 @@ private:
     };
 
     static void applyParams(Voice& voice, const VoiceParams& params);
+    // The slots below activeEnd_, the only ones that may hold an active voice.
+    std::span<Voice> activeSlots() { return {voices_.data(), size_t(activeEnd_)}; }
+    std::span<const Voice> activeSlots() const { return {voices_.data(), size_t(activeEnd_)}; }
     Voice* find(VoiceId id);
     const Voice* find(VoiceId id) const;
     void process(float* out, int frames);

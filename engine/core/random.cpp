@@ -13,6 +13,22 @@ void Random::setSeed(uint64_t seed) {
     nextU32();
 }
 
+void Random::skip(uint64_t draws) {
+    // The generator's state is an affine step s' = a*s + c; n steps compose into one affine map, built
+    // by squaring (a*s + c applied twice is a*a*s + (a + 1)*c).
+    uint64_t multiplier = 6364136223846793005ULL, increment = inc_;
+    uint64_t totalMultiplier = 1, totalIncrement = 0;
+    for (; draws > 0; draws >>= 1u) {
+        if (draws & 1u) {
+            totalMultiplier *= multiplier;
+            totalIncrement = totalIncrement * multiplier + increment;
+        }
+        increment = (multiplier + 1) * increment;
+        multiplier *= multiplier;
+    }
+    state_ = totalMultiplier * state_ + totalIncrement;
+}
+
 int Random::range(int lo, int hi) {
     if (hi <= lo) return lo;
     uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(hi) - lo);

@@ -27,6 +27,9 @@ public:
     int range(int minInclusive, int maxExclusive);  // min when the range is empty
     glm::vec3 insideUnitSphere();
     glm::vec3 onUnitSphere();
+    // Moves on as `draws` calls of nextU32() (or value(), or the float range()) would, in a few steps
+    // whatever the count: an effect that draws only when it is seen keeps its stream where it would be.
+    void skip(uint64_t draws);
 
 private:
     uint64_t state_ = 0;

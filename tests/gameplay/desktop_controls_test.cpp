@@ -100,8 +100,11 @@ TEST_F(Desktop, EscapePausesAndResumesButDoesNothingUnderTheFailScreen) {
     ASSERT_TRUE(world->find("/LevelFail"));
     key(Key::Escape);
     EXPECT_FALSE(world->find("/Pause"));
-    // Nor does the zoom move under it.
+    // Nor does the zoom move under it, by the wheel or by the trigger.
     input().mouseWheel(3);
+    frames(8);
+    EXPECT_EQ(zoom(), 0.f);
+    input().padAxis(PadAxis::LeftTrigger, 1.f);
     frames(8);
     EXPECT_EQ(zoom(), 0.f);
 }

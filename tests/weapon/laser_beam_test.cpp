@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -21,8 +24,9 @@ protected:
     void SetUp() override { world = std::make_unique<World>(); }
 
     // A wall whose near face is `distance` ahead of the origin along +z.
-    void wall(float distance, bool trigger = false) {
-        GameObject& o = world->createObject(trigger ? "Sensor" : "Wall");
+    void wall(float distance, bool trigger = false) { wallIn(*world, distance, trigger); }
+    static void wallIn(World& in, float distance, bool trigger = false) {
+        GameObject& o = in.createObject(trigger ? "Sensor" : "Wall");
         o.transform().setPosition({0, 0, distance + 0.5f});
         auto* box = o.addComponent<BoxCollider>();
         box->size = {20, 20, 1};
@@ -101,6 +105,54 @@ TEST_F(Beam, FollowsTheLasersHeightAndSlopeWithItsSidewaysJitterWithinTheNoise) 
     EXPECT_TRUE(jittered);
     EXPECT_EQ(l.startColor, b.color);
     EXPECT_FLOAT_EQ(l.startWidth, 0.05f);
+}
+
+// The beam's points as worked out every frame, from its own stream seeded by its path: two draws a point.
+std::vector<glm::vec3> eagerPoints(Random& stream, glm::vec3 from, glm::vec3 forward, float noise, int length) {
+    std::vector<glm::vec3> points(static_cast<size_t>(length));
+    for (int i = 0; i < length; ++i) {
+        const float along = static_cast<float>(i);
+        glm::vec3& p = points[static_cast<size_t>(i)];
+        p.x = from.x + forward.x * along + stream.range(-noise, noise);
+        p.z = forward.z * along + stream.range(-noise, noise) + from.z;
+        p.y = from.y + forward.y * along;
+    }
+    if (length > 0) points[0] = from;
+    return points;
+}
+
+TEST_F(Beam, PointsReadLateAreTheLastFramesAsIfWorkedOutEveryFrame) {
+    // One beam read every frame, one read only at the end; the length changes on the way (a wall comes
+    // and goes), so the frames take different numbers of draws.
+    std::unique_ptr<World> other = std::make_unique<World>();
+    std::swap(world, other);
+    LaserBeam& late = beam(30.f, 0.4f, {1, 3, 2});
+    std::swap(world, other);
+    LaserBeam& everyFrame = beam(30.f, 0.4f, {1, 3, 2});
+    Random stream(std::hash<std::string>{}(everyFrame.gameObject().path()));
+    const LineRenderer& lateLine = *late.gameObject().getComponent<LineRenderer>();
+    const LineRenderer& line = *everyFrame.gameObject().getComponent<LineRenderer>();
+    std::vector<glm::vec3> expected;
+    bool stopped = false;
+    for (int frame = 0; frame < 6; ++frame) {
+        for (World* w : {world.get(), other.get()}) {
+            if (frame == 2) wallIn(*w, 10.5f);
+            if (frame == 4) w->destroy(*w->find("Wall"));
+        }
+        world->step(1.0 / 60);
+        other->step(1.0 / 60);
+        const int length = everyFrame.length;
+        ASSERT_EQ(late.length, length);
+        stopped = stopped || length < 30;
+        expected = eagerPoints(stream, {1, 3, 2}, {0, 0, 1}, 0.4f, length);
+        ASSERT_EQ(line.positionCount(), length);
+        for (int i = 0; i < length; ++i) ASSERT_EQ(line.getPosition(i), expected[static_cast<size_t>(i)]) << frame << " " << i;
+    }
+    ASSERT_EQ(lateLine.positionCount(), static_cast<int>(expected.size()));
+    for (int i = 0; i < lateLine.positionCount(); ++i) EXPECT_EQ(lateLine.getPosition(i), expected[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(late.position, expected);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(late.length, 30);
 }
 
 TEST_F(Beam, TheSniperLineJoinsItsTwoObjectsAndLogsTheScreenCentreInTheWorld) {

@@ -159,6 +159,20 @@ TEST_F(AudioSourceTest, FieldsWrittenDuringAFrameReachTheClipAndItsOneShots) {
     EXPECT_TRUE(source.isPlaying());
 }
 
+TEST_F(AudioSourceTest, ASourceSilentForAWhileStillRetunesTheSoundItStartsAtTheEndOfThatFrame) {
+    AudioSource& source = makeSource(nullptr);
+    world.run(0.5, kFrame);  // nothing plays: no settings go to the mixer
+    // In one frame: slowed down for a one-shot, then back to normal before the frame ends.
+    source.pitch = 0.5f;
+    source.playOneShot(testing::constantClip(0.5f, 22050, 22050, "one_second"));
+    source.pitch = 1.0f;
+    world.step(kFrame);
+    world.run(0.95, kFrame);
+    EXPECT_TRUE(mixer().ownerHasVoices(source.ownerId()));
+    world.run(0.1, kFrame);
+    EXPECT_FALSE(mixer().ownerHasVoices(source.ownerId())) << "played at pitch 1 from the end of its first frame";
+}
+
 TEST_F(AudioSourceTest, ThreeDSourcesAreHeardFromTheListener) {
     AudioSystem& audio = world.system<AudioSystem>();
     audio.setHeadlessRendering(true);

@@ -387,6 +387,40 @@ TEST(Mixer, AnOwnerStopsPausesAndRetunesAllOfItsVoicesOneShotsIncluded) {
     for (float v : render(mixer, 100)) ASSERT_NEAR(v, 0.1f, 1e-6f);
 }
 
+TEST(Mixer, OwnersWithVoicesNamesEachLiveOwnerOnceInOrderWhereverItsVoicesSit) {
+    Mixer mixer(kRate);
+    const auto voice = [&](uint64_t owner, int frames, double at = -1.0) {
+        VoiceStart s = start(constantClip(0.5f, kRate, frames));
+        s.owner = owner;
+        s.startTime = at;
+        return mixer.play(s);
+    };
+    voice(9, 100);
+    voice(0, 5000);                                // nobody's
+    const VoiceId paused = voice(4, 5000);
+    voice(9, 5000);                                // a second voice of 9
+    voice(2, 50, 1.0);                             // not started yet
+    const VoiceId stopped = voice(6, 5000);
+    for (int i = 0; i < 20; ++i) voice(100, 10);   // short ones below a long voice in a high slot
+    voice(30, 5000);
+    mixer.pause(paused);
+    mixer.stop(stopped);
+    mixer.advance(200);  // 9's first voice and the short ones end
+    std::vector<uint64_t> owners{77};
+    mixer.ownersWithVoices(owners);
+    EXPECT_EQ(owners, (std::vector<uint64_t>{2, 4, 9, 30}));
+    for (uint64_t owner : {2, 4, 9, 30}) EXPECT_TRUE(mixer.ownerHasVoices(owner)) << owner;
+    for (uint64_t owner : {6, 100}) EXPECT_FALSE(mixer.ownerHasVoices(owner)) << owner;
+
+    // The owner calls still reach a voice in a high slot once the lower ones have ended.
+    mixer.stopOwner(30);
+    mixer.ownersWithVoices(owners);
+    EXPECT_EQ(owners, (std::vector<uint64_t>{2, 4, 9}));
+    mixer.advance(kRate * 2);
+    mixer.ownersWithVoices(owners);
+    EXPECT_EQ(owners, (std::vector<uint64_t>{4})) << "only the held voice is left";
+}
+
 TEST(Mixer, AMissingOrEmptyClipPlaysNothing) {
     Mixer mixer(kRate);
     EXPECT_FALSE(mixer.play(VoiceStart{}).valid());

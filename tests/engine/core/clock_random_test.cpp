@@ -81,6 +81,18 @@ TEST(Random, RangesKeepTheirEnds) {
     EXPECT_EQ(r.range(5, 5), 5);  // an empty range gives its start
 }
 
+TEST(Random, SkippingLandsWhereThatManyDrawsWould) {
+    // Counts around the powers of two the jump is built from, and a seed whose increment is large.
+    for (uint64_t seed : {1ull, 0x9e3779b97f4a7c15ull}) {
+        for (uint64_t n : {0ull, 1ull, 2ull, 3ull, 7ull, 8ull, 100ull, 1023ull, 4097ull}) {
+            Random drawn(seed), skipped(seed);
+            for (uint64_t i = 0; i < n; ++i) drawn.nextU32();
+            skipped.skip(n);
+            for (int i = 0; i < 4; ++i) ASSERT_EQ(skipped.nextU32(), drawn.nextU32()) << "seed " << seed << " n " << n;
+        }
+    }
+}
+
 struct EulerCase {
     glm::vec3 in, expect;
 };
