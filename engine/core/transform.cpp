@@ -137,9 +137,15 @@ void Transform::translate(const glm::vec3& delta, bool world) {
 }
 
 void Transform::rotate(const glm::vec3& euler, bool world) {
-    glm::quat r = quatFromEuler(euler);
-    if (world) setRotation(r * rotation());
-    else setLocalRotation(localRotation() * r);
+    const glm::quat r = quatFromEuler(euler);
+    const glm::quat& local = localRotation();
+    if (!world) return setLocalRotation(local * r);
+    // The world rotation is the parent's times the local one, as updateWorld makes it (the same bits), but
+    // without rebuilding this transform's world matrix, which the write makes stale at once: a rotor
+    // turned every frame below a moving vehicle pays for its parent's pose only.
+    if (!parent_) return setLocalRotation(r * local);
+    const glm::quat parentRotation = parent_->rotation();
+    setLocalRotation(glm::inverse(parentRotation) * (r * (parentRotation * local)));
 }
 
 bool Transform::lookDirection(const glm::vec3& from, const glm::vec3& target, const glm::vec3& worldUp, glm::vec3& dir,

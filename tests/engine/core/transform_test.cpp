@@ -180,6 +180,33 @@ TEST_F(PosedOnDemand, ACopyOfAPosedObjectStandsWhereThePendingPosePutsIt) {
     EXPECT_EQ(copy->transform().poseSource(), nullptr);
 }
 
+TEST_F(TransformCache, AWorldTurnLandsOnTheBitsOfTurningTheWorldRotationWhetherTheCacheIsFreshOrStale) {
+    // rotate in world space reads the rotation without rebuilding its own world matrix: the result must be
+    // what setRotation(turn * rotation()) gives, under a turned parent and a plain root alike.
+    root.transform().setLocalEulerAngles({10, 35, -20});
+    mid.transform().setLocalEulerAngles({0, 12.5f, 3});
+    leaf.transform().setLocalEulerAngles({-7, 0, 44});
+    const glm::vec3 turns[] = {{0, 3.25f, 0}, {12, -40, 0.5f}, {0, 0, 0}};
+    for (GameObject* object : {&leaf, &mid, &root})
+        for (bool readFirst : {false, true})
+            for (const glm::vec3& turn : turns) {
+                Transform& t = object->transform();
+                root.transform().setLocalPosition(root.transform().localPosition() + glm::vec3(0.5f, 0, 0));
+                if (readFirst) t.position();  // a fresh cache instead of a stale one
+                const glm::quat start = t.localRotation();
+                t.setRotation(quatFromEuler(turn) * t.rotation());
+                const glm::quat expected = t.localRotation();
+                t.setNormalizedLocalRotation(start);
+                if (readFirst) t.position();
+                t.rotate(turn, true);
+                const glm::quat got = t.localRotation();
+                EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+                    << object->name() << " read first " << readFirst << " turn " << turn.y;
+                const glm::quat world = t.parent() ? t.parent()->rotation() * got : got;
+                expectNear(t.forward(), world * glm::vec3(0, 0, 1));  // the cached world pose follows the turn
+            }
+}
+
 TEST(EulerTurn, AboutOneAxisConvertsAsTheFullProductDoesToTheBit) {
     // quatFromEuler skips the sine and cosine of zero angles: the result must be the product of the three
     // axis turns as glm makes them.
