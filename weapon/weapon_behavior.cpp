@@ -235,7 +235,12 @@ void WeaponBehavior::onUpdate() {
             if (PlayerWalker* walk = walker.get()) walk->hideWeapon = true;
         // The shot origin.
         if (const sl::GameObject* o = shotOrigin.get()) origin = o->transform().position();
-        else origin = transform().position() + transform().forward() * shotOriginDist;
+        // An armed gun's angles are set at the end of this update, which throws its world pose away again:
+        // its forward axis is worked out without rebuilding that pose.
+        else {
+            const glm::vec3 ahead = transform().rotationWithoutCaching() * glm::vec3(0, 0, 1);
+            origin = transform().position() + ahead * shotOriginDist;
+        }
         // Reload decisions, readiness and the dry click.
         if (armed && alive) {
             lastReload = now < reloadLastStartTime + reloadLastTime;

@@ -103,6 +103,13 @@ glm::quat Transform::rotation() const {
     return worldRotation_;
 }
 
+glm::quat Transform::rotationWithoutCaching() const {
+    posed();
+    if (!worldDirty_) return worldRotation_;
+    // What updateWorld would store: the parent's world rotation times the local one.
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
 glm::vec3 Transform::lossyScale() const {
     posed();
     if (worldDirty_) updateWorld();
@@ -137,15 +144,11 @@ void Transform::translate(const glm::vec3& delta, bool world) {
 }
 
 void Transform::rotate(const glm::vec3& euler, bool world) {
-    const glm::quat r = quatFromEuler(euler);
-    const glm::quat& local = localRotation();
-    if (!world) return setLocalRotation(local * r);
-    // The world rotation is the parent's times the local one, as updateWorld makes it (the same bits), but
-    // without rebuilding this transform's world matrix, which the write makes stale at once: a rotor
-    // turned every frame below a moving vehicle pays for its parent's pose only.
-    if (!parent_) return setLocalRotation(r * local);
-    const glm::quat parentRotation = parent_->rotation();
-    setLocalRotation(glm::inverse(parentRotation) * (r * (parentRotation * local)));
+    glm::quat r = quatFromEuler(euler);
+    // The world rotation without rebuilding the world matrix the write makes stale at once: a rotor turned
+    // every frame below a moving vehicle pays for its parent's pose only.
+    if (world) setRotation(r * rotationWithoutCaching());
+    else setLocalRotation(localRotation() * r);
 }
 
 bool Transform::lookDirection(const glm::vec3& from, const glm::vec3& target, const glm::vec3& worldUp, glm::vec3& dir,

@@ -99,6 +99,11 @@ public:
     glm::vec3 eulerAngles() const;
     void setEulerAngles(const glm::vec3& degrees);
 
+    // rotation() worked out as the parent's rotation times the local one (the same bits) without rebuilding
+    // this transform's own world pose: for a reader about to change this transform, whose cached pose the
+    // change would throw away at once.
+    glm::quat rotationWithoutCaching() const;
+
     glm::vec3 forward() const;
     glm::vec3 right() const;
     glm::vec3 up() const;

@@ -181,8 +181,9 @@ TEST_F(PosedOnDemand, ACopyOfAPosedObjectStandsWhereThePendingPosePutsIt) {
 }
 
 TEST_F(TransformCache, AWorldTurnLandsOnTheBitsOfTurningTheWorldRotationWhetherTheCacheIsFreshOrStale) {
-    // rotate in world space reads the rotation without rebuilding its own world matrix: the result must be
-    // what setRotation(turn * rotation()) gives, under a turned parent and a plain root alike.
+    // rotate in world space reads the rotation without rebuilding its own world matrix: the rotation read so
+    // and the turn must be what rotation() and setRotation(turn * rotation()) give, under a turned parent
+    // and a plain root alike.
     root.transform().setLocalEulerAngles({10, 35, -20});
     mid.transform().setLocalEulerAngles({0, 12.5f, 3});
     leaf.transform().setLocalEulerAngles({-7, 0, 44});
@@ -194,6 +195,9 @@ TEST_F(TransformCache, AWorldTurnLandsOnTheBitsOfTurningTheWorldRotationWhetherT
                 root.transform().setLocalPosition(root.transform().localPosition() + glm::vec3(0.5f, 0, 0));
                 if (readFirst) t.position();  // a fresh cache instead of a stale one
                 const glm::quat start = t.localRotation();
+                const glm::quat uncached = t.rotationWithoutCaching();
+                const glm::quat cached = t.rotation();
+                EXPECT_EQ(std::memcmp(&uncached, &cached, sizeof cached), 0) << object->name();
                 t.setRotation(quatFromEuler(turn) * t.rotation());
                 const glm::quat expected = t.localRotation();
                 t.setNormalizedLocalRotation(start);
