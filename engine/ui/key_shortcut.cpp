@@ -12,6 +12,9 @@ SL_DEFINE_COMPONENT(KeyShortcut, Component) { t.field("button", &KeyShortcut::bu
 void KeyShortcut::onUpdate() {
     World& w = world();
     const Input& input = w.system<Input>();
+    // With nothing pressed anywhere this frame (almost every frame) no named button reads pressed: the
+    // name is not looked up at all.
+    if (!input.anyButtonActivity()) return;
     if (!input.map().has(button) || !input.buttonPressed(button)) return;
     const uint64_t frame = w.clock().frameCount();
     if (lastWorld_ == &w && lastFrame_ == frame) return;  // another shortcut took this press
