@@ -431,7 +431,7 @@ void WeaponBehavior::rollModel(double now, float smoothDt) {
     const float strafeInput = walk ? walk->inputX : 0.f;
     strafeSmoothed += (strafeInput - strafeSmoothed) * std::clamp(7.f * smoothDt, 0.f, 1.f);
     // The way back to the rest roll (plus the block's): the roll always pulls the model towards it.
-    const float localRoll = model->transform().localEulerAngles().z;
+    const float localRoll = sl::rollFromQuat(model->transform().localRotation());
     rollNeutralAngle = deltaAngle(localRoll, initialRollAngle + weapRollAmt);
     const float k = smoothDt * 60.f;
     float target = k * rollNeutralAngle * rollSmoothSpeedAmt;

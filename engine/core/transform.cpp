@@ -31,6 +31,14 @@ glm::quat quatFromEuler(const glm::vec3& deg) {
     return glm::normalize(qy * qx * qz);
 }
 
+float rollFromQuat(const glm::quat& q) {
+    // eulerFromQuat's z alone, worked out the same way (the same bits) without the other two angles.
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    const float sx = std::clamp(-m[2][1], -1.f, 1.f);
+    if (!(std::abs(sx) < 0.99999f)) return wrapDegrees(glm::degrees(0.f));
+    return wrapDegrees(glm::degrees(std::atan2(m[0][1], m[1][1])));
+}
+
 glm::vec3 eulerFromQuat(const glm::quat& q) {
     glm::mat3 m = glm::mat3_cast(glm::normalize(q));  // m[col][row]
     float sx = std::clamp(-m[2][1], -1.f, 1.f);

@@ -196,6 +196,8 @@ private:
 // Euler (degrees, Z then X then Y) to quaternion and back.
 glm::quat quatFromEuler(const glm::vec3& degrees);
 glm::vec3 eulerFromQuat(const glm::quat& q);
+// eulerFromQuat(q).z alone: for a reader of the roll only, every frame.
+float rollFromQuat(const glm::quat& q);
 // An angle in degrees brought into [0, 360).
 float wrapDegrees(float degrees);
 

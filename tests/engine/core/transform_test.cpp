@@ -211,6 +211,17 @@ TEST_F(TransformCache, AWorldTurnLandsOnTheBitsOfTurningTheWorldRotationWhetherT
             }
 }
 
+TEST(EulerTurn, TheRollAloneIsTheFullConversionsZToTheBitGimbalLockIncluded) {
+    const glm::vec3 cases[] = {{0, 0, 0},     {0, 0, 17.5f}, {0, 0, -3},   {12, 200, -40}, {-89.99f, 10, 5},
+                               {90, 30, 20}, {-90, 0, 45},  {270, 15, 1}, {45, 45, 359.9f}, {1e-3f, 0, 180}};
+    for (const glm::vec3& d : cases) {
+        const glm::quat q = quatFromEuler(d);
+        const float full = eulerFromQuat(q).z;
+        const float roll = rollFromQuat(q);
+        EXPECT_EQ(std::memcmp(&roll, &full, sizeof full), 0) << d.x << " " << d.y << " " << d.z << ": " << roll << " vs " << full;
+    }
+}
+
 TEST(EulerTurn, AboutOneAxisConvertsAsTheFullProductDoesToTheBit) {
     // quatFromEuler skips the sine and cosine of zero angles: the result must be the product of the three
     // axis turns as glm makes them.
