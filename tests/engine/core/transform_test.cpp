@@ -218,7 +218,8 @@ TEST(EulerTurn, TheRollAloneIsTheFullConversionsZToTheBitGimbalLockIncluded) {
         const glm::quat q = quatFromEuler(d);
         const float full = eulerFromQuat(q).z;
         const float roll = rollFromQuat(q);
-        EXPECT_EQ(std::memcmp(&roll, &full, sizeof full), 0) << d.x << " " << d.y << " " << d.z << ": " << roll << " vs " << full;
+        EXPECT_EQ(std::memcmp(&roll, &full, sizeof full), 0)
+            << d.x << " " << d.y << " " << d.z << ": " << roll << " vs " << full;
     }
 }
 
