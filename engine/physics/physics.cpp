@@ -49,7 +49,7 @@ Transform* RaycastHit::transform() const {
 
 PhysicsSystem* Physics::system() {
     World* world = World::current();
-    return world ? &world->system<PhysicsSystem>() : nullptr;
+    return world ? &PhysicsSystem::of(*world) : nullptr;
 }
 
 namespace {

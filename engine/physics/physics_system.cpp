@@ -48,10 +48,30 @@ void eraseOne(std::vector<T*>& list, T* item) {
 
 }  // namespace
 
+namespace {
+
+// The last world a query asked for its physics, and that world's system.
+struct FoundSystem {
+    const World* world = nullptr;
+    PhysicsSystem* system = nullptr;
+};
+FoundSystem g_found;
+
+}  // namespace
+
 PhysicsSystem::PhysicsSystem(World&) {
     physics_.setPendingPoseResolver([this](uint64_t userValue) { resolvePending(userValue); });
 }
-PhysicsSystem::~PhysicsSystem() = default;
+
+PhysicsSystem::~PhysicsSystem() {
+    // Before anything of it goes: whatever asks from here on finds the world's systems as they are.
+    if (g_found.system == this) g_found = {};
+}
+
+PhysicsSystem& PhysicsSystem::of(World& world) {
+    if (g_found.world != &world || !g_found.system) g_found = {&world, &world.system<PhysicsSystem>()};
+    return *g_found.system;
+}
 
 Collider* PhysicsSystem::colliderOf(uint64_t userValue) {
     return static_cast<Collider*>(componentSlots().get(slotFromUserValue(userValue)));

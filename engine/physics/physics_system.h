@@ -38,6 +38,10 @@ public:
     explicit PhysicsSystem(World& world);
     ~PhysicsSystem() override;
 
+    // The world's physics system (made if it has none), as world.system<PhysicsSystem>(): the last one
+    // found is kept, for the queries made every frame, and let go when it is destroyed.
+    static PhysicsSystem& of(World& world);
+
     PhysicsWorld& physics() { return physics_; }
     const PhysicsWorld& physics() const { return physics_; }
 

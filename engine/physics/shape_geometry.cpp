@@ -160,9 +160,13 @@ bool boxesWithin(glm::vec3 a, glm::vec3 b, glm::vec3 t, const glm::mat3& rotatio
             const float ra = a[i1] * absR[i2][j] + a[i2] * absR[i1][j];
             const float rb = b[j1] * absR[i][j2] + b[j2] * absR[i][j1];
             const float along = t[i2] * R[i1][j] - t[i1] * R[i2][j];
+            const float reach = ra + rb;
+            // Within reach without any gap is within it with the gap too (adding a gap of zero or more
+            // never rounds below the sum): touching boxes are passed without the axis's length.
+            if (tolerance >= 0.0f && std::fabs(along) <= reach) continue;
             // The axis A_i x B_j is |sin| long: the allowed gap scales with it.
             const float length = std::sqrt(std::max(0.0f, 1.0f - R[i][j] * R[i][j]));
-            if (std::fabs(along) > ra + rb + tolerance * length) return false;
+            if (std::fabs(along) > reach + tolerance * length) return false;
         }
     }
     return true;

@@ -1,5 +1,9 @@
 #include "physics_scene.h"
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 namespace sl::test {
 namespace {
 
@@ -295,6 +299,51 @@ TEST_F(PhysicsScene, InstantiatedCopiesGetTheirOwnBodies) {
     frames(60);
     EXPECT_NEAR(copy->transform().position().x, 5.0f, 1e-3f);
     EXPECT_NEAR(copy->transform().position().y, 0.5f, 0.05f);
+}
+
+}  // namespace
+}  // namespace sl::test
+
+namespace sl::test {
+namespace {
+
+// A wall `distance` ahead of the origin along +X in a world of its own.
+void wallAhead(World& world, float distance) {
+    GameObject& wall = world.createObject("Wall");
+    wall.transform().setPosition({distance, 0, 0});
+    wall.addComponent<BoxCollider>()->size = {1, 4, 4};
+    world.step(0.02);  // the current world from here on
+}
+
+float distanceAhead() {
+    RaycastHit hit;
+    return Physics::raycast({0, 0, 0}, {1, 0, 0}, hit, 100.0f) ? hit.distance : -1.0f;
+}
+
+// Queries go to the physics of the world that is current, also when a world has ended and a new one
+// stands in the very same place in memory, and when two worlds take turns.
+TEST(PhysicsSystemLookup, QueriesAskTheCurrentWorld) {
+    std::optional<World> world;
+    // Each ended world's physics system leaves its memory taken, so the next one is made elsewhere.
+    std::vector<std::unique_ptr<char[]>> taken;
+    for (float distance : {5.0f, 8.0f, 3.0f}) {
+        world.emplace();  // the ended world's storage
+        wallAhead(*world, distance);
+        EXPECT_EQ(&PhysicsSystem::of(*world), &world->system<PhysicsSystem>());
+        EXPECT_NEAR(distanceAhead(), distance - 0.5f, 1e-4f);
+        world.reset();
+        taken.push_back(std::make_unique<char[]>(sizeof(PhysicsSystem)));
+        EXPECT_EQ(distanceAhead(), -1.0f) << "no world, no physics";
+    }
+
+    World near, far;
+    wallAhead(near, 2.0f);
+    wallAhead(far, 9.0f);
+    for (int turn = 0; turn < 4; ++turn) {
+        World& now = turn % 2 ? far : near;
+        now.step(0.02);
+        EXPECT_NEAR(distanceAhead(), turn % 2 ? 8.5f : 1.5f, 1e-4f) << "turn " << turn;
+    }
 }
 
 }  // namespace

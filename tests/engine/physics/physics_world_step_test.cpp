@@ -181,6 +181,85 @@ TEST_F(KinematicWalkTest, KinematicShapesMeetStaticWallsOnTheStepTheyTouch) {
     }
 }
 
+// A kinematic body left standing against a static wall keeps touching it with no new enter, however
+// long; and whatever changes on either side while neither body moves (a shape, a collider's place, the
+// wall itself) is seen on the very next step, as an exit or an enter. The changes open gaps of 1.5 cm,
+// within the bounds' slack, so the broadphase keeps each pair and the pair's own test must see them.
+// Each case stands in a lane of its own.
+TEST_F(PhysicsTest, StandingPairAnswersEveryChangeOnTheNextStep) {
+    enum class Change { Nothing, WallShrinks, WallMovesAway, MoverShrinks, MoverShiftsOnItsBody, WallReplaced };
+    struct Case {
+        const char* what;
+        ShapeDesc shape;
+        Change change;
+        bool moverFirst = false;  // made before the wall, which turns the pair around in Bullet
+        ColliderId wall{}, shape_{};
+        float lane = 0;
+    };
+    const ShapeDesc box = ShapeDesc::box({0.3f, 0.3f, 0.3f});
+    const ShapeDesc sphere = ShapeDesc::sphere(0.3f);
+    const ShapeDesc capsule = ShapeDesc::capsule(0.3f, 1.0f);
+    Case cases[] = {
+        {"box stays", box, Change::Nothing},
+        {"sphere stays", sphere, Change::Nothing},
+        {"capsule stays", capsule, Change::Nothing},
+        {"box, wall shrinks", box, Change::WallShrinks},
+        {"sphere, wall shrinks", sphere, Change::WallShrinks},
+        {"box, wall moves away", box, Change::WallMovesAway},
+        {"box, wall moves away, mover made first", box, Change::WallMovesAway, true},
+        {"capsule, wall moves away", capsule, Change::WallMovesAway},
+        {"box shrinks", box, Change::MoverShrinks},
+        {"sphere shrinks", sphere, Change::MoverShrinks},
+        {"box shifts on its body", box, Change::MoverShiftsOnItsBody},
+        {"box shifts on its body, mover made first", box, Change::MoverShiftsOnItsBody, true},
+        {"sphere shrinks, mover made first", sphere, Change::MoverShrinks, true},
+        {"wall replaced in place", box, Change::WallReplaced},
+    };
+    float lane = 0;
+    for (Case& c : cases) {
+        c.lane = lane;
+        const BodyId mover = body({0.205f, 0, lane}, true);
+        if (c.moverFirst) c.shape_ = attach(mover, c.shape);
+        c.wall = staticBox({1, 0, lane}, {0.5f, 2, 2});  // its -X face at x = 0.5
+        if (!c.moverFirst) c.shape_ = attach(mover, c.shape);  // reaching 5 mm into the wall
+        lane += 10;
+    }
+    steps(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(enters(ContactKind::CollisionEnter, c.wall, c.shape_), 1);
+    }
+
+    for (Case& c : cases) {
+        switch (c.change) {
+            case Change::Nothing: break;
+            case Change::WallShrinks: world.setColliderShape(c.wall, ShapeDesc::box({0.48f, 2, 2})); break;
+            case Change::WallMovesAway: world.setColliderPose(c.wall, Pose{{1.02f, 0, c.lane}}); break;
+            case Change::MoverShrinks:
+                world.setColliderShape(c.shape_, c.shape.type == ShapeType::Box ? ShapeDesc::box({0.28f, 0.28f, 0.28f})
+                                                                               : ShapeDesc::sphere(0.28f));
+                break;
+            case Change::MoverShiftsOnItsBody: world.setColliderPose(c.shape_, Pose{{0.185f, 0, c.lane}}); break;
+            case Change::WallReplaced:
+                world.destroyCollider(c.wall);
+                c.wall = staticBox({1, 0, c.lane}, {0.5f, 2, 2});
+                break;
+        }
+    }
+    seen.clear();
+    steps(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool parts = c.change != Change::Nothing && c.change != Change::WallReplaced;
+        EXPECT_EQ(enters(ContactKind::CollisionExit, c.wall, c.shape_), parts ? 1 : 0) << "on the next step";
+        EXPECT_EQ(enters(ContactKind::CollisionEnter, c.wall, c.shape_), c.change == Change::WallReplaced ? 1 : 0)
+            << "a new wall is met anew, on the next step";
+    }
+    seen.clear();
+    steps(50);
+    EXPECT_TRUE(seen.empty()) << "standing still, nothing more to report";
+}
+
 TEST_F(KinematicWalkTest, DisabledTriggerReportsNothing) {
     ColliderId zone = staticBox({3, 0, 0}, {1, 1, 1}, 0, true);
     world.setColliderEnabled(zone, false);

@@ -162,5 +162,60 @@ TEST(ShapeGeometryTest, BoxesWithinAToleranceByTheirSeparatingPlanes) {
     }
 }
 
+// The plain separating-axis test with the gap allowed on every axis, worked out in full: boxesWithin
+// must answer exactly as it does, for boxes that touch, nearly touch and lie apart, whatever shortcuts
+// it takes.
+bool boxesWithinInFull(glm::vec3 a, glm::vec3 b, glm::vec3 t, const glm::mat3& rotation, float tolerance) {
+    float R[3][3], absR[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            R[i][j] = rotation[j][i];
+            absR[i][j] = std::fabs(R[i][j]) + 1e-6f;
+        }
+    bool within = true;
+    for (int i = 0; i < 3; ++i)
+        within &= !(std::fabs(t[i]) > a[i] + (b[0] * absR[i][0] + b[1] * absR[i][1] + b[2] * absR[i][2]) + tolerance);
+    for (int j = 0; j < 3; ++j)
+        within &= !(std::fabs(t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j]) >
+                    (a[0] * absR[0][j] + a[1] * absR[1][j] + a[2] * absR[2][j]) + b[j] + tolerance);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float ra = a[i1] * absR[i2][j] + a[i2] * absR[i1][j];
+            const float rb = b[j1] * absR[i][j2] + b[j2] * absR[i][j1];
+            const float along = t[i2] * R[i1][j] - t[i1] * R[i2][j];
+            const float length = std::sqrt(std::max(0.0f, 1.0f - R[i][j] * R[i][j]));
+            within &= !(std::fabs(along) > ra + rb + tolerance * length);
+        }
+    return within;
+}
+
+TEST(ShapeGeometryTest, BoxesWithinAnswersAsTheFullTestForEveryPose) {
+    uint32_t state = 12345u;
+    const auto next = [&state] {  // a fixed stream in [0, 1)
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / float(1u << 24);
+    };
+    int within = 0, apart = 0;
+    for (int n = 0; n < 20000; ++n) {
+        const glm::vec3 a(0.05f + next(), 0.05f + next(), 0.05f + next());
+        const glm::vec3 b(0.05f + next(), 0.05f + next(), 0.05f + next());
+        const glm::vec3 axis = glm::normalize(glm::vec3(next() - 0.5f, next() - 0.5f, next() - 0.5f) + glm::vec3(1e-3f));
+        // Every fourth pose is square on (the edge axes then have no length), the rest turned anyhow.
+        const glm::mat3 rotation = n % 4 == 0 ? glm::mat3(1) : glm::mat3(glm::angleAxis(6.2831853f * next(), axis));
+        // Centres around the distance where the boxes part along a random direction.
+        const glm::vec3 direction = glm::normalize(glm::vec3(next() - 0.5f, next() - 0.5f, next() - 0.5f) + glm::vec3(1e-3f));
+        const float reach = glm::length(a) + glm::length(b);
+        const glm::vec3 t = direction * (reach * (0.3f + 0.8f * next()));
+        for (float tolerance : {0.0f, 1e-3f, 0.05f, -1e-3f}) {
+            const bool expected = boxesWithinInFull(a, b, t, rotation, tolerance);
+            ASSERT_EQ(boxesWithin(a, b, t, rotation, tolerance), expected) << "pose " << n << ", gap " << tolerance;
+            (expected ? within : apart) += 1;
+        }
+    }
+    EXPECT_GT(within, 5000) << "the poses cover touching boxes";
+    EXPECT_GT(apart, 5000) << "and boxes apart";
+}
+
 }  // namespace
 }  // namespace sl::test
