@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
-#include <system_error>
 
+#include "engine/core/baked_file.h"
 #include "engine/model/model_pose.h"
 
 namespace sl {
@@ -261,15 +258,11 @@ PoseReach::BakedStatus PoseReach::adoptBaked(const std::shared_ptr<const ModelAs
         why = "no model";
         return BakedStatus::Missing;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "no file " + path;
-        return BakedStatus::Missing;
-    }
-    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        why = "cannot read " + path;
-        return BakedStatus::Damaged;
+    std::vector<uint8_t> file;
+    switch (readBakedFile(path, file, why)) {
+        case BakedRead::Read: break;
+        case BakedRead::Missing: return BakedStatus::Missing;
+        case BakedRead::Unreadable: return BakedStatus::Damaged;
     }
     std::vector<Box> boxes;
     const BakedStatus status = decode(file, *model, boxes, why);
@@ -285,24 +278,7 @@ PoseReach::BakedStatus PoseReach::adoptBaked(const std::shared_ptr<const ModelAs
 }
 
 bool PoseReach::writeBaked(const ModelAsset& model, const std::string& path, std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const std::vector<uint8_t> file = bake(model);
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out || !out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()))) {
-            error = "cannot write " + temporary;
-            return false;
-        }
-    }
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        error = "cannot replace " + path + ": " + ec.message();
-        fs::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    return writeBakedFile(path, bake(model), error);
 }
 
 const char* toString(PoseReach::BakedStatus status) {

@@ -2,10 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+
+#include "engine/core/baked_file.h"
 
 namespace sl {
 namespace {
@@ -105,39 +103,17 @@ BakedNavMesh::Status BakedNavMesh::decode(const std::vector<uint8_t>& file, uint
 BakedNavMesh::Status BakedNavMesh::read(const std::string& path, uint64_t key, std::vector<uint8_t>& mesh,
                                         std::string& why) {
     mesh.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "no file " + path;
-        return Status::Missing;
-    }
-    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        why = "cannot read " + path;
-        return Status::Damaged;
+    std::vector<uint8_t> file;
+    switch (readBakedFile(path, file, why)) {
+        case BakedRead::Read: break;
+        case BakedRead::Missing: return Status::Missing;
+        case BakedRead::Unreadable: return Status::Damaged;
     }
     return decode(file, key, mesh, why);
 }
 
 bool BakedNavMesh::write(const std::string& path, uint64_t key, const std::vector<uint8_t>& mesh, std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    const std::vector<uint8_t> file = encode(key, mesh);
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out || !out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()))) {
-            error = "cannot write " + temporary;
-            return false;
-        }
-    }
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        error = "cannot replace " + path + ": " + ec.message();
-        fs::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    return writeBakedFile(path, encode(key, mesh), error);
 }
 
 const char* toString(BakedNavMesh::Status status) {
