@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,18 @@ BakedRead readBakedFile(const std::string& path, std::vector<uint8_t>& bytes, st
 // Writes beside the path and renames over it, making the folder first. On failure error says why and the
 // old file, if any, is left as it was.
 bool writeBakedFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+
+// Appends n raw bytes (a header field, a block of floats) to a file being built.
+inline void appendBakedBytes(std::vector<uint8_t>& out, const void* data, size_t n) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    out.insert(out.end(), p, p + n);
+}
+
+// The value stored at a byte offset; the caller has checked the file is long enough.
+template <class T> T readBakedValue(const std::vector<uint8_t>& in, size_t at) {
+    T v;
+    std::memcpy(&v, in.data() + at, sizeof v);
+    return v;
+}
 
 }  // namespace sl

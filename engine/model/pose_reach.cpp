@@ -50,17 +50,6 @@ struct Hash {
     }
 };
 
-void put(std::vector<uint8_t>& out, const void* data, size_t n) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    out.insert(out.end(), p, p + n);
-}
-
-template <class T> T get(const std::vector<uint8_t>& in, size_t at) {
-    T v;
-    std::memcpy(&v, in.data() + at, sizeof v);
-    return v;
-}
-
 struct Cached {
     std::weak_ptr<const ModelAsset> model;
     const ModelAsset* address;
@@ -197,17 +186,17 @@ std::vector<uint8_t> PoseReach::bake(const ModelAsset& model) {
 
     std::vector<uint8_t> out;
     out.reserve(kHeaderSize + floats.size() * sizeof(float));
-    put(out, kMagic, sizeof kMagic);
+    appendBakedBytes(out, kMagic, sizeof kMagic);
     const uint32_t version = kLayoutVersion, reserved = 0;
-    put(out, &version, sizeof version);
-    put(out, &reserved, sizeof reserved);
+    appendBakedBytes(out, &version, sizeof version);
+    appendBakedBytes(out, &reserved, sizeof reserved);
     const uint64_t key = bakeKey(model);
-    put(out, &key, sizeof key);
+    appendBakedBytes(out, &key, sizeof key);
     const auto nodes = static_cast<uint32_t>(model.nodes.size()), clips = static_cast<uint32_t>(model.clips.size());
-    put(out, &nodes, sizeof nodes);
-    put(out, &clips, sizeof clips);
-    put(out, &boxesHash.h, sizeof boxesHash.h);
-    if (!floats.empty()) put(out, floats.data(), floats.size() * sizeof(float));
+    appendBakedBytes(out, &nodes, sizeof nodes);
+    appendBakedBytes(out, &clips, sizeof clips);
+    appendBakedBytes(out, &boxesHash.h, sizeof boxesHash.h);
+    if (!floats.empty()) appendBakedBytes(out, floats.data(), floats.size() * sizeof(float));
     return out;
 }
 
@@ -218,11 +207,11 @@ PoseReach::BakedStatus PoseReach::decode(const std::vector<uint8_t>& file, const
         why = "not a baked reach file";
         return BakedStatus::Damaged;
     }
-    if (const auto version = get<uint32_t>(file, 8); version != kLayoutVersion) {
+    if (const auto version = readBakedValue<uint32_t>(file, 8); version != kLayoutVersion) {
         why = "layout version " + std::to_string(version) + ", not " + std::to_string(kLayoutVersion);
         return BakedStatus::Stale;
     }
-    const uint64_t nodes = get<uint32_t>(file, 24), clips = get<uint32_t>(file, 28);
+    const uint64_t nodes = readBakedValue<uint32_t>(file, 24), clips = readBakedValue<uint32_t>(file, 28);
     const uint64_t count = (clips + 1) * nodes;
     if (count > kMaxBoxes || file.size() - kHeaderSize != count * kBoxBytes) {
         why = "cut short or too long (" + std::to_string(file.size() - kHeaderSize) + " bytes of boxes, the header says " +
@@ -231,11 +220,11 @@ PoseReach::BakedStatus PoseReach::decode(const std::vector<uint8_t>& file, const
     }
     Hash h;
     h.bytes(file.data() + kHeaderSize, file.size() - kHeaderSize);
-    if (h.h != get<uint64_t>(file, 32)) {
+    if (h.h != readBakedValue<uint64_t>(file, 32)) {
         why = "the boxes do not match their checksum";
         return BakedStatus::Damaged;
     }
-    if (nodes != model.nodes.size() || clips != model.clips.size() || get<uint64_t>(file, 16) != bakeKey(model)) {
+    if (nodes != model.nodes.size() || clips != model.clips.size() || readBakedValue<uint64_t>(file, 16) != bakeKey(model)) {
         why = "baked from another model than " + (model.name.empty() ? std::string("the one loaded") : model.name) +
               " is now";
         return BakedStatus::Stale;

@@ -24,17 +24,6 @@ struct Fnv {
     template <class T> void value(const T& v) { bytes(&v, sizeof v); }
 };
 
-void put(std::vector<uint8_t>& out, const void* data, size_t n) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    out.insert(out.end(), p, p + n);
-}
-
-template <class T> T get(const std::vector<uint8_t>& in, size_t at) {
-    T v;
-    std::memcpy(&v, in.data() + at, sizeof v);
-    return v;
-}
-
 }  // namespace
 
 uint64_t navBakeKey(const NavGeometry& g, const NavBakeSettings& s) {
@@ -55,16 +44,16 @@ uint64_t navBakeKey(const NavGeometry& g, const NavBakeSettings& s) {
 std::vector<uint8_t> BakedNavMesh::encode(uint64_t key, const std::vector<uint8_t>& mesh) {
     std::vector<uint8_t> out;
     out.reserve(kHeaderSize + mesh.size());
-    put(out, kMagic, sizeof kMagic);
+    appendBakedBytes(out, kMagic, sizeof kMagic);
     const uint32_t version = kLayoutVersion, reserved = 0;
-    put(out, &version, sizeof version);
-    put(out, &reserved, sizeof reserved);
-    put(out, &key, sizeof key);
+    appendBakedBytes(out, &version, sizeof version);
+    appendBakedBytes(out, &reserved, sizeof reserved);
+    appendBakedBytes(out, &key, sizeof key);
     const uint64_t size = mesh.size();
-    put(out, &size, sizeof size);
+    appendBakedBytes(out, &size, sizeof size);
     Fnv f;
     if (!mesh.empty()) f.bytes(mesh.data(), mesh.size());
-    put(out, &f.h, sizeof f.h);
+    appendBakedBytes(out, &f.h, sizeof f.h);
     out.insert(out.end(), mesh.begin(), mesh.end());
     return out;
 }
@@ -76,11 +65,11 @@ BakedNavMesh::Status BakedNavMesh::decode(const std::vector<uint8_t>& file, uint
         why = "not a baked navigation mesh";
         return Status::Damaged;
     }
-    if (const auto version = get<uint32_t>(file, 8); version != kLayoutVersion) {
+    if (const auto version = readBakedValue<uint32_t>(file, 8); version != kLayoutVersion) {
         why = "layout version " + std::to_string(version) + ", not " + std::to_string(kLayoutVersion);
         return Status::Stale;
     }
-    const auto size = get<uint64_t>(file, 24);
+    const auto size = readBakedValue<uint64_t>(file, 24);
     if (size > kMaxMeshBytes || file.size() - kHeaderSize != size) {
         why = "cut short or too long (" + std::to_string(file.size() - kHeaderSize) + " bytes of mesh, the header says " +
               std::to_string(size) + ")";
@@ -88,11 +77,11 @@ BakedNavMesh::Status BakedNavMesh::decode(const std::vector<uint8_t>& file, uint
     }
     Fnv f;
     f.bytes(file.data() + kHeaderSize, static_cast<size_t>(size));
-    if (f.h != get<uint64_t>(file, 32)) {
+    if (f.h != readBakedValue<uint64_t>(file, 32)) {
         why = "the mesh does not match its checksum";
         return Status::Damaged;
     }
-    if (get<uint64_t>(file, 16) != key) {
+    if (readBakedValue<uint64_t>(file, 16) != key) {
         why = "baked from other geometry or settings than the level has now";
         return Status::Stale;
     }
